@@ -1,0 +1,33 @@
+// The player module: record and save slots, character creation, status panel and rating,
+// message line, screen redraw and the map frame.
+#pragma once
+
+#include "game/record.h"
+
+// Message line (row 24); delays in units of 5 ms.
+void player_message(const char *text, int n);
+void player_delay(int n);
+
+// Status panel and rating.
+void player_show_status(GameRecord *record);
+void player_show_rating(GameRecord *record);
+void player_clamp_stats(GameRecord *record);
+int player_combat_limit(double psi_factor);
+int player_psi_limit(double psi_factor);
+int player_stamina_limit(double psi_factor);
+
+// Save slots.
+const char *player_slot_name();
+void player_save(GameRecord *record);
+int player_load(GameRecord *record);
+
+// The load-time check: 1 when the record keeps every invariant the game relies on.
+int player_record_is_valid(const GameRecord *record);
+
+// Character creation.
+int enter_character(char *name);
+void player_create(int class_number, GameRecord *record);
+
+// Screen redraw for the current scene, and the frame of the map area.
+void player_redraw(GameRecord *record);
+void draw_border(int glyph);

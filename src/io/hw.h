@@ -1,0 +1,33 @@
+// The back-end interface: one small table of operations behind the hw_ functions.
+// The Allegro window, the headless runner and the terminal each provide one.
+#pragma once
+
+#include <cstdint>
+
+struct HwBackend {
+    const char *name;
+    void (*init)();
+    void (*term)();
+    int (*poll_key)();                                   // key code 1-255, or 0
+    int32_t (*clock)();                                  // milliseconds, in steps of 10
+    void (*draw_cell)(int x, int y, int colour, int glyph); // colour 0-7, glyph 0-255
+    void (*fatal)(int line, const char *module);         // must not return
+    uint32_t (*seed_clock)();                            // the clock that seeds new worlds
+    void (*idle)();                                      // called between polls that found no key
+};
+
+// Chooses the back end; done once, before io_init.
+void hw_select(const HwBackend *backend);
+const HwBackend *hw_selected();
+
+void hw_init();
+void hw_term();
+int hw_poll_key();
+int32_t hw_clock();
+void hw_draw_cell(int x, int y, int colour, int glyph);
+[[noreturn]] void hw_fatal(int line, const char *module);
+uint32_t hw_seed_clock();
+void hw_idle();
+
+// Writes "Error at %d of %s.\n\n" to standard error and exits with status 1.
+[[noreturn]] void hw_report_and_exit(int line, const char *module);

@@ -1,0 +1,33 @@
+// Cell screen: the 40x28 grid with its shadow grids, keys with and without a time limit, the clock.
+#pragma once
+
+#include <cstdint>
+
+enum { SCREEN_COLS = 40, SCREEN_ROWS = 28 };
+
+enum {
+    COLOUR_BLACK = 0,
+    COLOUR_RED = 1,
+    COLOUR_GREEN = 2,
+    COLOUR_YELLOW = 3,
+    COLOUR_BLUE = 4,
+    COLOUR_MAGENTA = 5,
+    COLOUR_CYAN = 6,
+    COLOUR_WHITE = 7
+};
+
+void io_init();
+void io_term();
+int io_poll_key();
+int32_t io_clock();
+void io_put(int x, int y, int colour, int glyph);
+void io_get(int x, int y, int *colour_out, int *glyph_out);
+void io_clear_area(int x1, int y1, int x2, int y2);
+void io_clear_screen();
+void io_write(int x, int y, int colour, const char *text);
+int io_get_key();
+int io_wait_key(int ms);
+[[noreturn]] void io_fatal(int line, const char *module);
+
+// Back to the state before io_init: empty grids. For tests that run several games in one process.
+void io_reset_grids();

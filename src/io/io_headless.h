@@ -1,0 +1,36 @@
+// The headless back end: a virtual keyboard fed by a key script, a virtual clock, and the
+// picture drawn into memory only when it is wanted.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "io/hw.h"
+
+extern const HwBackend HEADLESS_BACKEND;
+
+// Parses a key script (tokens separated by white space, '#' comments) and makes it the
+// keyboard's input, from the start. On a bad token returns false and says which in *error.
+bool headless_load_script(const char *text, std::string *error);
+
+// Resets the virtual clocks: the millisecond clock to 0, the seed clock to first give n.
+void headless_reset_clocks(uint32_t seed_clock_start);
+
+// Called when the game asks for a key and the script has no tokens left; must not return.
+// The default writes nothing and exits with status 3.
+void headless_on_script_end(void (*handler)());
+
+// Whether cells are drawn into the picture (needed for PNG output); off by default.
+void headless_set_pixels(bool on);
+
+// The texts that stood on the message line, in order (each distinct non-blank text once,
+// at the moment the game began to wait on it); cleared by headless_load_script.
+const std::vector<std::string> &headless_messages();
+
+// Tokens not yet handed over.
+int headless_tokens_left();
+
+// For tests: select the headless back end, load the script (aborting the test program on a bad
+// token), reset the clocks and grids, and start the back end with the data files of the build.
+void headless_start(const char *script, uint32_t seed_clock_start = 1);
