@@ -1,0 +1,165 @@
+// The Allegro window back end: screen mode, palette, timer, keyboard, and the copy of drawn cells.
+#include "io/io_alleg.h"
+
+#include <allegro.h>
+
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+#include "io/pixels.h"
+
+static std::atomic<int32_t> ms_count{0};
+
+// Set by the signal handlers, acted on by the main flow: shutting Allegro down is not safe
+// inside a handler, and the main flow is never more than a poll or a clock reading away.
+static volatile std::sig_atomic_t alleg_stop_signal = 0;
+
+// The rows of the picture that a draw changed are copied here, then blitted to the screen in one go.
+static BITMAP *alleg_canvas = nullptr;
+
+// The second code of an extended key, handed out by the next getch; -1 when there is none.
+static int alleg_pending_code = -1;
+
+// Runs on Allegro's timer thread every 10 ms; the count is its only business.
+static void hw_tick() {
+    ms_count.fetch_add(10, std::memory_order_relaxed);
+}
+
+static void alleg_on_signal(int number) {
+    alleg_stop_signal = number;
+}
+
+// Ctrl-C or SIGTERM: the screen comes back and the game ends where it stands, nothing saved.
+static void alleg_check_stop() {
+    int number = alleg_stop_signal;
+    if (number == 0) return;
+    allegro_exit();
+    _exit(128 + number);
+}
+
+// Replaces Allegro's own handlers, which shut the graphics down and let the game run on blind.
+static void alleg_install_signals() {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = alleg_on_signal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+// A start-up failure that leaves no screen to play on: a plain word first, then the error line.
+[[noreturn]] static void alleg_fail_start(int line, const char *what) {
+    char reason[ALLEGRO_ERROR_SIZE];
+    std::snprintf(reason, sizeof reason, "%s", allegro_error);
+    allegro_exit();
+    if (reason[0] != '\0')
+        std::fprintf(stderr, "The Durnak needs a graphics display: %s (%s).\n", what, reason);
+    else
+        std::fprintf(stderr, "The Durnak needs a graphics display: %s (no display found; is DISPLAY set?).\n",
+                     what);
+    hw_report_and_exit(line, "io_alleg");
+}
+
+static void alleg_set_palette() {
+    PALETTE palette;
+    for (int i = 0; i < PAL_SIZE; i++) {
+        int red, green, blue;
+        pixels_palette_entry(i, &red, &green, &blue);
+        palette[i].r = static_cast<unsigned char>(red);
+        palette[i].g = static_cast<unsigned char>(green);
+        palette[i].b = static_cast<unsigned char>(blue);
+        palette[i].filler = 0;
+    }
+    set_palette(palette);
+}
+
+static void alleg_init() {
+    if (allegro_init() != 0) alleg_fail_start(__LINE__, "the graphics library could not start");
+    if (install_timer() != 0) alleg_fail_start(__LINE__, "the timer could not be installed");
+    if (install_int(hw_tick, 10) != 0) alleg_fail_start(__LINE__, "the 10 ms timer could not be started");
+    if (install_keyboard() != 0) alleg_fail_start(__LINE__, "the keyboard could not be installed");
+    set_color_depth(8);
+    if (set_gfx_mode(GFX_AUTODETECT, PIXELS_W, PIXELS_H, PIXELS_W, PIXELS_H) != 0)
+        alleg_fail_start(__LINE__, "the 640x480 8-bit screen mode could not be set");
+    alleg_install_signals();
+    alleg_canvas = create_bitmap_ex(8, PIXELS_W, PIXELS_H);
+    if (!alleg_canvas) alleg_fail_start(__LINE__, "no memory for the picture");
+    pixels_load_data("FONT.PCX", "GRAPHICS.BIN");
+    alleg_set_palette();
+}
+
+static void alleg_term() {
+    allegro_exit();
+}
+
+[[noreturn]] static void alleg_fatal(int line, const char *module) {
+    allegro_exit();
+    hw_report_and_exit(line, module);
+}
+
+// The console keyboard's kbhit and getch, over Allegro's key buffer.
+static int alleg_kbhit() {
+    return alleg_pending_code >= 0 || keypressed();
+}
+
+static int alleg_getch() {
+    if (alleg_pending_code >= 0) {
+        int code = alleg_pending_code;
+        alleg_pending_code = -1;
+        return code;
+    }
+    int key = readkey();
+    int ascii = key & 0xff;
+    if (ascii == 0) alleg_pending_code = (key >> 8) & 0xff;
+    return ascii;
+}
+
+static int alleg_poll_key() {
+    alleg_check_stop();
+    if (!alleg_kbhit()) return 0;
+    int c = alleg_getch();
+    if (c == 0) c = -alleg_getch();
+    if (c < 0) return 0;
+    return std::toupper(c);
+}
+
+static int32_t alleg_clock() {
+    alleg_check_stop();
+    return ms_count.load(std::memory_order_relaxed);
+}
+
+static void alleg_draw_cell(int x, int y, int colour, int glyph) {
+    PixelRect area = pixels_draw_cell(x, y, colour, glyph);
+    if (area.x1 < 0) area.x1 = 0;
+    if (area.y1 < 0) area.y1 = 0;
+    if (area.x2 > PIXELS_W - 1) area.x2 = PIXELS_W - 1;
+    if (area.y2 > PIXELS_H - 1) area.y2 = PIXELS_H - 1;
+    if (area.x2 < area.x1 || area.y2 < area.y1) return;
+    int width = area.x2 - area.x1 + 1;
+    const uint8_t *frame = pixels_frame();
+    for (int row = area.y1; row <= area.y2; row++)
+        std::memcpy(alleg_canvas->line[row] + area.x1, frame + row * PIXELS_W + area.x1, width);
+    blit(alleg_canvas, screen, area.x1, area.y1, area.x1, area.y1, width, area.y2 - area.y1 + 1);
+}
+
+static uint32_t alleg_seed_clock() {
+    auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch).count();
+    return static_cast<uint32_t>(static_cast<uint64_t>(ms));
+}
+
+// Between polls that found no key: a prompt then costs little processor time.
+static void alleg_idle() {
+    rest(1);
+    alleg_check_stop();
+}
+
+const HwBackend ALLEGRO_BACKEND = {
+    "allegro",       alleg_init,  alleg_term,       alleg_poll_key, alleg_clock,
+    alleg_draw_cell, alleg_fatal, alleg_seed_clock, alleg_idle,
+};
