@@ -1,0 +1,60 @@
+// The find on a treasure square: score, and the goals of the game in their places.
+#include "scenes/building.h"
+
+#include <cstdint>
+
+#include "game/player.h"
+#include "io/io.h"
+#include "io/rng.h"
+#include "scenes/class.h"
+
+// A loaded record may hold any values: the score saturates instead of wrapping.
+static int32_t treasure_clamp(int64_t value) {
+    if (value > INT32_MAX) return INT32_MAX;
+    if (value < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+static int32_t treasure_worth(const GameRecord *record) {
+    int64_t sum =
+        static_cast<int64_t>(record->amulet) + record->area_level + record->amulet_stones + record->helm;
+    return treasure_clamp(sum * 100);
+}
+
+static void treasure_stone(GameRecord *record, int32_t before) {
+    player_message("An Amulet Stone...", 280);
+    if (rng_rand() % 100 <= 85) {
+        player_message("... the stone fits !", 280);
+        record->amulet_stones++;
+    } else {
+        player_message(".... but the wrong one !", 280);
+        record->treasure = before;
+    }
+}
+
+void building_treasure(GameRecord *record) {
+    if (!record) io_fatal(__LINE__, "building");
+    SceneEntry *entry = record_scene(record);
+    int32_t before = record->treasure;
+    int level = record->area_level;
+    // Taken: a blank square is drawn back, in the treasure's colour, when the player steps off.
+    entry->under_glyph = GLYPH_BLANK;
+    record->treasure = treasure_clamp(static_cast<int64_t>(record->treasure) + treasure_worth(record));
+    int m = rng_rand() % 1000;
+    if (entry->kind == KIND_TEMPLE && m >= 950 && record->amulet_stones == 6 && record->helm == 0) {
+        record->helm = 1;
+        player_message("You find the HELM OF EVANNA !!!!", 280);
+    } else if (entry->kind == KIND_LAIR && m >= 850 && record->amulet == 0) {
+        record->amulet = 1;
+        player_message("You find the AMULET OF ALARIAN... empty", 280);
+    } else if (entry->kind == KIND_TOWER && m >= 700 && record->amulet == 1 && record->amulet_stones <= 5 &&
+               level > record->amulet_stones) {
+        treasure_stone(record, before);
+    } else if (m >= 430) {
+        player_message("A worthless bauble", 280);
+        record->treasure = before;
+    } else {
+        player_show_status(record);
+        player_message("A precious stone....", 280);
+    }
+}
