@@ -17,9 +17,12 @@ bool headless_load_script(const char *text, std::string *error);
 // Resets the virtual clocks: the millisecond clock to 0, the seed clock to first give n.
 void headless_reset_clocks(uint32_t seed_clock_start);
 
-// Called when the game asks for a key and the script has no tokens left; must not return.
-// The default writes nothing and exits with status 3.
+// Called when the game asks for a key and the script has no tokens left, before "script ended"
+// goes to standard error and the process exits with status 3.
 void headless_on_script_end(void (*handler)());
+
+// Where FONT.PCX and GRAPHICS.BIN are read from; the current directory unless set (tests).
+void headless_set_data_dir(const char *dir);
 
 // Whether cells are drawn into the picture (needed for PNG output); off by default.
 void headless_set_pixels(bool on);

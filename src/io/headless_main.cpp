@@ -1,0 +1,121 @@
+// durnak-headless: the game run on the headless back end, driven by a key script.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+#include "game/main.h"
+#include "io/io.h"
+#include "io/io_headless.h"
+#include "io/pixels.h"
+
+namespace {
+
+const char *screen_path = nullptr;
+const char *record_path = nullptr;
+const char *png_path = nullptr;
+
+void write_screen(const char *path) {
+    std::FILE *file = std::fopen(path, "w");
+    if (!file) return;
+    for (int y = 0; y < SCREEN_ROWS; y++) {
+        for (int x = 0; x < SCREEN_COLS; x++) {
+            int colour = 0, glyph = 0;
+            io_get(x, y, &colour, &glyph);
+            std::fprintf(file, "%s%d/%d", x ? " " : "", glyph, colour);
+        }
+        std::fputc('\n', file);
+    }
+    std::fclose(file);
+}
+
+void write_record(const char *path) {
+    const GameRecord *record = game_live_record();
+    if (!record) return;
+    std::FILE *file = std::fopen(path, "wb");
+    if (!file) return;
+    std::fwrite(record, 1, RECORD_SIZE, file);
+    std::fclose(file);
+}
+
+void write_outputs() {
+    if (screen_path) write_screen(screen_path);
+    if (record_path) write_record(record_path);
+    if (png_path) pixels_write_png(png_path);
+}
+
+[[noreturn]] void usage(const char *why) {
+    std::fprintf(stderr, "durnak-headless: %s\n", why);
+    std::fprintf(stderr, "usage: durnak-headless [--clock N] [--screen FILE] [--record FILE] [--png FILE] SCRIPT\n");
+    std::exit(2);
+}
+
+bool parse_clock(const char *text, uint32_t *value) {
+    if (!*text || *text == '-' || *text == '+') return false;
+    char *end = nullptr;
+    errno = 0;
+    unsigned long long n = std::strtoull(text, &end, 0);
+    if (errno || *end || n > 0xffffffffULL) return false;
+    // strtoull with base 0 reads a leading 0 as octal; the clock is decimal or 0x hex.
+    if (text[0] == '0' && text[1] && text[1] != 'x' && text[1] != 'X') n = std::strtoull(text, &end, 10);
+    *value = static_cast<uint32_t>(n);
+    return true;
+}
+
+bool read_script(const char *path, std::string *text) {
+    if (std::strcmp(path, "-") == 0) {
+        text->assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        return true;
+    }
+    std::FILE *file = std::fopen(path, "rb");
+    if (!file) return false;
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text->append(buffer, got);
+    std::fclose(file);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    uint32_t clock_start = 1;
+    const char *script_path = nullptr;
+    for (int i = 1; i < argc; i++) {
+        std::string arg = argv[i];
+        bool takes_value = arg == "--clock" || arg == "--screen" || arg == "--record" || arg == "--png";
+        if (takes_value) {
+            if (i + 1 >= argc) usage(("missing value for " + arg).c_str());
+            const char *value = argv[++i];
+            if (arg == "--clock" && !parse_clock(value, &clock_start)) usage("--clock takes 0 to 4294967295");
+            if (arg == "--screen") screen_path = value;
+            if (arg == "--record") record_path = value;
+            if (arg == "--png") png_path = value;
+        } else if (!script_path && (arg == "-" || arg.compare(0, 2, "--") != 0)) {
+            script_path = argv[i];
+        } else {
+            usage(("unexpected argument " + arg).c_str());
+        }
+    }
+    if (!script_path) usage("no script given");
+    std::string text;
+    if (!read_script(script_path, &text)) {
+        std::fprintf(stderr, "durnak-headless: cannot read script %s\n", script_path);
+        return 2;
+    }
+    std::string error;
+    if (!headless_load_script(text.c_str(), &error)) {
+        std::fprintf(stderr, "durnak-headless: %s\n", error.c_str());
+        return 2;
+    }
+    headless_reset_clocks(clock_start);
+    headless_set_pixels(png_path != nullptr);
+    headless_on_script_end(write_outputs);
+    hw_select(&HEADLESS_BACKEND);
+    int status = game_main();
+    write_outputs();
+    return status;
+}

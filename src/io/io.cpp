@@ -1,0 +1,102 @@
+// Cell screen: shadow grids of every cell, argument checks, and the rules by which keys are waited for.
+#include "io/io.h"
+
+#include <cstring>
+
+#include "io/hw.h"
+
+// [column][row]: the scene logic reads squares back from these, so they hold whole glyph codes.
+static int cell_glyph[SCREEN_COLS][SCREEN_ROWS];
+static int cell_colour[SCREEN_COLS][SCREEN_ROWS];
+
+static bool io_in_range(int value, unsigned limit) { return static_cast<unsigned>(value) <= limit; }
+
+#define IO_CHECK(condition)                                                                                  \
+    do {                                                                                                     \
+        if (!(condition)) io_fatal(__LINE__, "io");                                                          \
+    } while (0)
+
+void io_init() { hw_init(); }
+
+void io_term() { hw_term(); }
+
+int io_poll_key() { return hw_poll_key(); }
+
+int32_t io_clock() { return hw_clock(); }
+
+void io_put(int x, int y, int colour, int glyph) {
+    IO_CHECK(io_in_range(x, 39));
+    IO_CHECK(io_in_range(y, 27));
+    IO_CHECK(io_in_range(colour, 7));
+    hw_draw_cell(x, y, colour & 7, glyph & 255);
+    cell_glyph[x][y] = glyph;
+    cell_colour[x][y] = colour;
+}
+
+void io_get(int x, int y, int *colour_out, int *glyph_out) {
+    IO_CHECK(io_in_range(x, 39));
+    IO_CHECK(io_in_range(y, 27));
+    if (colour_out) *colour_out = cell_colour[x][y];
+    if (glyph_out) *glyph_out = cell_glyph[x][y];
+}
+
+void io_clear_area(int x1, int y1, int x2, int y2) {
+    IO_CHECK(io_in_range(x1, 39));
+    IO_CHECK(io_in_range(y1, 27));
+    IO_CHECK(io_in_range(x2, 39));
+    IO_CHECK(io_in_range(y2, 27));
+    IO_CHECK(x1 <= x2 && y1 <= y2);
+    for (int x = x1; x <= x2; x++)
+        for (int y = y1; y <= y2; y++) io_put(x, y, COLOUR_WHITE, ' ');
+}
+
+void io_clear_screen() { io_clear_area(0, 0, SCREEN_COLS - 1, SCREEN_ROWS - 1); }
+
+void io_write(int x, int y, int colour, const char *text) {
+    IO_CHECK(io_in_range(x, 39));
+    IO_CHECK(io_in_range(y, 27));
+    IO_CHECK(io_in_range(colour, 7));
+    IO_CHECK(text != nullptr);
+    IO_CHECK(static_cast<size_t>(x) + std::strlen(text) <= SCREEN_COLS);
+    for (const char *c = text; *c; c++, x++) io_put(x, y, colour, static_cast<signed char>(*c));
+}
+
+// Keys typed before a prompt do not answer it.
+static void io_discard_keys() {
+    while (io_poll_key() != 0) {
+    }
+}
+
+int io_get_key() {
+    io_discard_keys();
+    for (;;) {
+        int key = io_poll_key();
+        if (key != 0) return key;
+        hw_idle();
+    }
+}
+
+// True once the clock has reached the deadline; correct across the wrap of the count.
+static bool io_clock_reached(int32_t deadline) {
+    uint32_t difference = static_cast<uint32_t>(io_clock()) - static_cast<uint32_t>(deadline);
+    return static_cast<int32_t>(difference) >= 0;
+}
+
+int io_wait_key(int ms) {
+    IO_CHECK(io_in_range(ms, 9999));
+    io_discard_keys();
+    int32_t deadline = static_cast<int32_t>(static_cast<uint32_t>(io_clock()) + static_cast<uint32_t>(ms));
+    for (;;) {
+        if (io_clock_reached(deadline)) return 0;
+        int key = io_poll_key();
+        if (key != 0) return key;
+        hw_idle();
+    }
+}
+
+void io_fatal(int line, const char *module) { hw_fatal(line, module); }
+
+void io_reset_grids() {
+    std::memset(cell_glyph, 0, sizeof cell_glyph);
+    std::memset(cell_colour, 0, sizeof cell_colour);
+}

@@ -1,0 +1,160 @@
+// Drawing of one cell into the 640x480 picture: text measured and centred from the glyph sheet, tiles from
+// the tile file, and the palette. Every back end shows this picture, so all targets look the same.
+#include "io/pixels.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "io/hw.h"
+#include "io/pcx.h"
+#include "io/png.h"
+
+static uint8_t frame[PIXELS_H][PIXELS_W];
+static uint8_t palette[256][3]; // 0-63 each
+static int draw_colour;
+static PcxImage font_sheet;
+static uint8_t tile_data[TILE_DATA_SIZE];
+
+// Palette entry used for each colour number inside a tile: the lighter shades.
+static const int tile_colour_map[8] = {0, 12, 10, 14, 9, 13, 11, 15};
+
+// For cells that are not 16x16: one 8x8 pattern per tile, most significant bit leftmost.
+static const uint8_t tile_patterns[18][8] = {
+    {0x7E, 0xBD, 0xDB, 0xE7, 0xE7, 0xDB, 0xBD, 0x7E}, {0xE7, 0xE7, 0xE7, 0x00, 0x00, 0xE7, 0xE7, 0xE7},
+    {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80}, {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01},
+    {0xFF, 0xC1, 0x80, 0x80, 0x80, 0x94, 0xF7, 0xF7}, {0xFF, 0xE7, 0xDB, 0xBD, 0xBD, 0xDB, 0xE7, 0xFF},
+    {0x18, 0x18, 0x41, 0x5A, 0x58, 0x40, 0x24, 0x24}, {0x00, 0x01, 0x03, 0x07, 0x0F, 0x1F, 0x3F, 0x7F},
+    {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55}, {0xFF, 0xD5, 0x80, 0xFF, 0xFF, 0xAB, 0x01, 0xFF},
+    {0x00, 0x3E, 0x7F, 0x7F, 0x7F, 0x6B, 0x08, 0x08}, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+    {0x02, 0x05, 0x20, 0x50, 0x04, 0x0A, 0x40, 0xA0}, {0x81, 0xBD, 0xBD, 0xB5, 0xBD, 0xBD, 0xBD, 0x81},
+    {0xFF, 0xCC, 0x33, 0xFF, 0xFF, 0xCC, 0x33, 0xFF}, {0x99, 0x5A, 0x24, 0xDB, 0xDB, 0x24, 0x5A, 0x99},
+    {0xFF, 0x81, 0x81, 0x81, 0x81, 0x81, 0x81, 0xFF}, {0xE7, 0xE7, 0xBE, 0xA5, 0xA7, 0xBF, 0xDB, 0xDB},
+};
+
+// The sheet must hold every box that is read: 16 boxes a row, codes 33-125.
+enum { SHEET_MIN_W = 497, SHEET_MIN_H = 180, SHEET_MARKER = 255 };
+
+[[noreturn]] static void pixels_data_fault(int line, const char *what) {
+    std::fprintf(stderr, "%s\n", what);
+    hw_fatal(line, "io_alleg");
+}
+
+void pixels_load_data(const char *font_path, const char *tiles_path) {
+    if (!pcx_load(font_path, &font_sheet))
+        pixels_data_fault(__LINE__, "FONT.PCX is missing or is not a readable 8-bit PCX image.");
+    if (font_sheet.width < SHEET_MIN_W || font_sheet.height < SHEET_MIN_H)
+        pixels_data_fault(__LINE__, "FONT.PCX is too small to hold the glyph sheet (at least 497x180 pixels).");
+    std::FILE *file = std::fopen(tiles_path, "rb");
+    if (!file) pixels_data_fault(__LINE__, "GRAPHICS.BIN is missing or cannot be read.");
+    // A short file leaves the remaining tiles black; bytes beyond the tiles are not read.
+    std::memset(tile_data, 0, sizeof tile_data);
+    size_t got = std::fread(tile_data, 1, sizeof tile_data, file);
+    (void)got;
+    std::fclose(file);
+    pixels_reset_palette();
+}
+
+void pixels_reset_palette() {
+    // The library's default palette: the sixteen classic colours, then black.
+    static const uint8_t defaults[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
+                                            {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+                                            {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+                                            {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+    std::memset(palette, 0, sizeof palette);
+    std::memcpy(palette, defaults, sizeof defaults);
+    for (int i = 0; i < 8; i++) {
+        palette[i][0] = (i & 1) ? 63 : 0;
+        palette[i][1] = (i & 2) ? 63 : 0;
+        palette[i][2] = (i & 4) ? 63 : 0;
+    }
+}
+
+void pixels_palette_entry(int entry, int *red, int *green, int *blue) {
+    const uint8_t *rgb = palette[entry & 255];
+    *red = rgb[0];
+    *green = rgb[1];
+    *blue = rgb[2];
+}
+
+static void pixels_put(int x, int y, int entry) {
+    if (x >= 0 && y >= 0 && x < PIXELS_W && y < PIXELS_H) frame[y][x] = static_cast<uint8_t>(entry);
+}
+
+static void pixels_rectfill(int x1, int y1, int x2, int y2, int entry) {
+    for (int y = y1; y <= y2; y++)
+        for (int x = x1; x <= x2; x++) pixels_put(x, y, entry);
+}
+
+// -1 outside the sheet, as the library's getpixel.
+static int sheet_pixel(int x, int y) {
+    if (x < 0 || y < 0 || x >= font_sheet.width || y >= font_sheet.height) return -1;
+    return font_sheet.pixels[static_cast<size_t>(y) * font_sheet.width + x];
+}
+
+static int hw_draw_tile(int x1, int y1, int glyph, int colour) {
+    int n = glyph - 224;
+    for (int c = 0; c < 16; c++)
+        for (int r = 0; r < 16; r++) {
+            uint8_t b = tile_data[n * 256 + r * 16 + c];
+            int k = (b & 0x80) ? (colour & 7) : (b & 7);
+            pixels_put(x1 + c, y1 + r, tile_colour_map[k]);
+        }
+    return 1;
+}
+
+static void hw_draw_pattern(const uint8_t *pattern, int x1, int y1, int x2, int y2, int glyph, int colour) {
+    if (x2 - x1 == 15 && y2 - y1 == 15 && hw_draw_tile(x1, y1, glyph, colour)) return;
+    int w = x2 - x1, h = y2 - y1;
+    for (int i = 0; i < 8; i++)
+        for (int j = 0; j < 8; j++)
+            if (pattern[i] & (0x80 >> j))
+                pixels_rectfill(x1 + w * j / 8, y1 + h * i / 8, x1 + w * (j + 1) / 8 - 1, y1 + h * (i + 1) / 8 - 1,
+                                draw_colour);
+}
+
+// Draws a text character; returns how far its ink is shifted from the cell.
+static int pixels_draw_text(int x1, int y1, int x2, int y2, int colour, int glyph) {
+    int c = glyph - 32;
+    int bx = 32 * (c % 16), by = 32 * (c / 16);
+    // The marker ends the width; a marker missing from the sheet ends it at the sheet's edge.
+    int w = 0;
+    while (sheet_pixel(bx + 1 + w, by + 1) != SHEET_MARKER && bx + 1 + w < font_sheet.width) w++;
+    int offset = ((x2 - x1) - w) / 2;
+    for (int i = x1; i <= x2; i++)
+        for (int j = y1; j <= y2; j++) {
+            int v = sheet_pixel(bx + 1 + (i - x1), by + 4 + (j - y1));
+            if (v != 0 && v != SHEET_MARKER && v != -1) pixels_put(i + offset, j, colour);
+        }
+    return offset;
+}
+
+PixelRect pixels_draw_cell(int x, int y, int colour, int glyph) {
+    PixelRect touched = {0, 0, -1, -1};
+    if (x < 0 || y < 0 || x > 39 || y > 27) return touched;
+    int x1 = x * PIXELS_W / 40, x2 = (x + 1) * PIXELS_W / 40 - 1;
+    int h = PIXELS_H / 28;
+    if (h > 16) h = 16;
+    int y1 = y * h, y2 = y1 + h - 1;
+    touched = {x1, y1, x2, y2};
+    pixels_rectfill(x1, y1, x2, y2, 0);
+    draw_colour = colour;
+    if (glyph >= 224 && glyph <= 241) {
+        hw_draw_pattern(tile_patterns[glyph - 224], x1, y1, x2, y2, glyph, colour);
+    } else if (glyph >= 33 && glyph <= 125) {
+        int offset = pixels_draw_text(x1, y1, x2, y2, colour, glyph);
+        if (offset < 0) touched.x1 += offset;
+        if (offset > 0) touched.x2 += offset;
+        if (touched.x1 < 0) touched.x1 = 0;
+        if (touched.x2 > PIXELS_W - 1) touched.x2 = PIXELS_W - 1;
+    }
+    return touched;
+}
+
+const uint8_t *pixels_frame() { return &frame[0][0]; }
+
+bool pixels_write_png(const char *path) {
+    uint8_t rgb[768];
+    for (int i = 0; i < 256; i++)
+        for (int k = 0; k < 3; k++) rgb[i * 3 + k] = static_cast<uint8_t>(palette[i][k] * 255 / 63);
+    return png_write_indexed(path, PIXELS_W, PIXELS_H, pixels_frame(), rgb);
+}

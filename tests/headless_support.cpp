@@ -1,0 +1,20 @@
+// Test support: start the headless back end in-process with a key script and the build's data files.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "io/io.h"
+#include "io/io_headless.h"
+
+void headless_start(const char *script, uint32_t seed_clock_start) {
+    std::string error;
+    if (!headless_load_script(script, &error)) {
+        std::fprintf(stderr, "test script refused: %s\n", error.c_str());
+        std::abort();
+    }
+    headless_reset_clocks(seed_clock_start);
+    headless_set_data_dir(DURNAK_DATA_DIR);
+    hw_select(&HEADLESS_BACKEND);
+    io_reset_grids();
+    io_init();
+}
