@@ -171,6 +171,8 @@ void headless_reset_clocks(uint32_t seed_clock_start) {
     seed_clock_next = seed_clock_start;
 }
 
+void headless_set_ms_clock(uint32_t ms) { ms_clock = ms; }
+
 void headless_on_script_end(void (*handler)()) { script_end_handler = handler; }
 
 void headless_set_data_dir(const char *dir) { data_dir = dir ? dir : ""; }

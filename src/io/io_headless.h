@@ -17,6 +17,9 @@ bool headless_load_script(const char *text, std::string *error);
 // Resets the virtual clocks: the millisecond clock to 0, the seed clock to first give n.
 void headless_reset_clocks(uint32_t seed_clock_start);
 
+// Sets the millisecond clock's next reading (tests of the clock's wrap-around).
+void headless_set_ms_clock(uint32_t ms);
+
 // Called when the game asks for a key and the script has no tokens left, before "script ended"
 // goes to standard error and the process exits with status 3.
 void headless_on_script_end(void (*handler)());

@@ -1,0 +1,119 @@
+// The cell screen: shadow grids, argument checks, and the rules of the key waits.
+#include "io/io.h"
+
+#include <gtest/gtest.h>
+
+#include "io/io_headless.h"
+
+void headless_start(const char *script, uint32_t seed_clock_start = 1);
+
+namespace {
+
+int glyph_at(int x, int y) {
+    int glyph = -1;
+    io_get(x, y, nullptr, &glyph);
+    return glyph;
+}
+
+int colour_at(int x, int y) {
+    int colour = -1;
+    io_get(x, y, &colour, nullptr);
+    return colour;
+}
+
+} // namespace
+
+TEST(IoGrid, StoresWholeGlyphCodes) {
+    headless_start("");
+    EXPECT_EQ(glyph_at(3, 4), 0) << "a cell never written reads 0";
+    EXPECT_EQ(colour_at(3, 4), 0);
+    io_put(3, 4, 2, 481);
+    EXPECT_EQ(glyph_at(3, 4), 481);
+    EXPECT_EQ(colour_at(3, 4), 2);
+    io_put(5, 6, 7, 321);
+    EXPECT_EQ(glyph_at(5, 6), 321);
+    io_get(5, 6, nullptr, nullptr); // checks only
+}
+
+TEST(IoGrid, WriteAndClear) {
+    headless_start("");
+    const char *forty = "0123456789012345678901234567890123456789";
+    io_write(0, 10, 5, forty);
+    EXPECT_EQ(glyph_at(0, 10), '0');
+    EXPECT_EQ(glyph_at(39, 10), '9');
+    EXPECT_EQ(colour_at(39, 10), 5);
+    io_write(3, 11, 1, "");
+    EXPECT_EQ(glyph_at(3, 11), 0) << "an empty text draws nothing";
+    io_write(0, 12, 1, "\xe9");
+    EXPECT_EQ(glyph_at(0, 12), static_cast<signed char>('\xe9')) << "bytes above 127 are stored as signed chars";
+    io_clear_area(5, 10, 5, 10);
+    EXPECT_EQ(glyph_at(5, 10), 32);
+    EXPECT_EQ(colour_at(5, 10), 7);
+    EXPECT_EQ(glyph_at(4, 10), '4');
+    io_clear_screen();
+    for (int x = 0; x < 40; x++)
+        for (int y = 0; y < 28; y++) ASSERT_EQ(glyph_at(x, y), 32);
+}
+
+using IoDeath = ::testing::Test;
+
+TEST(IoDeath, BrokenContractsEndWithTheErrorLine) {
+    const char *pattern = "Error at [0-9]+ of io\\.";
+    auto start = [] { headless_start(""); };
+    EXPECT_EXIT((start(), io_put(40, 0, 1, 65)), ::testing::ExitedWithCode(1), pattern);
+    EXPECT_EXIT((start(), io_put(0, 28, 1, 65)), ::testing::ExitedWithCode(1), pattern);
+    EXPECT_EXIT((start(), io_put(-1, 0, 1, 65)), ::testing::ExitedWithCode(1), pattern);
+    EXPECT_EXIT((start(), io_put(0, 0, 8, 65)), ::testing::ExitedWithCode(1), pattern);
+    EXPECT_EXIT((start(), io_put(0, 0, -1, 65)), ::testing::ExitedWithCode(1), pattern);
+    EXPECT_EXIT((start(), io_get(0, -1, nullptr, nullptr)), ::testing::ExitedWithCode(1), pattern);
+    EXPECT_EXIT((start(), io_clear_area(6, 5, 5, 5)), ::testing::ExitedWithCode(1), pattern);
+    EXPECT_EXIT((start(), io_write(1, 0, 1, "0123456789012345678901234567890123456789")),
+                ::testing::ExitedWithCode(1), pattern);
+    EXPECT_EXIT((start(), io_write(0, 0, 1, "01234567890123456789012345678901234567890")),
+                ::testing::ExitedWithCode(1), pattern);
+    EXPECT_EXIT((start(), io_write(0, 0, 1, nullptr)), ::testing::ExitedWithCode(1), pattern);
+    EXPECT_EXIT((start(), io_wait_key(10000)), ::testing::ExitedWithCode(1), pattern);
+    EXPECT_EXIT((start(), io_wait_key(-1)), ::testing::ExitedWithCode(1), pattern);
+}
+
+TEST(IoKeys, LettersArriveUpperCased) {
+    headless_start("y a Z 0 ENTER BACKSPACE SPACE ESC");
+    EXPECT_EQ(io_get_key(), 'Y');
+    EXPECT_EQ(io_get_key(), 'A');
+    EXPECT_EQ(io_get_key(), 'Z');
+    EXPECT_EQ(io_get_key(), '0');
+    EXPECT_EQ(io_get_key(), 13);
+    EXPECT_EQ(io_get_key(), 8);
+    EXPECT_EQ(io_get_key(), 32);
+    EXPECT_EQ(io_get_key(), 27);
+}
+
+TEST(IoKeys, ExtendedKeysNeverEndAWait) {
+    headless_start("EXT EXT q");
+    EXPECT_EQ(io_get_key(), 'Q');
+    headless_start("EXT h");
+    EXPECT_EQ(io_wait_key(1500), 'H');
+}
+
+TEST(IoKeys, TimedWaitRunsOutOnTheClock) {
+    headless_start("TIMEOUT x");
+    int32_t start = io_clock();
+    EXPECT_EQ(io_wait_key(1500), 0);
+    EXPECT_GE(io_clock() - start, 1500);
+    EXPECT_EQ(io_get_key(), 'X');
+    headless_start("k");
+    EXPECT_EQ(io_wait_key(0), 0) << "the clock is tested before the first poll";
+    EXPECT_EQ(headless_tokens_left(), 1);
+}
+
+TEST(IoKeys, TimedWaitIsCorrectAcrossTheClockWrap) {
+    // The wait must end neither at once nor never when the deadline passes 2^31 or 2^32.
+    for (uint32_t start : {0x7fffff00u, 0xffffff00u}) {
+        headless_start("TIMEOUT");
+        headless_set_ms_clock(start);
+        EXPECT_EQ(io_wait_key(1500), 0);
+        uint32_t after = static_cast<uint32_t>(io_clock());
+        EXPECT_GE(after - start, 1500u) << std::hex << start;
+        EXPECT_LE(after - start, 20000u) << std::hex << start;
+    }
+}

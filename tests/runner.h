@@ -1,0 +1,40 @@
+// Test support: run durnak-headless as a process in a directory of its own and read back its outputs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/record.h"
+
+struct Cell {
+    int glyph = 0;
+    int colour = 0;
+};
+
+struct RunResult {
+    int status = -1;
+    std::string out;                   // standard output
+    std::string err;                   // standard error
+    std::vector<std::vector<Cell>> screen; // [row][column], empty if no dump
+    std::vector<uint8_t> record;       // the --record dump, empty if none was written
+    bool has_record() const { return record.size() == RECORD_SIZE; }
+    GameRecord game() const;           // the record dump as a GameRecord
+    std::string row_text(int row) const; // the characters of a screen row, tiles and blanks as ' '
+};
+
+// A fresh directory holding the data files, for one game's slots.
+class GameDir {
+  public:
+    GameDir();
+    ~GameDir();
+    const std::string &path() const { return dir_; }
+    std::string file(const std::string &name) const { return dir_ + "/" + name; }
+    RunResult run(const std::string &script, uint32_t clock = 1, const std::string &extra_args = "") const;
+
+  private:
+    std::string dir_;
+};
+
+std::vector<uint8_t> read_file(const std::string &path);
+void write_file(const std::string &path, const std::vector<uint8_t> &bytes);
