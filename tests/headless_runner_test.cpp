@@ -1,0 +1,80 @@
+// The headless runner's contract: tokens, delivery, exit statuses and the three dumps.
+#include <gtest/gtest.h>
+
+#include "io/rng.h"
+#include "tests/runner.h"
+
+static const char *NEW_WIZARD = "SPACE N F r e d ENTER 1 ";
+
+TEST(HeadlessRunner, RefusesABadTokenBeforeTheGameStarts) {
+    GameDir dir;
+    RunResult run = dir.run("SPACE N\nFOO ENTER");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("FOO"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("position 3"), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty());
+    EXPECT_TRUE(run.screen.empty()) << "nothing is dumped for a refused script";
+}
+
+TEST(HeadlessRunner, ScriptEndingAtAPromptDumpsAndExitsThree) {
+    GameDir dir;
+    RunResult run = dir.run("SPACE # the title\n");
+    EXPECT_EQ(run.status, 3);
+    EXPECT_NE(run.err.find("script ended"), std::string::npos);
+    EXPECT_TRUE(run.out.empty());
+    ASSERT_EQ(run.screen.size(), 28u);
+    for (const auto &row : run.screen) ASSERT_EQ(row.size(), 40u);
+    EXPECT_EQ(run.row_text(14), "      Do you want to Load a game ?      ");
+    EXPECT_EQ(run.screen[14][6].colour, 6);
+    EXPECT_FALSE(run.has_record()) << "no record exists before one is created or loaded";
+}
+
+TEST(HeadlessRunner, RecordDumpAfterCreationCarriesTheSeedOfTheClock) {
+    for (uint32_t clock : {1u, 77u, 4294967295u}) {
+        GameDir dir;
+        RunResult run = dir.run(NEW_WIZARD, clock);
+        ASSERT_EQ(run.status, 3);
+        ASSERT_TRUE(run.has_record());
+        GameRecord record = run.game();
+        rng_srand(clock); // the first seed-clock reading is the one that seeds the world
+        EXPECT_EQ(record.scenes[0].seed, rng_rand()) << clock;
+        EXPECT_STREQ(record.name, "Fred");
+    }
+}
+
+TEST(HeadlessRunner, ExtendedKeysAndTimeoutsAtUntimedPromptsTakeTheNextToken) {
+    GameDir dir;
+    RunResult run = dir.run("EXT SPACE TIMEOUT N EXT TIMEOUT F r e d ENTER 1");
+    ASSERT_EQ(run.status, 3);
+    ASSERT_TRUE(run.has_record());
+    EXPECT_STREQ(run.game().name, "Fred");
+}
+
+TEST(HeadlessRunner, GameEndingByItselfPrintsTheExitText) {
+    GameDir dir;
+    RunResult run = dir.run(std::string(NEW_WIZARD) + "Q Y");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.rfind("The Durnak 1.0 (04-Dec-01)\n", 0), 0u) << run.out;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 3);
+    EXPECT_EQ(run.screen.size(), 28u);
+    EXPECT_TRUE(run.has_record());
+}
+
+TEST(HeadlessRunner, ClockArgumentIsChecked) {
+    GameDir dir;
+    EXPECT_EQ(dir.run("SPACE", 0, "--clock 4294967296").status, 2);
+    EXPECT_EQ(dir.run("SPACE", 0, "--clock x1").status, 2);
+    EXPECT_EQ(dir.run("SPACE", 0, "--clock 0xffffffff").status, 3);
+}
+
+TEST(HeadlessRunner, PngIsTheWholePicture) {
+    GameDir dir;
+    RunResult run = dir.run("SPACE", 1, "--png shot.png");
+    ASSERT_EQ(run.status, 3);
+    std::vector<uint8_t> png = read_file(dir.file("shot.png"));
+    ASSERT_GT(png.size(), 33u);
+    EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
+    auto be32 = [&](size_t at) { return (png[at] << 24) | (png[at + 1] << 16) | (png[at + 2] << 8) | png[at + 3]; };
+    EXPECT_EQ(be32(16), 640);
+    EXPECT_EQ(be32(20), 480);
+}
