@@ -1,0 +1,101 @@
+// The save slots: the slot prompt, saving through a temporary file, and loading only what passes the check.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "game/main.h"
+#include "game/player.h"
+#include "game/slot_file.h"
+#include "io/io.h"
+
+enum { SLOT_NAME_SIZE = 16, SLOT_TEMP_NAME_SIZE = 24, SLOT_MESSAGE_DELAY = 280 };
+
+const char *player_slot_name() {
+    static char name[SLOT_NAME_SIZE];
+    player_message("Enter a game slot 0-9", 0);
+    int key;
+    do {
+        key = io_get_key();
+    } while (key < '0' || key > '9');
+    std::snprintf(name, sizeof name, "DURNAK%c.DAT", key);
+    return name;
+}
+
+static bool slot_write_all(const SlotFileOps *ops, int fd, const unsigned char *data, size_t size) {
+    while (size > 0) {
+        long written = ops->write(fd, data, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+// The slot is replaced only by a rename of a complete, flushed copy, so a failure at any step
+// leaves the game that was in the slot as it was.
+static bool slot_save(const char *name, const GameRecord *record) {
+    const SlotFileOps *ops = slot_file_ops();
+    char temp[SLOT_TEMP_NAME_SIZE];
+    std::snprintf(temp, sizeof temp, "%s.tmp", name);
+    ops->remove(temp); // left over from a save that was cut short
+    int fd = ops->open_new(temp);
+    if (fd < 0) return false;
+    bool done = slot_write_all(ops, fd, reinterpret_cast<const unsigned char *>(record), sizeof *record) &&
+                ops->flush(fd) == 0;
+    if (ops->close(fd) != 0) done = false;
+    if (done && ops->rename(temp, name) != 0) done = false;
+    if (!done) ops->remove(temp);
+    return done;
+}
+
+int player_save_slot(GameRecord *record) {
+    if (!record) io_fatal(__LINE__, "player");
+    if (slot_save(player_slot_name(), record)) return 1;
+    player_message("The game could not be saved", SLOT_MESSAGE_DELAY);
+    return 0;
+}
+
+void player_save(GameRecord *record) {
+    player_save_slot(record);
+}
+
+enum SlotRead { SLOT_READ_OK, SLOT_READ_MISSING, SLOT_READ_REFUSED };
+
+// Reads the first RECORD_SIZE bytes of the slot into the buffer; a longer file keeps the rest unread.
+static SlotRead slot_read(const char *name, unsigned char *buffer) {
+    const SlotFileOps *ops = slot_file_ops();
+    int fd = ops->open_read(name);
+    if (fd < 0) return errno == ENOENT ? SLOT_READ_MISSING : SLOT_READ_REFUSED;
+    size_t got = 0;
+    while (got < RECORD_SIZE) {
+        long count = ops->read(fd, buffer + got, RECORD_SIZE - got);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) break;
+        got += static_cast<size_t>(count);
+    }
+    ops->close(fd);
+    return got == RECORD_SIZE ? SLOT_READ_OK : SLOT_READ_REFUSED;
+}
+
+int player_load(GameRecord *record) {
+    if (!record) io_fatal(__LINE__, "player");
+    for (;;) {
+        io_clear_screen();
+        write_centred(14, COLOUR_CYAN, "Do you want to Load a game ?");
+        int key;
+        do {
+            key = io_get_key();
+        } while (key != 'Y' && key != 'N');
+        if (key == 'N') return 0;
+
+        // The record is written only once the bytes have passed the check.
+        GameRecord loaded;
+        SlotRead result = slot_read(player_slot_name(), reinterpret_cast<unsigned char *>(&loaded));
+        if (result == SLOT_READ_OK && player_record_is_valid(&loaded)) {
+            std::memcpy(record, &loaded, sizeof loaded);
+            return 1;
+        }
+        if (result != SLOT_READ_MISSING) player_message("That slot cannot be used", SLOT_MESSAGE_DELAY);
+    }
+}
