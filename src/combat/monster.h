@@ -1,4 +1,5 @@
-// Combat: the monster roster, the encounter and its fight, the monster's attacks, the player's strikes and spells.
+// Combat: the monster roster, the encounter and its fight, the monster's attacks, the player's strikes and
+// spells.
 #pragma once
 
 #include "game/record.h"
@@ -9,6 +10,17 @@ enum { SPELL_SHIELDED = 1, SPELL_BEYOND = 2, SPELL_EXHAUSTED = 3, SPELL_FAILED =
 
 int monster_create(int type, MonsterRecord *monster);
 void monster_encounter(GameRecord *record);
+
+// The stages of an encounter, in the order monster_encounter runs them.
+// Draws types until one lives among the habitat letters; fills record->monster and returns its type.
+int monster_choose(GameRecord *record, const char *letters);
+// Scales the chosen monster to the place and the player; sets reward and prowess.
+void monster_scale(GameRecord *record, int type);
+enum { SURPRISE_NONE = 0, SURPRISE_ATTACK = 1, SURPRISE_RETREAT = 2 };
+// The surprise roll and its question; answers one of the SURPRISE_ values.
+int monster_surprise(GameRecord *record);
+// Alternates the two sides' turns until one of them is spent.
+void monster_fight(GameRecord *record, int player_first);
 
 void monster_attack(GameRecord *record);
 void monster_strike(GameRecord *record);

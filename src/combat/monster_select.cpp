@@ -1,0 +1,65 @@
+// Choosing the monster of an encounter and scaling it to the place and to the player.
+#include <cmath>
+#include <cstring>
+
+#include "combat/monster.h"
+#include "combat/monster_calc.h"
+#include "io/io.h"
+#include "io/rng.h"
+#include "scenes/class.h"
+
+enum { TYPE_RING_WRAITH = 15, TYPE_BALROG = 16, TYPE_WATER_IMP = 17 };
+
+static bool monster_lives_in(char habitat, const char *letters) {
+    return habitat != '\0' && std::strchr(letters, habitat) != nullptr;
+}
+
+// Whether some draw could ever be accepted: without one the drawing would never end.
+static bool monster_any_can_live(const GameRecord *record, const char *letters, bool water) {
+    MonsterRecord scratch{};
+    for (int type = water ? TYPE_WATER_IMP : 0; type < MONSTER_TYPES; type++) {
+        monster_create(type, &scratch);
+        if (type == TYPE_RING_WRAITH && record->area_level <= 4) continue;
+        if (monster_lives_in(scratch.habitat, letters)) return true;
+    }
+    return false;
+}
+
+int monster_choose(GameRecord *record, const char *letters) {
+    if (!record || !letters) io_fatal(__LINE__, "monster");
+    int count = monster_create(999, &record->monster);
+    bool water = record_scene(record)->under_glyph == TILE_WATER;
+    if (!monster_any_can_live(record, letters, water)) io_fatal(__LINE__, "monster");
+
+    for (;;) {
+        int r1 = rng_rand();
+        int type = water ? r1 % 2 + TYPE_WATER_IMP : r1 % count;
+        monster_create(type, &record->monster);
+        bool accepted = monster_lives_in(record->monster.habitat, letters);
+        // The Balrog rolls whether or not it lives here, and comes only three times in ten.
+        if (type == TYPE_BALROG && rng_rand() % 10 <= 6) accepted = false;
+        if (type == TYPE_RING_WRAITH && record->area_level <= 4) accepted = false;
+        if (accepted) return type;
+    }
+}
+
+void monster_scale(GameRecord *record, int type) {
+    MonsterRecord *monster = &record->monster;
+    long double level_factor = powl((long double)record->area_level, (long double)0.2);
+
+    // Both numbers are drawn even for a monster that has no strength or no PSI to scale.
+    int r4 = rng_rand();
+    if (monster->strength != 0) {
+        long double divisor = 1 + (long double)(r4 % 100) / 100;
+        long double base = (long double)record->combat_str * (long double)0.3 + monster->strength;
+        monster->strength = monster_whole(base * level_factor / divisor + (long double)0.5);
+    }
+    int r5 = rng_rand();
+    if (monster->psi != 0) {
+        long double divisor = 1 + (long double)(r5 % 100) / 100;
+        monster->psi = monster_whole(level_factor * monster->psi / divisor + (long double)0.5);
+    }
+
+    record->reward = (double)(powl((long double)record->area_level, (long double)1.5) * (type + 1));
+    record->prowess = (double)(logl((long double)record->experience) * 39 / (long double)3.14);
+}

@@ -1,0 +1,82 @@
+// The player's turn against the clock, and the strike at head, body or legs.
+#include <cstdint>
+
+#include "combat/monster.h"
+#include "combat/monster_calc.h"
+#include "game/player.h"
+#include "io/io.h"
+#include "io/rng.h"
+
+struct StrikeKey {
+    int key;
+    int hits_below; // hits when r1 % 10 is below this
+    double multiplier;
+};
+
+static const StrikeKey STRIKE_KEYS[] = {{'H', 5, 2}, {'B', 7, 1}, {'L', 9, 0.3}};
+
+void player_turn(GameRecord *record) {
+    player_message("**** Strike Quickly ****", 0);
+    int key = io_wait_key(1500);
+    if (key == 0)
+        player_message("Too slow ... Too slow", 150);
+    else if (key == 'S')
+        player_spell(record);
+    else if (key == 'H' || key == 'B' || key == 'L')
+        player_strike(record, key);
+}
+
+static const StrikeKey *player_strike_key(int key) {
+    for (const StrikeKey &entry : STRIKE_KEYS)
+        if (entry.key == key) return &entry;
+    return nullptr;
+}
+
+void player_strike(GameRecord *record, int key) {
+    const StrikeKey *aim = player_strike_key(key);
+    if (!record || !aim) io_fatal(__LINE__, "monster");
+    MonsterRecord *monster = &record->monster;
+
+    // A monster without strength can only be fought with spells.
+    if (monster->strength <= 0) {
+        player_message("Your sword avails you nought here", 180);
+        return;
+    }
+    record->stamina = monster_clamp((int64_t)record->stamina - 1);
+    if (record->stamina <= 0) {
+        player_message("You fatally exhaust yourself", 400);
+        return;
+    }
+
+    int r1 = rng_rand();
+    bool overwhelming = (int64_t)record->combat_str > 4 * (int64_t)monster->strength;
+    if (r1 % 10 >= aim->hits_below && !overwhelming) {
+        player_message("You missed it !", 280);
+        return;
+    }
+
+    int64_t r2 = rng_rand() % 1000;
+    long double d = (long double)((int64_t)record->combat_str * 50 * r2) / 1000;
+    d = (d - (long double)((int64_t)monster->strength * 10) + (long double)record->prowess) / 100 *
+        (long double)aim->multiplier;
+    if (d < 1) d = 0;
+    if ((long double)record->combat_str > ((long double)monster->strength - d) * 4)
+        record->monster_staggered = 1;
+    monster->strength = monster_clamp((int64_t)monster->strength - monster_whole(d));
+
+    player_message("A Hit ...", 150);
+    if (d == 0) {
+        // Only a blow that does no damage lets a staggered monster recover.
+        record->monster_staggered = 0;
+        player_message(".... but no damage", 280);
+        return;
+    }
+    monster_say_damage("%.0Lf damage....", d, 150);
+    if (record->monster_staggered && monster->strength >= 0)
+        player_message("The monster staggers defeated ...", 140);
+    if (monster->strength <= 0) {
+        player_message("... killing the Monster !", 180);
+        monster->psi = 0;
+        monster->strength = 0;
+    }
+}
