@@ -1,0 +1,239 @@
+#!/bin/sh
+# The window game under Xvfb against the headless runner: the same keys must give the same pictures.
+#
+# Usage: window_test.sh DURNAK DURNAK_HEADLESS DATA_DIR
+# Exit status 0 when every picture matches, 1 on a difference, 77 when there is no X server to test on.
+#
+# The overland map depends on the seed clock, which the window game cannot be told; so the first game
+# compares only what does not depend on it (title, load question, name entry, class menu, status panel),
+# and the second loads a world saved by the headless runner, where every picture is compared whole.
+set -u
+
+# The games run in directories of their own, so the paths must not be relative.
+absolute() { case $1 in /*) echo "$1" ;; *) echo "$(pwd)/$1" ;; esac }
+game=$(absolute "$1")
+headless=$(absolute "$2")
+data=$(absolute "$3")
+
+skip() {
+    echo "SKIPPED: $*"
+    exit 77
+}
+fail() {
+    echo "FAILED: $*"
+    exit 1
+}
+
+for tool in Xvfb xdotool import convert compare; do
+    command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
+done
+[ -x "$game" ] || fail "no game at $game"
+[ -x "$headless" ] || fail "no headless runner at $headless"
+[ -f "$data/FONT.PCX" ] && [ -f "$data/GRAPHICS.BIN" ] || fail "FONT.PCX or GRAPHICS.BIN missing in $data"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/durnak-window.XXXXXX")
+xvfb_pid=
+game_pid=
+cleanup() {
+    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+# Xvfb chooses a free display and writes its number once it takes connections. A screen of exactly
+# 640x480 means the game's picture is the whole screen, wherever the driver puts it.
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+tries=0
+while ! grep -q '[0-9]' "$work/display" 2>/dev/null; do
+    kill -0 "$xvfb_pid" 2>/dev/null || skip "Xvfb could not start: $(tail -n 1 "$work/xvfb.log")"
+    tries=$((tries + 1))
+    [ "$tries" -le 100 ] || skip "Xvfb did not come up within 10 s"
+    sleep 0.1
+done
+DISPLAY=:$(head -n 1 "$work/display")
+export DISPLAY
+# Keys go to the window under the pointer: there is no window manager to give focus.
+xdotool mousemove 320 240
+
+# A fresh game directory: the data files, and the saved slot once it has been made.
+new_dir() {
+    rm -rf "$1"
+    mkdir -p "$1"
+    cp "$data/FONT.PCX" "$data/GRAPHICS.BIN" "$1/"
+    if [ -f "$work/DURNAK3.DAT" ]; then cp "$work/DURNAK3.DAT" "$1/"; fi
+}
+
+# Headless run of the tokens typed so far in a copy of the game's starting directory.
+# Leaves the picture in $work/expected.png; the status must be 3 (the script ran out at a prompt).
+tokens=
+render_expected() {
+    new_dir "$work/headless"
+    printf '%s\n' "$tokens" >"$work/headless/keys.txt"
+    (cd "$work/headless" && "$headless" --png ../expected.png keys.txt >/dev/null 2>&1)
+    status=$?
+    [ "$status" -eq 3 ] || fail "headless run of '$tokens' ended with status $status, not at a prompt"
+}
+
+# region: "whole" (640x480) or "panel" (rows 18-29 of cells: everything below the map area).
+crop() {
+    if [ "$2" = panel ]; then
+        convert "$1" -gravity center -crop 640x480+0+0 +repage -gravity northwest -crop 640x192+0+288 +repage \
+            "$3"
+    else
+        convert "$1" -gravity center -crop 640x480+0+0 +repage "$3"
+    fi
+}
+
+# Waits until the window shows the expected picture; a game slower than the runner gets 20 s.
+expect_picture() {
+    region=$1
+    crop "$work/expected.png" "$region" "$work/want.png"
+    tries=0
+    while :; do
+        import -window root "$work/shot.png" 2>/dev/null && crop "$work/shot.png" "$region" "$work/got.png" &&
+            differing=$(compare -metric AE "$work/want.png" "$work/got.png" "$work/diff.png" 2>&1) &&
+            [ "${differing%% *}" = 0 ] && break
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended early after '$tokens'"
+        tries=$((tries + 1))
+        if [ "$tries" -gt 80 ]; then
+            mkdir -p window_test_failed
+            cp "$work/want.png" "$work/got.png" window_test_failed/
+            cp "$work/diff.png" window_test_failed/ 2>/dev/null
+            fail "after '$tokens' the window differs from the headless picture in ${differing:-?} pixels" \
+                "(pictures in $(pwd)/window_test_failed)"
+        fi
+        sleep 0.25
+    done
+    # The game may have drawn the prompt but not yet begun to wait; a key sent now would be discarded.
+    sleep 0.2
+}
+
+key_name() {
+    case $1 in
+    SPACE) echo space ;;
+    ENTER) echo Return ;;
+    BACKSPACE) echo BackSpace ;;
+    ESC) echo Escape ;;
+    EXT) echo Left ;;
+    *) echo "$1" ;;
+    esac
+}
+
+# Types one token in the window and compares the picture it leads to.
+press() {
+    tokens="$tokens $1"
+    render_expected
+    xdotool key "$(key_name "$1")"
+    expect_picture "$2"
+}
+
+start_game() {
+    new_dir "$work/window"
+    (cd "$work/window" && exec "$game" >../game.out 2>../game.err) &
+    game_pid=$!
+    tokens=
+    render_expected
+    expect_picture whole
+}
+
+# The last key ends the game: it must leave with status 0 and the runner's exit text.
+press_last() {
+    tokens="$tokens $1"
+    new_dir "$work/headless"
+    printf '%s\n' "$tokens" >"$work/headless/keys.txt"
+    (cd "$work/headless" && "$headless" keys.txt >"$work/expected.out" 2>/dev/null) ||
+        fail "headless run of '$tokens' did not end the game"
+    xdotool key "$(key_name "$1")"
+    tries=0
+    while kill -0 "$game_pid" 2>/dev/null; do
+        tries=$((tries + 1))
+        [ "$tries" -le 100 ] || fail "the game is still running 10 s after '$tokens'"
+        sleep 0.1
+    done
+    wait "$game_pid"
+    status=$?
+    game_pid=
+    [ "$status" -eq 0 ] || fail "the game ended with status $status: $(cat "$work/game.err")"
+    cmp -s "$work/expected.out" "$work/game.out" || fail "the exit text differs: $(cat "$work/game.out")"
+}
+
+# The saved world: a Warrior who rests at the first castle and leaves, saving in slot 3.
+new_dir "$work/maker"
+(cd "$work/maker" && echo 'SPACE N f r e d ENTER 4 5 Y 3' | "$headless" --clock 12345 - >/dev/null) ||
+    fail "the headless runner could not make a saved game"
+cp "$work/maker/DURNAK3.DAT" "$work/"
+
+echo "A new character (the map itself is not compared: it depends on the seed clock)"
+start_game
+for token in SPACE n f r x BACKSPACE; do press "$token" whole; done
+# A cursor key is dropped: the name entry goes on as if nothing had been typed.
+for token in EXT e d ENTER; do press "$token" whole; done
+for token in 4 q; do press "$token" panel; done
+press_last y
+
+echo "The saved game in slot 3"
+start_game
+# Slot 7 is empty: the question comes again.
+for token in SPACE y 7 Y 3; do press "$token" whole; done
+
+# Along the path from the castle: path squares hold no encounter, so no timed fight can intervene.
+new_dir "$work/headless"
+printf '%s\n' "$tokens" >"$work/headless/keys.txt"
+(cd "$work/headless" && "$headless" --screen ../screen.txt keys.txt >/dev/null 2>&1)
+path_keys=$(awk -v steps=3 '
+    { for (x = 1; x <= NF; x++) { split($x, cell, "/"); glyph[x - 1, NR - 1] = cell[1] } }
+    END {
+        for (y = 0; y < 28; y++) for (x = 0; x < 40; x++) if (glyph[x, y] == 1766) { px = x; py = y }
+        keys = ""
+        for (n = 0; n < steps; n++) {
+            found = 0
+            for (dy = -1; dy <= 1 && !found; dy++) {
+                g = glyph[px + 1, py + dy]
+                if (g == 738 || g == 995) { found = 1; px++; py += dy; keys = keys (dy < 0 ? "9 " : dy > 0 ? "3 " : "6 ") }
+            }
+            if (!found) break
+        }
+        print keys
+    }' "$work/screen.txt")
+[ -n "$path_keys" ] || fail "no path square next to the castle in the saved world"
+# 4 first: the frame is barred, so stamina and turns change and the message comes and goes.
+for token in 4 $path_keys e SPACE; do press "$token" whole; done
+
+# At a prompt the game polls with short sleeps; show what that costs without failing on it.
+ticks_per_second=$(getconf CLK_TCK)
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$game_pid/stat"; }
+if [ -r "/proc/$game_pid/stat" ]; then
+    before=$(cpu_ticks)
+    sleep 5
+    after=$(cpu_ticks)
+    echo "processor time at a prompt: $(((after - before) * 100 / (ticks_per_second * 5)))% over 5 s"
+fi
+
+press q whole
+press_last y
+
+# Ctrl-C and SIGTERM end the game at once, status 128 + the signal, with nothing saved.
+for signal in INT TERM; do
+    start_game
+    kill -s "$signal" "$game_pid"
+    tries=0
+    while kill -0 "$game_pid" 2>/dev/null; do
+        tries=$((tries + 1))
+        [ "$tries" -le 50 ] || fail "the game is still running 5 s after SIG$signal"
+        sleep 0.1
+    done
+    wait "$game_pid"
+    status=$?
+    game_pid=
+    want=130
+    [ "$signal" = TERM ] && want=143
+    [ "$status" -eq "$want" ] || fail "after SIG$signal the game ended with status $status, not $want"
+    [ "$(ls "$work/window")" = "$(printf 'DURNAK3.DAT\nFONT.PCX\nGRAPHICS.BIN')" ] ||
+        fail "after SIG$signal the game directory holds: $(ls "$work/window")"
+done
+
+echo "window and headless pictures agree"
+exit 0
