@@ -57,7 +57,9 @@ TEST(OverlandMap, KeepsItsShapeForManySeeds) {
             ASSERT_NE(rows[x], -1) << "column " << x << " needs exactly one path tile";
             EXPECT_GE(rows[x], 3);
             EXPECT_LE(rows[x], 16);
-            if (x > 2) EXPECT_LE(std::abs(rows[x] - rows[x - 1]), 1);
+            if (x > 2) {
+                EXPECT_LE(std::abs(rows[x] - rows[x - 1]), 1);
+            }
         }
         EXPECT_EQ(glyph(run, 1, 8), TILE_PLAYER) << "the player starts on the first castle";
         EXPECT_EQ(count_tiles(run, TILE_CASTLE), 1) << "the other castle lies at the far end";
@@ -108,18 +110,18 @@ TEST(Creation, EachClassStartsWithItsValues) {
         ASSERT_EQ(run.status, 3);
         GameRecord r = run.game();
         EXPECT_STREQ(r.class_name, c.class_name);
-        EXPECT_EQ(r.psi_factor, c.psi_factor);
-        EXPECT_EQ(r.combat_factor, c.combat_factor);
+        EXPECT_EQ(double(r.psi_factor), c.psi_factor);
+        EXPECT_EQ(double(r.combat_factor), c.combat_factor);
         EXPECT_EQ(r.combat_str, c.combat_str);
         EXPECT_EQ(r.psi_str, c.psi_str);
         EXPECT_EQ(r.stamina, c.stamina_shown) << "the first status display caps the starting 150";
-        EXPECT_EQ(r.experience, 5.0);
+        EXPECT_EQ(double(r.experience), 5.0);
         EXPECT_EQ(r.turns, 0);
         EXPECT_EQ(r.scenes[0].x, 1);
         EXPECT_EQ(r.scenes[0].y, 8);
         EXPECT_EQ(run.row_text(19).substr(0, 7 + std::strlen(c.class_name)), std::string("Al the ") + c.class_name);
         // A short name keeps the tail of the default name behind its terminator.
-        const char expected_name[17] = {'A', 'l', 0, ' ', 'D', 'o', 'e', 0};
+        const char expected_name[17] = {'A', 'l', 0, 'n', ' ', 'D', 'o', 'e', 0};
         EXPECT_EQ(std::memcmp(r.name, expected_name, 17), 0);
     }
 }
@@ -156,7 +158,7 @@ TEST(Walking, AlongThePathToTheFarCastle) {
     EXPECT_EQ(r.scenes[0].y, castle_row);
     EXPECT_EQ(r.turns, 37);
     EXPECT_EQ(r.stamina, 100) << "the castle restores stamina to the cap";
-    EXPECT_EQ(r.experience, 5.0) << "the path never meets a monster";
+    EXPECT_EQ(double(r.experience), 5.0) << "the path never meets a monster";
 }
 
 TEST(Walking, PathPromptAndBarredStep) {
