@@ -52,16 +52,17 @@ static void alleg_install_signals() {
     sigaction(SIGTERM, &action, nullptr);
 }
 
-// A start-up failure that leaves no screen to play on: a plain word first, then the error line.
-[[noreturn]] static void alleg_fail_start(int line, const char *what) {
+// A start-up failure that leaves no screen to play on: a plain sentence first, then the error line.
+[[noreturn]] static void alleg_fail_start(int line, const char *what, const char *if_no_reason = nullptr) {
     char reason[ALLEGRO_ERROR_SIZE];
     std::snprintf(reason, sizeof reason, "%s", allegro_error);
     allegro_exit();
     if (reason[0] != '\0')
-        std::fprintf(stderr, "The Durnak needs a graphics display: %s (%s).\n", what, reason);
+        std::fprintf(stderr, "The Durnak %s (%s).\n", what, reason);
+    else if (if_no_reason)
+        std::fprintf(stderr, "The Durnak %s (%s).\n", what, if_no_reason);
     else
-        std::fprintf(stderr, "The Durnak needs a graphics display: %s (no display found; is DISPLAY set?).\n",
-                     what);
+        std::fprintf(stderr, "The Durnak %s.\n", what);
     hw_report_and_exit(line, "io_alleg");
 }
 
@@ -79,16 +80,22 @@ static void alleg_set_palette() {
 }
 
 static void alleg_init() {
-    if (allegro_init() != 0) alleg_fail_start(__LINE__, "the graphics library could not start");
-    if (install_timer() != 0) alleg_fail_start(__LINE__, "the timer could not be installed");
-    if (install_int(hw_tick, 10) != 0) alleg_fail_start(__LINE__, "the 10 ms timer could not be started");
-    if (install_keyboard() != 0) alleg_fail_start(__LINE__, "the keyboard could not be installed");
+    // Without a display Allegro says nothing about why.
+    if (allegro_init() != 0)
+        alleg_fail_start(__LINE__, "needs a graphics display: the graphics library could not start",
+                         "no X display could be opened: check DISPLAY");
+    if (install_timer() != 0) alleg_fail_start(__LINE__, "could not start: the timer could not be installed");
+    if (install_int(hw_tick, 10) != 0)
+        alleg_fail_start(__LINE__, "could not start: the 10 ms timer could not be started");
+    if (install_keyboard() != 0)
+        alleg_fail_start(__LINE__, "could not start: the keyboard could not be installed");
     set_color_depth(8);
     if (set_gfx_mode(GFX_AUTODETECT, PIXELS_W, PIXELS_H, PIXELS_W, PIXELS_H) != 0)
-        alleg_fail_start(__LINE__, "the 640x480 8-bit screen mode could not be set");
+        alleg_fail_start(__LINE__,
+                         "needs a graphics display: the 640x480 8-bit screen mode could not be set");
     alleg_install_signals();
     alleg_canvas = create_bitmap_ex(8, PIXELS_W, PIXELS_H);
-    if (!alleg_canvas) alleg_fail_start(__LINE__, "no memory for the picture");
+    if (!alleg_canvas) alleg_fail_start(__LINE__, "could not start: no memory for the picture");
     pixels_load_data("FONT.PCX", "GRAPHICS.BIN");
     alleg_set_palette();
 }
