@@ -409,6 +409,15 @@ TEST_F(BuildingTest, TopAndGroundStairsAreBlocked) {
     }
 }
 
+TEST_F(BuildingTest, StairsDownWithNoEntryBelowAreBlockedWhateverTheLevelSays) {
+    headless_start("D");
+    record.scenes[0].kind = KIND_TOWER;
+    record.area_level = 5; // not drawn since: the level no longer matches the stack
+    building_stairs(&record);
+    EXPECT_EQ(record.scene_index, 0);
+    EXPECT_EQ(headless_messages().back(), "These stairs are blocked");
+}
+
 TEST_F(BuildingTest, StairsUpFromFloorOneAndBackDown) {
     headless_start("U D U");
     tower(1, 8080);
