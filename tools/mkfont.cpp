@@ -126,6 +126,9 @@ int main(int argc, char **argv) {
                 mkfont_fail(source, header.number,
                             "glyph " + std::to_string(code) + " has fewer than 16 rows");
             const SourceLine &row = lines[at++];
+            if (mkfont_header_code(row.text) != 0)
+                mkfont_fail(source, header.number,
+                            "glyph " + std::to_string(code) + " has fewer than 16 rows");
             if (row.text.size() != FONT_COLUMNS || row.text.find_first_not_of("#.") != std::string::npos)
                 mkfont_fail(source, row.number, "a row must be 8 characters of '#' and '.'");
             rows.push_back(row.text);
