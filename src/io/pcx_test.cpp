@@ -2,6 +2,7 @@
 #include "io/pcx.h"
 
 #include <cstdio>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -9,7 +10,7 @@
 namespace {
 
 std::string pcx_test_path(const char *name) {
-    return std::string(::testing::TempDir()) + "pcx_test_" + name + ".pcx";
+    return std::string(::testing::TempDir()) + "pcx_test_" + std::to_string(getpid()) + "_" + name + ".pcx";
 }
 
 void write_bytes(const std::string &path, const std::vector<uint8_t> &bytes) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -60,7 +61,7 @@ TEST(PngWrite, PaletteImageHoldsHeaderPaletteAndUnfilteredRows) {
     std::vector<uint8_t> palette(768);
     for (int i = 0; i < 768; i++)
         palette[i] = static_cast<uint8_t>(255 - i % 256);
-    std::string path = std::string(::testing::TempDir()) + "png_test.png";
+    std::string path = std::string(::testing::TempDir()) + "png_test_" + std::to_string(getpid()) + ".png";
     ASSERT_TRUE(png_write_indexed(path.c_str(), width, height, pixels.data(), palette.data()));
 
     std::vector<uint8_t> file = read_bytes(path);
@@ -110,7 +111,7 @@ TEST(PngWrite, RefusesWhatItCannotWrite) {
     uint8_t pixels[4] = {0, 1, 2, 3};
     uint8_t palette[768] = {};
     EXPECT_FALSE(png_write_indexed("/nonexistent-dir/x.png", 2, 2, pixels, palette));
-    std::string path = std::string(::testing::TempDir()) + "png_test_refused.png";
+    std::string path = std::string(::testing::TempDir()) + "png_test_refused_" + std::to_string(getpid()) + ".png";
     EXPECT_FALSE(png_write_indexed(path.c_str(), 0, 2, pixels, palette));
     EXPECT_FALSE(png_write_indexed(path.c_str(), 2, -1, pixels, palette));
 }

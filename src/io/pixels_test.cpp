@@ -1,0 +1,155 @@
+// Drawing of cells into the picture, checked against the bytes of the real data files and small made-up sheets.
+#include "io/pixels.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <unistd.h>
+#include <string>
+#include <vector>
+
+#include "io/pcx.h"
+
+namespace {
+
+const std::string DATA = DURNAK_DATA_DIR;
+
+// Tests run in parallel processes: every made-up file gets a name of its own.
+std::string temp_file(const char *name) {
+    return testing::TempDir() + "pixels_test_" + std::to_string(getpid()) + "_" + name;
+}
+
+uint8_t pixel(int x, int y) { return pixels_frame()[y * PIXELS_W + x]; }
+
+std::vector<uint8_t> file_bytes(const std::string &path) {
+    std::vector<uint8_t> bytes;
+    std::FILE *file = std::fopen(path.c_str(), "rb");
+    if (!file) return bytes;
+    int c;
+    while ((c = std::fgetc(file)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
+    std::fclose(file);
+    return bytes;
+}
+
+void load_real_data() { pixels_load_data((DATA + "/FONT.PCX").c_str(), (DATA + "/GRAPHICS.BIN").c_str()); }
+
+// A sheet where every box holds a filled block of the given ink width and its marker.
+std::string make_sheet(int ink_width, bool with_marker) {
+    PcxImage sheet;
+    sheet.width = 512;
+    sheet.height = 192;
+    sheet.pixels.assign(512 * 192, 0);
+    for (int box = 1; box < 94; box++) {
+        int bx = 32 * (box % 16), by = 32 * (box / 16);
+        if (with_marker) sheet.pixels[(by + 1) * 512 + bx + 1 + ink_width] = 255;
+        for (int r = 0; r < 16; r++)
+            for (int c = 0; c < ink_width && c < 16; c++) sheet.pixels[(by + 4 + r) * 512 + bx + 1 + c] = 7;
+    }
+    uint8_t palette[768] = {0};
+    std::string path = temp_file("sheet.pcx");
+    EXPECT_TRUE(pcx_save(path.c_str(), sheet, palette));
+    return path;
+}
+
+// Leftmost and rightmost ink columns of a cell's pixel row band, relative to the cell; -1 if none.
+std::pair<int, int> ink_span(int cell_x, int cell_y, int width_cells = 2) {
+    int left = -1, right = -1;
+    for (int x = cell_x * 16; x < (cell_x + width_cells) * 16 && x < PIXELS_W; x++)
+        for (int y = cell_y * 16; y < cell_y * 16 + 16; y++)
+            if (pixel(x, y) != 0) {
+                if (left < 0) left = x - cell_x * 16;
+                right = x - cell_x * 16;
+            }
+    return {left, right};
+}
+
+} // namespace
+
+TEST(Pixels, TileBytesTakeTheCellColourThroughTheLighterShades) {
+    load_real_data();
+    std::vector<uint8_t> tiles = file_bytes(DATA + "/GRAPHICS.BIN");
+    ASSERT_EQ(tiles.size(), static_cast<size_t>(TILE_DATA_SIZE));
+    const int map[8] = {0, 12, 10, 14, 9, 13, 11, 15};
+    for (int tile : {0, 6, 14}) {
+        for (int colour : {0, 1, 5}) {
+            pixels_draw_cell(3, 2, colour, 224 + tile);
+            for (int r = 0; r < 16; r++)
+                for (int c = 0; c < 16; c++) {
+                    uint8_t b = tiles[tile * 256 + r * 16 + c];
+                    int expected = map[(b & 0x80) ? colour : (b & 7)];
+                    ASSERT_EQ(pixel(48 + c, 32 + r), expected) << "tile " << tile << " colour " << colour;
+                }
+        }
+    }
+}
+
+TEST(Pixels, GlyphsOutsideTheCharactersDrawABlackCell) {
+    load_real_data();
+    for (int glyph : {0, 31, 32, 126, 200, 223, 242, 255}) {
+        pixels_draw_cell(5, 5, 7, 'W'); // something to cover
+        pixels_draw_cell(5, 5, 7, glyph);
+        EXPECT_EQ(ink_span(5, 5, 1).first, -1) << glyph;
+    }
+}
+
+TEST(Pixels, RealGlyphsAreCentredByTheirMarker) {
+    load_real_data();
+    for (int glyph : {'I', 'W', 'M', '.', 'a'}) {
+        pixels_draw_cell(10, 10, 7, ' ');
+        pixels_draw_cell(11, 10, 7, ' ');
+        pixels_draw_cell(10, 10, 3, glyph);
+        auto [left, right] = ink_span(10, 10);
+        ASSERT_GE(left, 0) << static_cast<char>(glyph);
+        int w = right - left + 1; // the sheets' ink starts at the box's first column and the marker ends it
+        EXPECT_EQ(left, (15 - w) / 2) << static_cast<char>(glyph);
+    }
+}
+
+TEST(Pixels, MarkerRulesOnMadeUpSheets) {
+    struct Case {
+        int ink_width;
+        int expected_left; // where the ink starts in the cell; negative is in the cell to the left
+    };
+    const Case cases[] = {{0, -1}, {8, 3}, {7, 4}, {15, 0}, {16, 0}};
+    std::string tiles = DATA + "/GRAPHICS.BIN";
+    for (const Case &c : cases) {
+        std::string sheet = make_sheet(c.ink_width, true);
+        pixels_load_data(sheet.c_str(), tiles.c_str());
+        pixels_draw_cell(20, 5, 7, ' ');
+        pixels_draw_cell(21, 5, 7, ' ');
+        PixelRect touched = pixels_draw_cell(20, 5, 2, 'A');
+        EXPECT_EQ(ink_span(20, 5).first, c.expected_left) << c.ink_width;
+        EXPECT_LE(touched.x1, 320);
+        EXPECT_GE(touched.x2, 335);
+    }
+}
+
+TEST(Pixels, WideGlyphSpillsIntoItsNeighbours) {
+    // 17 pixels of ink in a 16-pixel cell: shifted one pixel left, into the previous cell.
+    PcxImage sheet;
+    sheet.width = 512;
+    sheet.height = 192;
+    sheet.pixels.assign(512 * 192, 0);
+    int bx = 32 * (('A' - 32) % 16), by = 32 * (('A' - 32) / 16);
+    sheet.pixels[(by + 1) * 512 + bx + 1 + 17] = 255;
+    for (int r = 0; r < 16; r++)
+        for (int c = 0; c < 16; c++) sheet.pixels[(by + 4 + r) * 512 + bx + 1 + c] = 9;
+    uint8_t palette[768] = {0};
+    std::string path = temp_file("wide.pcx");
+    ASSERT_TRUE(pcx_save(path.c_str(), sheet, palette));
+    pixels_load_data(path.c_str(), (DATA + "/GRAPHICS.BIN").c_str());
+    for (int x = 29; x <= 31; x++) pixels_draw_cell(x, 3, 7, ' ');
+    PixelRect touched = pixels_draw_cell(30, 3, 6, 'A');
+    EXPECT_EQ(pixel(30 * 16 - 1, 3 * 16), 6) << "ink lands in the cell to the left";
+    EXPECT_EQ(pixel(30 * 16 + 15, 3 * 16), 0) << "the image read is only as wide as the cell";
+    EXPECT_EQ(touched.x1, 30 * 16 - 1);
+}
+
+TEST(Pixels, MissingMarkerEndsTheMeasureAtTheSheetEdge) {
+    std::string sheet = make_sheet(4, false);
+    pixels_load_data(sheet.c_str(), (DATA + "/GRAPHICS.BIN").c_str());
+    // The width runs to the sheet's edge, so the ink is shifted far to the left, off the screen.
+    PixelRect touched = pixels_draw_cell(1, 1, 7, '!');
+    EXPECT_EQ(touched.x1, 0);
+    EXPECT_EQ(ink_span(1, 1, 1).first, -1);
+}
