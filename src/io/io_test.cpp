@@ -5,8 +5,6 @@
 
 #include "io/io_headless.h"
 
-void headless_start(const char *script, uint32_t seed_clock_start = 1);
-
 namespace {
 
 int glyph_at(int x, int y) {
