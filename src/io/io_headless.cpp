@@ -25,6 +25,7 @@ uint32_t ms_clock = 0;
 uint32_t seed_clock_next = 1;
 bool draw_pixels = false;
 void (*script_end_handler)() = nullptr;
+HeadlessTokenSource token_source = nullptr;
 std::string data_dir;
 
 char message_row[40];
@@ -57,6 +58,20 @@ void headless_init() {
 
 void headless_term() {}
 
+bool parse_token(const std::string &word, Token *token);
+
+void headless_take_from_source() {
+    if (!token_source) return;
+    const char *text = token_source();
+    if (!text) return;
+    Token token;
+    if (!parse_token(text, &token)) {
+        std::fprintf(stderr, "headless: the token source gave a bad token \"%s\"\n", text);
+        std::abort();
+    }
+    script.push_back(token);
+}
+
 int headless_poll_key() {
     headless_note_message();
     if (!token_ready) {
@@ -64,6 +79,7 @@ int headless_poll_key() {
         return 0;
     }
     token_ready = false;
+    if (next_token >= script.size()) headless_take_from_source();
     if (next_token >= script.size()) headless_script_ended();
     const Token &token = script[next_token++];
     switch (token.kind) {
@@ -176,6 +192,8 @@ void headless_set_ms_clock(uint32_t ms) { ms_clock = ms; }
 void headless_on_script_end(void (*handler)()) { script_end_handler = handler; }
 
 void headless_set_data_dir(const char *dir) { data_dir = dir ? dir : ""; }
+
+void headless_set_token_source(HeadlessTokenSource source) { token_source = source; }
 
 void headless_set_pixels(bool on) { draw_pixels = on; }
 

@@ -34,6 +34,12 @@ void headless_set_pixels(bool on);
 // at the moment the game began to wait on it); cleared by headless_load_script.
 const std::vector<std::string> &headless_messages();
 
+// Where the keyboard takes its next token once the script is used up: a function that gives a
+// token as the script would write it ("H", "ENTER", "TIMEOUT" ...), or null when there are no more.
+// Lets a program play the game by looking at the screen before each key. Null switches it off.
+using HeadlessTokenSource = const char *(*)();
+void headless_set_token_source(HeadlessTokenSource source);
+
 // Tokens not yet handed over.
 int headless_tokens_left();
 
