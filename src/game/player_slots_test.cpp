@@ -211,6 +211,16 @@ TEST_F(PlayerSlotsTest, EmptySlotAsksAgainWithoutAMessage) {
     EXPECT_FALSE(message_shown("That slot cannot be used"));
 }
 
+TEST_F(PlayerSlotsTest, EmptySlotClearsTheScreenBeforeAskingAgain) {
+    headless_start("Y 4 N");
+    io_write(0, 2, COLOUR_RED, "title");
+    GameRecord loaded;
+    EXPECT_EQ(player_load(&loaded), 0);
+    EXPECT_EQ(screen_text(2), std::string(40, ' '));
+    EXPECT_EQ(screen_text(24), std::string(40, ' ')); // the slot prompt is gone
+    EXPECT_EQ(screen_text(14, 6, 33), "Do you want to Load a game ?");
+}
+
 TEST_F(PlayerSlotsTest, SlotFilesByLength) {
     const Bytes good = record_bytes(record);
     const struct {

@@ -225,6 +225,7 @@ TEST_F(PlayerRatingTest, ValueIsRoundedAndHeldInRange) {
         {0, 50.0, 0, "6"},         // 5.74 is rounded, not cut
         {3000, 50.0, 20, "8"},     // 7.73
         {3000, 5.0, 100, "3"},     // 2.89
+        {5, 6.0, 0, "3"},          // 2.51 with treasure / 3 taken as a real; 2.48 if cut to an integer
     };
     for (const auto &c : cases) {
         headless_start_watching("SPACE");
