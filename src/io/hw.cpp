@@ -9,6 +9,21 @@ static const HwBackend *hw_backend = nullptr;
 void hw_select(const HwBackend *backend) { hw_backend = backend; }
 const HwBackend *hw_selected() { return hw_backend; }
 
+static const HwBackend *hw_fallback = nullptr;
+
+void hw_set_fallback(const HwBackend *backend) {
+    hw_fallback = backend;
+}
+
+bool hw_fall_back() {
+    if (!hw_fallback) return false;
+    // Used once: a fallback that cannot start either reports its own failure.
+    hw_backend = hw_fallback;
+    hw_fallback = nullptr;
+    hw_backend->init();
+    return true;
+}
+
 void hw_report_and_exit(int line, const char *module) {
     std::fflush(stdout);
     std::fprintf(stderr, "Error at %d of %s.\n\n", line, module);

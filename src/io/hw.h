@@ -20,6 +20,13 @@ struct HwBackend {
 void hw_select(const HwBackend *backend);
 const HwBackend *hw_selected();
 
+// A back end to take over when the selected one cannot start (the terminal when there is no
+// graphics display); registered once, before io_init.
+void hw_set_fallback(const HwBackend *backend);
+// Called by a back end whose start failed: switches to the fallback and starts it.
+// False when there is none (the failing back end then reports its own failure).
+bool hw_fall_back();
+
 void hw_init();
 void hw_term();
 int hw_poll_key();
