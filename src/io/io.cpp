@@ -96,6 +96,8 @@ int io_wait_key(int ms) {
 
 void io_fatal(int line, const char *module) { hw_fatal(line, module); }
 
+void io_idle() { hw_idle(); }
+
 void io_reset_grids() {
     std::memset(cell_glyph, 0, sizeof cell_glyph);
     std::memset(cell_colour, 0, sizeof cell_colour);

@@ -29,5 +29,8 @@ int io_get_key();
 int io_wait_key(int ms);
 [[noreturn]] void io_fatal(int line, const char *module);
 
+// Gives up the processor briefly; called between clock readings by waits that poll.
+void io_idle();
+
 // Back to the state before io_init: empty grids. For tests that run several games in one process.
 void io_reset_grids();
