@@ -1,0 +1,107 @@
+// Test support for the fight: a record with chosen values, seeds picked by their draws, draw counting.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "game/record.h"
+#include "io/io_headless.h"
+#include "io/rng.h"
+#include "scenes/class.h"
+
+using DrawTest = std::function<bool(int)>;
+
+// A draw whose remainder by n is exactly value.
+inline DrawTest draw_mod(int n, int value) {
+    return [n, value](int r) { return r % n == value; };
+}
+inline DrawTest draw_any() {
+    return [](int) { return true; };
+}
+
+// The first seed from which the next draws pass the tests one by one.
+inline uint32_t seed_where(const std::vector<DrawTest> &tests) {
+    for (uint32_t seed = 0;; seed++) {
+        rng_srand(seed);
+        bool all = true;
+        for (const DrawTest &test : tests)
+            if (!test(rng_rand())) {
+                all = false;
+                break;
+            }
+        if (all) return seed;
+    }
+}
+
+// The generator's state after seeding with seed and drawing n numbers.
+inline uint64_t state_after(uint32_t seed, int n) {
+    rng_srand(seed);
+    for (int i = 0; i < n; i++)
+        rng_rand();
+    return rng_state();
+}
+
+// A fighter on the overland map, facing a plain monster.
+inline GameRecord combat_record() {
+    GameRecord record;
+    std::memset(&record, 0, sizeof record);
+    std::strcpy(record.name, "Tester");
+    std::strcpy(record.class_name, "Warrior");
+    record.scenes[0].kind = KIND_OVERLAND;
+    record.scenes[0].x = 5;
+    record.scenes[0].y = 5;
+    record.scenes[0].under_glyph = GLYPH_BLANK;
+    record.area_level = 1;
+    record.psi_factor = 1.0;
+    record.combat_factor = 1.0;
+    record.combat_str = 20;
+    record.psi_str = 20;
+    record.stamina = 100;
+    record.experience = 5;
+    record.reward = 8;
+    record.in_combat = 1;
+    std::strcpy(record.monster.name, "Orc");
+    record.monster.habitat = 'A';
+    record.monster.strength = 10;
+    record.monster.psi = 0;
+    return record;
+}
+
+// Every test starts the headless back end afresh with the keys it needs (the message log goes with it).
+class CombatTest : public ::testing::Test {
+  protected:
+    void keys(const char *script) { headless_start(script); }
+    void SetUp() override {
+        keys("");
+        // A fight that asks for more keys than the test gave fails the test instead of ending the run.
+        headless_on_script_end(
+            [] { throw std::runtime_error("the fight asked for a key the script lacks"); });
+    }
+    void TearDown() override { headless_on_script_end(nullptr); }
+    // Seeds the generator so that the next draws pass the tests, and remembers where it started.
+    void draws(const std::vector<DrawTest> &tests) {
+        seed = seed_where(tests);
+        rng_srand(seed);
+    }
+    // How many numbers were drawn since draws(), up to limit.
+    int drawn(int limit = 20) {
+        uint64_t now = rng_state();
+        for (int n = 0; n <= limit; n++)
+            if (state_after(seed, n) == now) return n;
+        return -1;
+    }
+    const std::vector<std::string> &shown() { return headless_messages(); }
+    bool was_shown(const std::string &text) {
+        for (const std::string &message : headless_messages())
+            if (message == text) return true;
+        return false;
+    }
+    GameRecord record = combat_record();
+    uint32_t seed = 0;
+};
