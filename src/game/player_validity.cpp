@@ -8,7 +8,10 @@
 #include "io/io.h"
 #include "scenes/class.h"
 
-enum { MAP_LAST_COLUMN = 39, MAP_LAST_ROW = 17, STATUS_LINE_ROOM = 40, AMULET_STONES_MAX = 6 };
+// A player only ever stands inside a scene's frame or walls, so that one step in any direction stays on
+// the grid; a square on the outermost ring could be stepped off the grid.
+enum { STAND_FIRST_COLUMN = 1, STAND_LAST_COLUMN = 38, STAND_FIRST_ROW = 1, STAND_LAST_ROW = 16 };
+enum { STATUS_LINE_ROOM = 40, AMULET_STONES_MAX = 6 };
 
 // Beyond about 8.4 the PSI limit no longer fits an int; the classes use 0.5 to 2.
 static const double FACTOR_MAX = 8.0;
@@ -43,7 +46,8 @@ static bool scene_is_valid(const SceneEntry *entry, bool bottom) {
     if (!in_range(entry->kind, KIND_OVERLAND, KIND_TEMPLE)) return false;
     // The overland map lies at the bottom of the stack and only there.
     if (bottom != (entry->kind == KIND_OVERLAND)) return false;
-    return in_range(entry->x, 0, MAP_LAST_COLUMN) && in_range(entry->y, 0, MAP_LAST_ROW) &&
+    return in_range(entry->x, STAND_FIRST_COLUMN, STAND_LAST_COLUMN) &&
+           in_range(entry->y, STAND_FIRST_ROW, STAND_LAST_ROW) &&
            in_range(entry->under_colour, COLOUR_BLACK, COLOUR_WHITE);
 }
 

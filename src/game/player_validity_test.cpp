@@ -42,6 +42,11 @@ TEST(PlayerRecordIsValid, RefusesEachBrokenInvariant) {
         {"column -1", [](GameRecord *r) { r->scenes[0].x = -1; }},
         {"row 18, below the map", [](GameRecord *r) { r->scenes[1].y = 18; }},
         {"row -1", [](GameRecord *r) { r->scenes[2].y = -1; }},
+        // A building has no frame: a player on the grid's edge could step off it.
+        {"column 0", [](GameRecord *r) { r->scenes[2].x = 0; }},
+        {"column 39", [](GameRecord *r) { r->scenes[1].x = 39; }},
+        {"row 0", [](GameRecord *r) { r->scenes[2].y = 0; }},
+        {"row 17", [](GameRecord *r) { r->scenes[0].y = 17; }},
         {"colour 8 under the player", [](GameRecord *r) { r->scenes[2].under_colour = 8; }},
         {"colour -1 under the player", [](GameRecord *r) { r->scenes[0].under_colour = -1; }},
         {"name unterminated", [](GameRecord *r) { std::memset(r->name, 'A', sizeof r->name); }},
@@ -112,13 +117,13 @@ TEST(PlayerRecordIsValid, AcceptsWhatAGameReaches) {
         {"the whole stack in use",
          [](GameRecord *r) {
              for (int i = 1; i < SCENE_STACK_SIZE; i++)
-                 r->scenes[i] = {i, 17, KIND_LAIR, i, GLYPH_BLANK, 7};
+                 r->scenes[i] = {i + 1, 16, KIND_LAIR, i, GLYPH_BLANK, 7};
              r->scene_index = SCENE_STACK_SIZE - 1;
          }},
-        {"corners of the map",
+        {"the corners a player can stand on",
          [](GameRecord *r) {
-             r->scenes[1] = {39, 17, KIND_SWAMP, 0, TILE_BOUNDARY, 3};
-             r->scenes[2] = {0, 0, KIND_LAIR, -5, TILE_WALL, 0};
+             r->scenes[1] = {38, 16, KIND_SWAMP, 0, TILE_MARSH, 5};
+             r->scenes[2] = {1, 1, KIND_LAIR, -5, TILE_WALL, 0};
          }},
         {"every goal",
          [](GameRecord *r) {
