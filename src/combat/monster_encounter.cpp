@@ -3,12 +3,14 @@
 #include <cstdio>
 
 #include "combat/monster.h"
+#include "combat/monster_calc.h"
 #include "game/player.h"
 #include "io/io.h"
 #include "io/rng.h"
 #include "scenes/class.h"
 
 int monster_surprise(GameRecord *record) {
+    MONSTER_CHECK(record);
     if (rng_rand() % 10 <= 5) return SURPRISE_NONE;
 
     player_message("You have surprise... attack or retreat?", 0);
@@ -32,6 +34,7 @@ static bool monster_fight_goes_on(const GameRecord *record) {
 }
 
 void monster_fight(GameRecord *record, int player_first) {
+    MONSTER_CHECK(record);
     bool monster_turn = !player_first;
     while (monster_fight_goes_on(record)) {
         if (!monster_turn) {
@@ -47,7 +50,7 @@ void monster_fight(GameRecord *record, int player_first) {
 }
 
 void monster_encounter(GameRecord *record) {
-    if (!record) io_fatal(__LINE__, "monster");
+    MONSTER_CHECK(record);
     record->in_combat = 1;
 
     char letters[HABITAT_SIZE] = {};

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "combat/monster.h"
-#include "io/io.h"
+#include "combat/monster_calc.h"
 
 struct MonsterType {
     const char *text; // habitat letter, then the name, all lower case
@@ -26,7 +26,7 @@ static char monster_upper(char c) {
 }
 
 int monster_create(int type, MonsterRecord *monster) {
-    if (!monster) io_fatal(__LINE__, "monster");
+    MONSTER_CHECK(monster);
     if (type < 0 || type >= MONSTER_TYPES) return MONSTER_TYPES;
 
     const MonsterType *entry = &MONSTER_ROSTER[type];

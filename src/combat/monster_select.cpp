@@ -26,10 +26,10 @@ static bool monster_any_can_live(const GameRecord *record, const char *letters, 
 }
 
 int monster_choose(GameRecord *record, const char *letters) {
-    if (!record || !letters) io_fatal(__LINE__, "monster");
+    MONSTER_CHECK(record && letters);
     int count = monster_create(999, &record->monster);
     bool water = record_scene(record)->under_glyph == TILE_WATER;
-    if (!monster_any_can_live(record, letters, water)) io_fatal(__LINE__, "monster");
+    MONSTER_CHECK(monster_any_can_live(record, letters, water));
 
     for (;;) {
         int r1 = rng_rand();
@@ -44,6 +44,7 @@ int monster_choose(GameRecord *record, const char *letters) {
 }
 
 void monster_scale(GameRecord *record, int type) {
+    MONSTER_CHECK(record);
     MonsterRecord *monster = &record->monster;
     long double level_factor = powl((long double)record->area_level, (long double)0.2);
 
