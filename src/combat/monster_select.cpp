@@ -4,7 +4,6 @@
 
 #include "combat/monster.h"
 #include "combat/monster_calc.h"
-#include "io/io.h"
 #include "io/rng.h"
 #include "scenes/class.h"
 
