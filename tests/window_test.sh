@@ -34,8 +34,21 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/durnak-window.XXXXXX")
 xvfb_pid=
 game_pid=
+# Waits up to $2 tenths of a second for process $1 to end; false if it is still there.
+ends_within() {
+    tries=0
+    while kill -0 "$1" 2>/dev/null; do
+        tries=$((tries + 1))
+        [ "$tries" -le "$2" ] || return 1
+        sleep 0.1
+    done
+}
+# The game goes first: it must not be left running against a display that is gone.
 cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+    if [ -n "$game_pid" ]; then
+        kill "$game_pid" 2>/dev/null
+        ends_within "$game_pid" 50 || kill -9 "$game_pid" 2>/dev/null
+    fi
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
     rm -rf "$work"
 }
@@ -147,12 +160,7 @@ press_last() {
     (cd "$work/headless" && "$headless" keys.txt >"$work/expected.out" 2>/dev/null) ||
         fail "headless run of '$tokens' did not end the game"
     xdotool key "$(key_name "$1")"
-    tries=0
-    while kill -0 "$game_pid" 2>/dev/null; do
-        tries=$((tries + 1))
-        [ "$tries" -le 100 ] || fail "the game is still running 10 s after '$tokens'"
-        sleep 0.1
-    done
+    ends_within "$game_pid" 100 || fail "the game is still running 10 s after '$tokens'"
     wait "$game_pid"
     status=$?
     game_pid=
@@ -219,12 +227,7 @@ press_last y
 for signal in INT TERM; do
     start_game
     kill -s "$signal" "$game_pid"
-    tries=0
-    while kill -0 "$game_pid" 2>/dev/null; do
-        tries=$((tries + 1))
-        [ "$tries" -le 50 ] || fail "the game is still running 5 s after SIG$signal"
-        sleep 0.1
-    done
+    ends_within "$game_pid" 50 || fail "the game is still running 5 s after SIG$signal"
     wait "$game_pid"
     status=$?
     game_pid=
@@ -234,6 +237,16 @@ for signal in INT TERM; do
     [ "$(ls "$work/window")" = "$(printf 'DURNAK3.DAT\nFONT.PCX\nGRAPHICS.BIN')" ] ||
         fail "after SIG$signal the game directory holds: $(ls "$work/window")"
 done
+
+# A display that goes away ends the game with status 1; Allegro's clean-up must not hang on it.
+start_game
+kill "$xvfb_pid"
+xvfb_pid=
+ends_within "$game_pid" 50 || fail "the game is still running 5 s after its display went away"
+wait "$game_pid"
+status=$?
+game_pid=
+[ "$status" -eq 1 ] || fail "after losing its display the game ended with status $status, not 1"
 
 echo "window and headless pictures agree"
 exit 0

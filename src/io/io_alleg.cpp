@@ -8,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
@@ -18,6 +19,11 @@ static std::atomic<int32_t> ms_count{0};
 // Set by the signal handlers, acted on by the main flow: shutting Allegro down is not safe
 // inside a handler, and the main flow is never more than a poll or a clock reading away.
 static volatile std::sig_atomic_t alleg_stop_signal = 0;
+
+// Whether the graphics are up, and the status to leave with should the display be lost while
+// they are being shut down.
+static std::atomic<bool> alleg_running{false};
+static std::atomic<int> alleg_lost_status{1};
 
 // The rows of the picture that a draw changed are copied here, then blitted to the screen in one go.
 static BITMAP *alleg_canvas = nullptr;
@@ -30,6 +36,22 @@ static void hw_tick() {
     ms_count.fetch_add(10, std::memory_order_relaxed);
 }
 
+// Xlib answers a lost display by calling exit() from whichever thread noticed; Allegro's clean-up at
+// exit would then talk to the dead connection and hang, so the process leaves at once instead.
+static void alleg_at_exit() {
+    if (!alleg_running.load()) return;
+    static const char text[] = "The Durnak lost its display.\n";
+    if (write(STDERR_FILENO, text, sizeof text - 1) < 0) {
+    }
+    _exit(alleg_lost_status.load());
+}
+
+static void alleg_shut_down(int status_if_lost) {
+    alleg_lost_status.store(status_if_lost);
+    allegro_exit();
+    alleg_running.store(false);
+}
+
 static void alleg_on_signal(int number) {
     alleg_stop_signal = number;
 }
@@ -38,7 +60,7 @@ static void alleg_on_signal(int number) {
 static void alleg_check_stop() {
     int number = alleg_stop_signal;
     if (number == 0) return;
-    allegro_exit();
+    alleg_shut_down(128 + number);
     _exit(128 + number);
 }
 
@@ -56,7 +78,7 @@ static void alleg_install_signals() {
 [[noreturn]] static void alleg_fail_start(int line, const char *what, const char *if_no_reason = nullptr) {
     char reason[ALLEGRO_ERROR_SIZE];
     std::snprintf(reason, sizeof reason, "%s", allegro_error);
-    allegro_exit();
+    alleg_shut_down(1);
     if (reason[0] != '\0')
         std::fprintf(stderr, "The Durnak %s (%s).\n", what, reason);
     else if (if_no_reason)
@@ -64,6 +86,12 @@ static void alleg_install_signals() {
     else
         std::fprintf(stderr, "The Durnak %s.\n", what);
     hw_report_and_exit(line, "io_alleg");
+}
+
+// No screen to play on: Allegro is shut down and the fallback (the terminal) takes over, if there is one.
+static bool alleg_hand_over() {
+    alleg_shut_down(1);
+    return hw_fall_back();
 }
 
 static void alleg_set_palette() {
@@ -81,18 +109,25 @@ static void alleg_set_palette() {
 
 static void alleg_init() {
     // Without a display Allegro says nothing about why.
-    if (allegro_init() != 0)
+    if (allegro_init() != 0) {
+        if (alleg_hand_over()) return;
         alleg_fail_start(__LINE__, "needs a graphics display: the graphics library could not start",
                          "no X display could be opened: check DISPLAY");
+    }
+    // Registered after Allegro's own clean-up, so it runs before it.
+    alleg_running.store(true);
+    std::atexit(alleg_at_exit);
     if (install_timer() != 0) alleg_fail_start(__LINE__, "could not start: the timer could not be installed");
     if (install_int(hw_tick, 10) != 0)
         alleg_fail_start(__LINE__, "could not start: the 10 ms timer could not be started");
     if (install_keyboard() != 0)
         alleg_fail_start(__LINE__, "could not start: the keyboard could not be installed");
     set_color_depth(8);
-    if (set_gfx_mode(GFX_AUTODETECT, PIXELS_W, PIXELS_H, PIXELS_W, PIXELS_H) != 0)
+    if (set_gfx_mode(GFX_AUTODETECT, PIXELS_W, PIXELS_H, PIXELS_W, PIXELS_H) != 0) {
+        if (alleg_hand_over()) return;
         alleg_fail_start(__LINE__,
                          "needs a graphics display: the 640x480 8-bit screen mode could not be set");
+    }
     alleg_install_signals();
     alleg_canvas = create_bitmap_ex(8, PIXELS_W, PIXELS_H);
     if (!alleg_canvas) alleg_fail_start(__LINE__, "could not start: no memory for the picture");
@@ -101,11 +136,11 @@ static void alleg_init() {
 }
 
 static void alleg_term() {
-    allegro_exit();
+    alleg_shut_down(1);
 }
 
 [[noreturn]] static void alleg_fatal(int line, const char *module) {
-    allegro_exit();
+    alleg_shut_down(1);
     hw_report_and_exit(line, module);
 }
 
