@@ -67,9 +67,22 @@ void term_sleep_ms(long ms) {
     nanosleep(&pause, nullptr);
 }
 
+bool term_has_other_screen() {
+    const char *leave = tigetstr("rmcup");
+    return leave && leave != reinterpret_cast<char *>(-1) && *leave;
+}
+
 void term_shutdown() {
     if (!started) return;
     started = false;
+    // A terminal with no other screen to draw the game on would keep the game's last screen: blank it,
+    // so that what follows stands on a clear screen as after the window.
+    if (!term_has_other_screen()) {
+        attrset(A_NORMAL);
+        bkgdset(' ');
+        erase();
+        refresh();
+    }
     endwin();
 }
 
