@@ -67,9 +67,21 @@ void term_sleep_ms(long ms) {
     nanosleep(&pause, nullptr);
 }
 
+bool term_has_capability(const char *name) {
+    const char *text = tigetstr(name);
+    return text && text != reinterpret_cast<char *>(-1) && *text;
+}
+
+// The game draws on the terminal's other screen when it has one, so the shell's screen comes back.
 bool term_has_other_screen() {
-    const char *leave = tigetstr("rmcup");
-    return leave && leave != reinterpret_cast<char *>(-1) && *leave;
+    return term_has_capability("rmcup");
+}
+
+[[noreturn]] void term_refuse(int line) {
+    const char *name = std::getenv("TERM");
+    std::fprintf(stderr, "The Durnak has no graphics display and cannot use this terminal (TERM=%s).\n",
+                 name ? name : "");
+    hw_report_and_exit(line, "io_term");
 }
 
 void term_shutdown() {
@@ -201,13 +213,14 @@ void term_init() {
     // Only the character set comes from the environment: number formatting stays as in the window.
     std::setlocale(LC_CTYPE, "");
     unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    if (!newterm(nullptr, stdout, stdin)) {
-        const char *name = std::getenv("TERM");
-        std::fprintf(stderr, "The Durnak has no graphics display and cannot use this terminal (TERM=%s).\n",
-                     name ? name : "");
-        hw_report_and_exit(__LINE__, "io_term");
-    }
+    if (!newterm(nullptr, stdout, stdin)) term_refuse(__LINE__);
     started = true;
+    // Cells are drawn where they stand: a terminal that cannot move its cursor cannot show the game.
+    if (!term_has_capability("cup")) {
+        endwin();
+        started = false;
+        term_refuse(__LINE__);
+    }
     cbreak();
     noecho();
     nonl();
