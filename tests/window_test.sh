@@ -247,6 +247,8 @@ wait "$game_pid"
 status=$?
 game_pid=
 [ "$status" -eq 1 ] || fail "after losing its display the game ended with status $status, not 1"
+grep -q "lost its display" "$work/game.err" ||
+    fail "after losing its display the game did not say so: $(head -c 300 "$work/game.err")"
 
 echo "window and headless pictures agree"
 exit 0
