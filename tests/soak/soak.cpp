@@ -1,0 +1,255 @@
+// durnak-soak: plays many whole games in one process through the headless back end with the soak
+// bot's keys, and reports the games, keys, turns and scenes played; any fault ends it non-zero.
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "game/main.h"
+#include "io/io_headless.h"
+#include "scenes/class.h"
+#include "tests/soak/soak_bot.h"
+
+namespace {
+
+struct Options {
+    uint64_t seed = 1;
+    long games = 300;
+    long first_game = 0;
+    int keys = 2000;
+    int game_seconds = 60;
+    bool pixels = false;
+    const char *data_dir = DURNAK_DATA_DIR;
+    const char *corpus_dir = nullptr;
+};
+
+Options options;
+std::string work_dir;
+bool finished = false;
+// What the watchdog says when a game stops asking for keys; written before each game.
+char watchdog_text[160];
+size_t watchdog_length = 0;
+uint32_t current_clock = 1; // the seed clock of the game under way
+
+uint64_t mix(uint64_t z) {
+    z += 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+[[noreturn]] void usage(const char *why) {
+    std::fprintf(stderr, "durnak-soak: %s\n", why);
+    std::fprintf(stderr,
+                 "usage: durnak-soak [--seed N] [--games N] [--first-game N] [--keys N] [--game-seconds N]\n"
+                 "                   [--pixels] [--data DIR] [--corpus DIR]\n");
+    std::exit(64);
+}
+
+long number_argument(const char *name, const char *text, long low, long high) {
+    char *end = nullptr;
+    errno = 0;
+    long long value = std::strtoll(text, &end, 0);
+    if (errno || !*text || *end || value < low || value > high)
+        usage((std::string("bad value for ") + name).c_str());
+    return static_cast<long>(value);
+}
+
+void parse(int argc, char **argv) {
+    for (int i = 1; i < argc; i++) {
+        std::string arg = argv[i];
+        if (arg == "--pixels") {
+            options.pixels = true;
+            continue;
+        }
+        if (i + 1 >= argc) usage(("unknown or incomplete argument " + arg).c_str());
+        const char *value = argv[++i];
+        if (arg == "--seed")
+            options.seed = static_cast<uint64_t>(number_argument("--seed", value, 0, 0x7fffffffffffffffLL));
+        else if (arg == "--games")
+            options.games = number_argument("--games", value, 1, 100000000);
+        else if (arg == "--first-game")
+            options.first_game = number_argument("--first-game", value, 0, 100000000);
+        else if (arg == "--keys")
+            options.keys = static_cast<int>(number_argument("--keys", value, 1, 10000000));
+        else if (arg == "--game-seconds")
+            options.game_seconds = static_cast<int>(number_argument("--game-seconds", value, 1, 3600));
+        else if (arg == "--data")
+            options.data_dir = value;
+        else if (arg == "--corpus")
+            options.corpus_dir = value;
+        else
+            usage(("unknown argument " + arg).c_str());
+    }
+}
+
+void on_watchdog(int) {
+    static const char head[] = "soak: FAILED: a game ran past its time limit (a hang?) in ";
+    ssize_t ignored = write(2, head, sizeof head - 1);
+    ignored = write(2, watchdog_text, watchdog_length);
+    (void)ignored;
+    _exit(4);
+}
+
+// An io_fatal inside the game exits the process with status 1; say where it happened.
+void on_exit_report() {
+    if (finished) return;
+    std::fprintf(stderr, "soak: FAILED: the game ended the process (status 1 means an io_fatal) at %s\n",
+                 soak_position().c_str());
+}
+
+std::string make_work_dir() {
+    char pattern[] = "/tmp/durnak-soak-XXXXXX";
+    if (!mkdtemp(pattern)) {
+        std::perror("durnak-soak: mkdtemp");
+        std::exit(70);
+    }
+    return pattern;
+}
+
+void remove_work_dir() {
+    if (chdir("/") != 0) return;
+    std::string command = "rm -rf '" + work_dir + "'";
+    if (std::system(command.c_str()) != 0)
+        std::fprintf(stderr, "durnak-soak: could not remove %s\n", work_dir.c_str());
+}
+
+// The game's exit text goes to a file of its own; each game must have written it.
+int exit_text_fd = -1;
+
+void check_exit_text(long number) {
+    std::fflush(stdout);
+    char text[256] = {0};
+    ssize_t got = pread(exit_text_fd, text, sizeof text - 1, 0);
+    if (got < 0 || std::strncmp(text, "The Durnak 1.0 (04-Dec-01)\n", 27) != 0) {
+        std::fprintf(stderr, "soak: FAILED: game %ld did not print the exit text\n", number);
+        std::_Exit(2);
+    }
+    if (ftruncate(exit_text_fd, 0) != 0 || lseek(exit_text_fd, 0, SEEK_SET) != 0) std::_Exit(70);
+}
+
+const char *kind_name(int kind) {
+    static const char *const names[SOAK_KINDS] = {"overland", "tower", "swamp", "woods", "lair", "temple"};
+    return kind >= 0 && kind < SOAK_KINDS ? names[kind] : "?";
+}
+
+// The first time a new game stands in a scene kind (or on a tower floor), its keys so far and the
+// record as it stands become a seed of the fuzzing corpus.
+void write_corpus_entry(int kind, int tower_floor) {
+    static bool written[SOAK_KINDS + SOAK_FLOORS] = {};
+    if (!options.corpus_dir || !soak_game_is_new()) return;
+    const GameRecord *record = game_live_record();
+    // On the map, a character that has lived a while.
+    if (!record || (kind == KIND_OVERLAND && record->turns < 20)) return;
+    int slot = kind == KIND_TOWER ? SOAK_KINDS + tower_floor : kind;
+    if (written[slot]) return;
+    std::string script = soak_script();
+    if (script.empty()) return;
+    written[slot] = true;
+    std::string name = kind_name(kind);
+    if (kind == KIND_TOWER) name += "-floor" + std::to_string(tower_floor);
+    std::string base = std::string(options.corpus_dir) + "/" + name;
+    std::FILE *keys = std::fopen((base + ".keys").c_str(), "w");
+    std::FILE *bytes = std::fopen((base + ".expected").c_str(), "wb");
+    if (!keys || !bytes) {
+        std::fprintf(stderr, "durnak-soak: cannot write %s\n", base.c_str());
+        std::_Exit(70);
+    }
+    std::fprintf(keys, "# Replayed by make_corpus.sh: durnak-headless --clock %u\n%s\n", current_clock,
+                 script.c_str());
+    std::fwrite(record, 1, RECORD_SIZE, bytes);
+    std::fclose(keys);
+    std::fclose(bytes);
+}
+
+void print_report(double seconds) {
+    const SoakCounts &c = soak_counts();
+    std::printf(
+        "soak: %ld games, %ld keys, %ld turns in %.1f s (seed %llu, first game %ld, %d keys a game)\n",
+        c.games, c.keys, c.turns, seconds, static_cast<unsigned long long>(options.seed), options.first_game,
+        options.keys);
+    std::printf("  ended by:");
+    for (int end = END_DEATH; end < END_COUNT; end++)
+        std::printf(" %s %ld", soak_end_name(end), c.ends[end]);
+    std::printf("; loads %ld, saves %ld\n", c.loads, c.saves);
+    std::printf("  turn prompts by scene:");
+    for (int kind = 0; kind < SOAK_KINDS; kind++)
+        std::printf(" %s %ld", kind_name(kind), c.scene_turns[kind]);
+    std::printf("\n  tower floors:");
+    for (int floor = 1; floor < SOAK_FLOORS; floor++)
+        std::printf(" %d: %ld", floor, c.floors[floor]);
+    std::printf("; deepest stack %d\n  prompts:", c.deepest_stack);
+    for (int prompt = 0; prompt < PROMPT_COUNT; prompt++)
+        std::printf(" %s %ld", soak_prompt_name(prompt), c.prompts[prompt]);
+    std::printf("\n");
+}
+
+double now_seconds() {
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    parse(argc, argv);
+    std::atexit(on_exit_report);
+    std::signal(SIGALRM, on_watchdog);
+    work_dir = make_work_dir();
+    // The save slots lie in the current directory.
+    if (chdir(work_dir.c_str()) != 0) {
+        std::perror("durnak-soak: chdir");
+        return 70;
+    }
+    std::fflush(stdout);
+    int report_fd = dup(1);
+    exit_text_fd = open("exit-text.txt", O_RDWR | O_CREAT | O_TRUNC, 0644);
+    if (report_fd < 0 || exit_text_fd < 0 || dup2(exit_text_fd, 1) < 0) {
+        std::perror("durnak-soak: stdout");
+        return 70;
+    }
+    headless_set_data_dir(options.data_dir);
+    headless_set_pixels(options.pixels);
+    soak_on_turn_prompt(write_corpus_entry);
+
+    double start = now_seconds();
+    for (long n = options.first_game; n < options.first_game + options.games; n++) {
+        SoakGame game;
+        game.number = n;
+        game.seed = mix(options.seed * 0x100000001B3ull + static_cast<uint64_t>(n));
+        game.seed_clock = static_cast<uint32_t>(mix(game.seed));
+        game.key_budget = options.keys;
+        int length =
+            std::snprintf(watchdog_text, sizeof watchdog_text, "game %ld (--seed %llu --first-game %ld)\n", n,
+                          static_cast<unsigned long long>(options.seed), n);
+        watchdog_length = length > 0 ? static_cast<size_t>(length) : 0;
+        current_clock = game.seed_clock;
+        soak_begin_game(game, options.corpus_dir != nullptr);
+        alarm(static_cast<unsigned>(options.game_seconds));
+        int status = game_main();
+        alarm(0);
+        if (status != 0) {
+            std::fprintf(stderr, "soak: FAILED: game %ld returned status %d\n", n, status);
+            return 2;
+        }
+        soak_end_game();
+        check_exit_text(n);
+    }
+    double seconds = now_seconds() - start;
+
+    std::fflush(stdout);
+    dup2(report_fd, 1);
+    close(report_fd);
+    close(exit_text_fd);
+    print_report(seconds);
+    finished = true;
+    remove_work_dir();
+    return 0;
+}

@@ -1,0 +1,82 @@
+// The soak bot: a back end that answers every wait of the game with a key chosen from what the
+// screen shows, and checks the game record before each key it hands over.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "io/hw.h"
+
+// What the game is waiting for, read from the screen at the moment it asks for a key.
+enum SoakPrompt {
+    PROMPT_UNKNOWN,
+    PROMPT_TITLE,
+    PROMPT_LOAD,
+    PROMPT_SLOT,
+    PROMPT_NAME,
+    PROMPT_CLASS,
+    PROMPT_TURN,
+    PROMPT_QUIT,
+    PROMPT_RATING,
+    PROMPT_CASTLE,
+    PROMPT_STAIRS,
+    PROMPT_SURPRISE,
+    PROMPT_STRIKE,
+    PROMPT_SPELL,
+    PROMPT_DEATH,
+    PROMPT_REVIVAL,
+    PROMPT_COUNT
+};
+
+const char *soak_prompt_name(int prompt);
+
+enum SoakEnd { END_NONE, END_DEATH, END_QUIT, END_CASTLE, END_COUNT };
+
+const char *soak_end_name(int end);
+
+enum { SOAK_KINDS = 6, SOAK_FLOORS = 7 };
+
+// Totals over all games played since the counts were last cleared.
+struct SoakCounts {
+    long games = 0;
+    long keys = 0;
+    long turns = 0;
+    long loads = 0;
+    long saves = 0;
+    long prompts[PROMPT_COUNT] = {};
+    long ends[END_COUNT] = {};
+    long scene_turns[SOAK_KINDS] = {}; // turn prompts seen in each scene kind
+    long floors[SOAK_FLOORS] = {};     // turn prompts seen on each tower floor, 1-6
+    int deepest_stack = 0;
+};
+
+// One game to play: its number (for reports), the seed of the bot's choices, the seed clock the
+// headless back end starts from, and after how many keys the bot sets out to quit.
+struct SoakGame {
+    long number = 0;
+    uint64_t seed = 0;
+    uint32_t seed_clock = 1;
+    int key_budget = 2000;
+};
+
+// The back end: the headless one with the bot's keys and a clock that TIMEOUT can move on.
+extern const HwBackend SOAK_BACKEND;
+
+// Makes the next game_main() play this game. Records the keys handed over when keep_script is set.
+void soak_begin_game(const SoakGame &game, bool keep_script);
+// After game_main() returned: checks the final record, adds the game to the counts, says how it ended.
+SoakEnd soak_end_game();
+
+const SoakCounts &soak_counts();
+
+// The keys handed over in the current game, as a script of the headless runner; empty when a key
+// had no token (codes above 126). Only kept when asked for.
+std::string soak_script();
+// Whether the current game created a new character (its script replays without any slot files).
+bool soak_game_is_new();
+
+// Called at each turn prompt with the current scene kind (for writing the seed corpus).
+void soak_on_turn_prompt(void (*handler)(int kind, int tower_floor));
+
+// Where in the soak we are, for a report of a failure that ends the process.
+std::string soak_position();
