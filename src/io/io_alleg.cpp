@@ -56,6 +56,11 @@ static void alleg_on_signal(int number) {
     alleg_stop_signal = number;
 }
 
+// The window's close button ends the game like Ctrl-C: the screen restored, nothing saved.
+static void alleg_on_close_button() {
+    alleg_stop_signal = SIGINT;
+}
+
 // Ctrl-C or SIGTERM: the screen comes back and the game ends where it stands, nothing saved.
 static void alleg_check_stop() {
     int number = alleg_stop_signal;
@@ -129,6 +134,7 @@ static void alleg_init() {
                          "needs a graphics display: the 640x480 8-bit screen mode could not be set");
     }
     alleg_install_signals();
+    set_close_button_callback(alleg_on_close_button);
     alleg_canvas = create_bitmap_ex(8, PIXELS_W, PIXELS_H);
     if (!alleg_canvas) alleg_fail_start(__LINE__, "could not start: no memory for the picture");
     pixels_load_data("FONT.PCX", "GRAPHICS.BIN");
