@@ -220,6 +220,12 @@ press_last() {
         fail "the terminal shows after the game: $(cat "$work/after.txt")"
 }
 
+# The pane takes a new size, as when the terminal's window is resized.
+resize() {
+    tm resize-window -t durnak -x "$1" -y "$2"
+    cols=$1 rows=$2
+}
+
 # The saved world: a Warrior who rests at the first castle and leaves, saving in slot 3.
 new_dir "$work/maker"
 (cd "$work/maker" && echo 'SPACE N f r e d ENTER 4 5 Y 3' | "$headless" --clock 12345 - >/dev/null) ||
@@ -251,6 +257,20 @@ render_expected
 expect_screen whole
 # Slot 7 is empty: the question comes again.
 for key in SPACE:Space y:y 7:7 Y:Y 3:3; do press "${key%%:*}" "${key#*:}" whole; done
+
+# Resized in the middle of the game: the grid is shown again in the middle of the new size; made too
+# small, the terminal asks to grow, and the game goes on once it has.
+resize 90 33
+expect_screen whole
+resize 70 25
+tries=0
+until shown_screen | grep -q 'This one is 70 x 25'; do
+    tries=$((tries + 1))
+    [ "$tries" -le 80 ] || fail "a terminal made 70 x 25 shows: $(shown_screen)"
+    sleep 0.25
+done
+resize 100 40
+expect_screen whole
 
 # Along the path from the castle: path squares hold no encounter, so no timed fight can intervene.
 path_keys=$(awk -v steps=3 '
@@ -293,8 +313,7 @@ until shown_screen | grep -q 'at least 80 x 28'; do
     sleep 0.25
 done
 shown_screen | grep -q 'This one is 60 x 20' || fail "the message does not give the size: $(shown_screen)"
-tm resize-window -t durnak -x 80 -y 30
-cols=80 rows=30
+resize 80 30
 render_expected
 expect_screen whole
 kill -s TERM "$(cat "$work/game.pid")"

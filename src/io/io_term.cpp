@@ -27,8 +27,9 @@ enum {
     KEY_CODE_BACKSPACE = 8,
     KEY_CODE_ENTER = 13,
     KEY_CODE_ESCAPE = 27,
-    // Long enough for a cursor key's sequence to arrive whole, short enough that Escape feels at once.
-    ESCAPE_WAIT_MS = 50,
+    // Long enough for a cursor key's sequence to arrive whole over a slow line; the game asks for
+    // Escape nowhere, so waiting for the rest of a sequence costs nothing.
+    ESCAPE_WAIT_MS = 100,
 };
 
 struct Cell {
