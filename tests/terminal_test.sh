@@ -26,6 +26,9 @@ fail() {
 }
 
 command -v tmux >/dev/null 2>&1 || skip "tmux is not installed"
+# Run inside a tmux session too: this server is a separate one.
+unset TMUX
+[ "$(LC_ALL=C.UTF-8 locale charmap 2>/dev/null)" = UTF-8 ] || skip "there is no C.UTF-8 locale to play in"
 [ -x "$game" ] || fail "no game at $game"
 [ -x "$headless" ] || fail "no headless runner at $headless"
 [ -f "$data/FONT.PCX" ] && [ -f "$data/GRAPHICS.BIN" ] || fail "FONT.PCX or GRAPHICS.BIN missing in $data"
