@@ -208,6 +208,13 @@ int main(int argc, char **argv) {
         std::perror("durnak-soak: chdir");
         return 70;
     }
+    // Slot 5 is never saved to: it holds bytes that no load may accept.
+    std::FILE *refused = std::fopen("DURNAK5.DAT", "wb");
+    if (!refused) return 70;
+    for (int i = 0; i < RECORD_SIZE; i++)
+        std::fputc(0xA5 ^ i, refused);
+    std::fclose(refused);
+
     std::fflush(stdout);
     int report_fd = dup(1);
     exit_text_fd = open("exit-text.txt", O_RDWR | O_CREAT | O_TRUNC, 0644);

@@ -12,20 +12,14 @@
 #include "io/io.h"
 #include "io/io_headless.h"
 #include "scenes/class.h"
+#include "tests/soak/soak_walk.h"
 
 namespace {
 
 // Tokens that are no key: an extended key (its two codes give 0) and a wait that runs out.
 enum { TOKEN_EXT = -1, TOKEN_TIMEOUT = -2 };
 
-enum {
-    MAP_ROWS = 18,
-    MESSAGE_ROW = 24,
-    TIMEOUT_JUMP_MS = 10000,
-    UNKNOWN_LIMIT = 40,
-    PLAN_TURNS = 80,
-    LOW_STAMINA = 70
-};
+enum { MESSAGE_ROW = 24, TIMEOUT_JUMP_MS = 10000, UNKNOWN_LIMIT = 40, PLAN_TURNS = 80, LOW_STAMINA = 70 };
 
 // Its own generator, so that the bot's choices never disturb the game's.
 struct BotRandom {
@@ -38,18 +32,6 @@ struct BotRandom {
     }
     int below(int n) { return static_cast<int>(next() % static_cast<uint64_t>(n)); }
     bool chance(int percent) { return below(100) < percent; }
-};
-
-enum Goal {
-    GOAL_WANDER,
-    GOAL_TOWER,
-    GOAL_SWAMP,
-    GOAL_WOODS,
-    GOAL_CASTLE,
-    GOAL_DOOR,
-    GOAL_TREASURE,
-    GOAL_STAIRS,
-    GOAL_EXIT
 };
 
 struct Bot {
@@ -69,7 +51,7 @@ struct Bot {
     bool script_valid = true;
     std::string script;
     // The walking plan, kept while the player stays in the same scene.
-    Goal goal = GOAL_WANDER;
+    SoakGoal goal = GOAL_WANDER;
     int plan_index = -1, plan_kind = -1, plan_seed = 0, plan_turns = 0;
 };
 
@@ -213,95 +195,6 @@ int random_digit() {
     return '0' + bot.random.below(10);
 }
 
-// The key that steps by (dx, dy): 7 8 9 up, 4 6 beside, 1 2 3 down.
-int step_key(int dx, int dy) {
-    static const char keys[3][3] = {{'7', '8', '9'}, {'4', '5', '6'}, {'1', '2', '3'}};
-    return keys[dy + 1][dx + 1];
-}
-
-bool blocks(int glyph) {
-    return glyph == TILE_TREE || glyph == TILE_WALL || glyph == TILE_EDGE || glyph == TILE_BOUNDARY ||
-           glyph == TILE_EXIT;
-}
-
-bool is_goal(Goal goal, int glyph) {
-    switch (goal) {
-    case GOAL_TOWER: return glyph == TILE_TOWER;
-    case GOAL_SWAMP: return glyph == TILE_SWAMP;
-    case GOAL_WOODS: return glyph == TILE_WOODS;
-    case GOAL_CASTLE: return glyph == TILE_CASTLE;
-    case GOAL_DOOR: return glyph == TILE_DOOR;
-    case GOAL_TREASURE: return glyph == TILE_TREASURE;
-    case GOAL_STAIRS: return glyph == TILE_STAIRS;
-    case GOAL_EXIT: return glyph == TILE_EXIT || glyph == TILE_BOUNDARY;
-    case GOAL_WANDER: return false;
-    }
-    return false;
-}
-
-// The first step of a shortest walk to the nearest goal square, or 0 when none can be reached.
-int step_toward(Goal goal, int from_x, int from_y) {
-    static int grid[SCREEN_COLS][MAP_ROWS];
-    static int came[SCREEN_COLS][MAP_ROWS];
-    for (int x = 0; x < SCREEN_COLS; x++)
-        for (int y = 0; y < MAP_ROWS; y++) {
-            grid[x][y] = glyph_at(x, y);
-            came[x][y] = -1;
-        }
-    int queue[SCREEN_COLS * MAP_ROWS];
-    int head = 0, tail = 0;
-    queue[tail++] = from_x * MAP_ROWS + from_y;
-    came[from_x][from_y] = queue[0];
-    while (head < tail) {
-        int at = queue[head++];
-        int x = at / MAP_ROWS, y = at % MAP_ROWS;
-        for (int dy = -1; dy <= 1; dy++)
-            for (int dx = -1; dx <= 1; dx++) {
-                int nx = x + dx, ny = y + dy;
-                if (nx < 0 || ny < 0 || nx >= SCREEN_COLS || ny >= MAP_ROWS || came[nx][ny] >= 0) continue;
-                int glyph = grid[nx][ny];
-                bool goal_square = is_goal(goal, glyph);
-                if (blocks(glyph) && !goal_square) continue;
-                came[nx][ny] = at;
-                if (goal_square) {
-                    // Walk back to the square next to the start.
-                    int step = nx * MAP_ROWS + ny;
-                    while (came[step / MAP_ROWS][step % MAP_ROWS] != queue[0])
-                        step = came[step / MAP_ROWS][step % MAP_ROWS];
-                    return step_key(step / MAP_ROWS - from_x, step % MAP_ROWS - from_y);
-                }
-                queue[tail++] = nx * MAP_ROWS + ny;
-            }
-    }
-    return 0;
-}
-
-Goal pick_goal(int kind) {
-    int r = bot.random.below(100);
-    switch (kind) {
-    case KIND_OVERLAND:
-        if (r < 30) return GOAL_TOWER;
-        if (r < 55) return GOAL_SWAMP;
-        if (r < 80) return GOAL_WOODS;
-        if (r < 92) return GOAL_CASTLE;
-        return GOAL_WANDER;
-    case KIND_SWAMP:
-    case KIND_WOODS:
-        if (r < 65) return GOAL_DOOR;
-        if (r < 90) return GOAL_EXIT;
-        return GOAL_WANDER;
-    case KIND_TOWER:
-        if (r < 70) return GOAL_STAIRS;
-        if (r < 85) return GOAL_TREASURE;
-        if (r < 90) return GOAL_EXIT;
-        return GOAL_WANDER;
-    default:
-        if (r < 55) return GOAL_TREASURE;
-        if (r < 90) return GOAL_EXIT;
-        return GOAL_WANDER;
-    }
-}
-
 int turn_key(const GameRecord *record) {
     if (bot.key_index >= bot.game.key_budget) return 'Q';
     int r = bot.random.below(100);
@@ -316,28 +209,21 @@ int turn_key(const GameRecord *record) {
         bot.plan_kind = entry.kind;
         bot.plan_seed = entry.seed;
         bot.plan_turns = 0;
-        bot.goal = pick_goal(entry.kind);
+        bot.goal = soak_pick_goal(entry.kind, bot.random.below(100));
     }
     // A wounded player heads for a castle's rest, out of the scene first.
-    Goal goal = bot.goal;
+    SoakGoal goal = bot.goal;
     if (record->stamina < LOW_STAMINA) goal = entry.kind == KIND_OVERLAND ? GOAL_CASTLE : GOAL_EXIT;
-    int key = goal == GOAL_WANDER ? 0 : step_toward(goal, entry.x, entry.y);
-    if (key == 0) {
+    SoakStep step = soak_step_toward(goal, entry.x, entry.y);
+    if (step.key == 0) {
         // Reached, or out of reach: a new plan next turn, a random step now.
         bot.plan_index = -1;
         return random_digit();
     }
     // An exit bars the way for the first turns in a scene; wander meanwhile rather than pay for it.
-    int d = key - '0';
-    int to_x = entry.x + (d % 3 == 1   ? -1
-                          : d % 3 == 0 ? 1
-                                       : 0),
-        to_y = entry.y + (d > 6    ? -1
-                          : d <= 3 ? 1
-                                   : 0);
-    int glyph = glyph_at(to_x, to_y);
-    if (is_goal(GOAL_EXIT, glyph) && record->turns <= record->exit_turn) return random_digit();
-    return key;
+    int ahead = glyph_at(entry.x + step.dx, entry.y + step.dy);
+    if (soak_is_goal(GOAL_EXIT, ahead) && record->turns <= record->exit_turn) return random_digit();
+    return step.key;
 }
 
 int name_key() {
@@ -363,7 +249,7 @@ int choose_key() {
         return 'N';
     case PROMPT_SLOT:
         if (r < 8) return random_junk();
-        // Few slots, so that loads find saved games.
+        // Few slots, so that loads find saved games; loads may also pick slot 5, which is refused.
         return '0' + bot.random.below(record ? 5 : 6);
     case PROMPT_NAME: return name_key();
     case PROMPT_CLASS: return r < 92 ? '1' + bot.random.below(5) : random_junk();
