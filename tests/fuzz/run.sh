@@ -3,7 +3,8 @@
 # here so that the CMake build needs no clang) and runs it for SECONDS seconds from the seed corpus.
 # usage: run.sh SECONDS [DATA_DIR]
 # DATA_DIR holds FONT.PCX and GRAPHICS.BIN; without it the data tools are built and run here too.
-# Exits 77 (skipped) when clang++ is missing. FUZZ_BUILD names the build directory.
+# Exits 77 (skipped) when clang++ is missing, 1 on any finding (libFuzzer's own 77 would read as a
+# skip). FUZZ_BUILD names the build directory.
 set -e
 seconds=${1:-60}
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -55,4 +56,5 @@ case $data in /*) ;; *) data="$(pwd)/$data" ;; esac
 
 echo "run.sh: fuzzing the save slot for $seconds s"
 DURNAK_DATA_DIR="$data" "$build/fuzz_slot" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=1200 \
+    -error_exitcode=1 -timeout_exitcode=1 \
     -print_final_stats=1 -artifact_prefix="$build/" "$build/corpus" "$root/tests/fuzz/corpus"

@@ -229,6 +229,7 @@ int main(int argc, char **argv) {
     double start = now_seconds();
     for (long n = options.first_game; n < options.first_game + options.games; n++) {
         SoakGame game;
+        game.run_seed = options.seed;
         game.number = n;
         game.seed = mix(options.seed * 0x100000001B3ull + static_cast<uint64_t>(n));
         game.seed_clock = static_cast<uint32_t>(mix(game.seed));

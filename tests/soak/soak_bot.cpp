@@ -452,9 +452,11 @@ void soak_on_turn_prompt(void (*handler)(int kind, int tower_floor)) {
 }
 
 std::string soak_position() {
-    char text[200];
-    std::snprintf(text, sizeof text, "game %ld (bot seed %llu, --clock %u), key %ld of the game, prompt %s",
-                  bot.game.number, static_cast<unsigned long long>(bot.game.seed), bot.game.seed_clock,
-                  bot.key_index, soak_prompt_name(bot.prompt));
+    char text[240];
+    std::snprintf(text, sizeof text,
+                  "game %ld of --seed %llu (bot seed %llu, --clock %u), key %ld of the game, prompt %s",
+                  bot.game.number, static_cast<unsigned long long>(bot.game.run_seed),
+                  static_cast<unsigned long long>(bot.game.seed), bot.game.seed_clock, bot.key_index,
+                  soak_prompt_name(bot.prompt));
     return text;
 }

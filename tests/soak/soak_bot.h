@@ -53,6 +53,7 @@ struct SoakCounts {
 // One game to play: its number (for reports), the seed of the bot's choices, the seed clock the
 // headless back end starts from, and after how many keys the bot sets out to quit.
 struct SoakGame {
+    uint64_t run_seed = 0; // the soak's --seed, from which the game's seeds follow
     long number = 0;
     uint64_t seed = 0;
     uint32_t seed_clock = 1;
