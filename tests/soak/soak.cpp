@@ -29,6 +29,8 @@ struct Options {
     const char *corpus_dir = nullptr;
 };
 
+enum { PROGRESS_GAMES = 2000 };
+
 Options options;
 std::string work_dir;
 bool finished = false;
@@ -249,6 +251,9 @@ int main(int argc, char **argv) {
         }
         soak_end_game();
         check_exit_text(n);
+        long played = n - options.first_game + 1;
+        if (played % PROGRESS_GAMES == 0 && played < options.games)
+            std::fprintf(stderr, "soak: %ld of %ld games played\n", played, options.games);
     }
     double seconds = now_seconds() - start;
 
