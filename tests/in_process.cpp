@@ -1,0 +1,149 @@
+// Test support: a whole game in a forked child on the headless back end, its outputs sent back in a file.
+#include "tests/in_process.h"
+
+#include <cstdio>
+#include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "game/main.h"
+#include "io/io.h"
+
+namespace {
+
+std::string result_path;
+InProcessNotes child_notes = nullptr;
+
+std::string read_text(const std::string &path) {
+    std::vector<uint8_t> bytes = read_file(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+void put_int(std::FILE *file, int value) {
+    std::fwrite(&value, sizeof value, 1, file);
+}
+
+bool get_int(std::FILE *file, int *value) {
+    return std::fread(value, sizeof *value, 1, file) == 1;
+}
+
+// Runs in the child, when the game has ended or its keys have run out.
+void write_result() {
+    std::FILE *file = std::fopen(result_path.c_str(), "wb");
+    if (!file) return;
+    const GameRecord *record = game_live_record();
+    GameRecord copy{};
+    if (record) std::memcpy(&copy, record, sizeof copy);
+    put_int(file, record != nullptr);
+    std::fwrite(&copy, sizeof copy, 1, file);
+    for (int y = 0; y < SCREEN_ROWS; y++)
+        for (int x = 0; x < SCREEN_COLS; x++) {
+            int colour = 0, glyph = 0;
+            io_get(x, y, &colour, &glyph);
+            put_int(file, glyph);
+            put_int(file, colour);
+        }
+    std::vector<int> notes = child_notes ? child_notes() : std::vector<int>();
+    put_int(file, static_cast<int>(notes.size()));
+    for (int note : notes)
+        put_int(file, note);
+    const std::vector<std::string> &messages = headless_messages();
+    put_int(file, static_cast<int>(messages.size()));
+    for (const std::string &text : messages) {
+        put_int(file, static_cast<int>(text.size()));
+        std::fwrite(text.data(), 1, text.size(), file);
+    }
+    std::fclose(file);
+}
+
+[[noreturn]] void run_child(const GameDir &dir, const std::string &script, uint32_t clock,
+                            HeadlessTokenSource source) {
+    if (chdir(dir.path().c_str()) != 0) _exit(125);
+    // The game's outputs go to files of their own, not into the test program's.
+    if (!std::freopen("in_process_stdout.txt", "w", stdout)) _exit(125);
+    if (!std::freopen("in_process_stderr.txt", "w", stderr)) _exit(125);
+    std::string error;
+    if (!headless_load_script(script.c_str(), &error)) {
+        std::fprintf(stderr, "in-process script refused: %s\n", error.c_str());
+        _exit(2);
+    }
+    headless_reset_clocks(clock);
+    headless_set_data_dir(DURNAK_DATA_DIR);
+    headless_set_pixels(false);
+    headless_set_token_source(source);
+    headless_on_script_end(write_result);
+    hw_select(&HEADLESS_BACKEND);
+    io_reset_grids();
+    int status = game_main();
+    write_result();
+    std::fflush(stdout);
+    _exit(status);
+}
+
+void read_result(std::FILE *file, InProcessRun *run) {
+    int has_record = 0;
+    if (!get_int(file, &has_record)) return;
+    run->has_record = has_record != 0;
+    if (std::fread(&run->record, sizeof run->record, 1, file) != 1) return;
+    for (int y = 0; y < SCREEN_ROWS; y++)
+        for (int x = 0; x < SCREEN_COLS; x++)
+            if (!get_int(file, &run->glyph[y][x]) || !get_int(file, &run->colour[y][x])) return;
+    int count = 0;
+    if (!get_int(file, &count)) return;
+    for (int i = 0; i < count; i++) {
+        int note = 0;
+        if (!get_int(file, &note)) return;
+        run->notes.push_back(note);
+    }
+    if (!get_int(file, &count)) return;
+    for (int i = 0; i < count; i++) {
+        int size = 0;
+        if (!get_int(file, &size) || size < 0 || size > 4096) return;
+        std::string text(static_cast<size_t>(size), ' ');
+        if (size > 0 && std::fread(&text[0], 1, text.size(), file) != text.size()) return;
+        run->messages.push_back(text);
+    }
+}
+
+} // namespace
+
+std::string InProcessRun::row_text(int row) const {
+    std::string text;
+    if (row < 0 || row >= SCREEN_ROWS) return text;
+    for (int x = 0; x < SCREEN_COLS; x++) {
+        int low = glyph[row][x] & 255;
+        text += (low >= 33 && low <= 125) ? static_cast<char>(low) : ' ';
+    }
+    return text;
+}
+
+int InProcessRun::count(const std::string &message) const {
+    int n = 0;
+    for (const std::string &text : messages)
+        n += text == message;
+    return n;
+}
+
+InProcessRun play_in_process(const GameDir &dir, const std::string &script, uint32_t clock,
+                             HeadlessTokenSource source, InProcessNotes notes) {
+    result_path = dir.file("in_process.bin");
+    child_notes = notes;
+    for (const char *name : {"in_process.bin", "in_process_stdout.txt", "in_process_stderr.txt"})
+        std::remove(dir.file(name).c_str());
+    std::fflush(stdout);
+    std::fflush(stderr);
+    InProcessRun run;
+    pid_t pid = fork();
+    if (pid < 0) return run;
+    if (pid == 0) run_child(dir, script, clock, source);
+    int raw = 0;
+    if (waitpid(pid, &raw, 0) != pid) return run;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = read_text(dir.file("in_process_stdout.txt"));
+    run.err = read_text(dir.file("in_process_stderr.txt"));
+    std::FILE *file = std::fopen(result_path.c_str(), "rb");
+    if (!file) return run;
+    read_result(file, &run);
+    std::fclose(file);
+    return run;
+}

@@ -1,0 +1,53 @@
+// Test support for whole-game scenarios: characters to start from, crafted records in save slots, and
+// reading the map back from a screen dump.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "game/record.h"
+#include "tests/runner.h"
+
+// The keys that create Fred of the class with the given key ("1" Wizard ... "5" Cleric).
+std::string new_fred(const char *class_key);
+
+// The record of a new character, as the game made it, for clock N.
+GameRecord fresh_character(const GameDir &dir, const char *class_key, uint32_t clock = 1);
+
+// Writes the record into slot n of the directory; the test fails unless the record would be loaded.
+void put_slot(const GameDir &dir, int slot, const GameRecord &record);
+
+// The keys that load slot n at start-up.
+std::string load_slot(int slot);
+
+// Runs a game that loads the record from slot 9 and then plays the keys.
+RunResult play_from(const GameDir &dir, const GameRecord &record, const std::string &keys,
+                    uint32_t clock = 1);
+
+int glyph_at(const RunResult &run, int x, int y);
+
+// The first square (row by row) of the map area that holds the glyph; false if there is none.
+bool find_glyph(const RunResult &run, int glyph, int *x, int *y);
+
+int count_glyph(const RunResult &run, int glyph);
+
+// A blank square of the map area whose neighbours are all blank too, so a test can stand there.
+bool find_open_square(const RunResult &run, int *x, int *y);
+
+// The record standing on square (x, y) of the current scene, with what lies there under it.
+GameRecord standing_at(GameRecord record, int x, int y, int under_glyph, int under_colour = 0);
+
+// The text of the message row, with its trailing blanks cut.
+std::string message_row(const RunResult &run);
+
+// Stands the record on square (x, y) of its current scene, which holds the glyph, and passes a turn there:
+// on an entrance or a door this goes in.
+RunResult step_in(const GameDir &dir, const GameRecord &record, int x, int y, int glyph,
+                  const std::string &more = "", uint32_t clock = 1);
+
+// The stairway square of a tower floor of the given level.
+void stairs_square(int area_level, int *x, int *y);
+
+// The tower entered from the overland map of the record and climbed by its stairways to the given floor
+// (1 to 6): the run that ends standing on that floor.
+RunResult tower_floor(const GameDir &dir, const GameRecord &overland, int floor);
