@@ -1,0 +1,305 @@
+// Test support: the autopilot. Before every key it reads the prompt and the map off the screen and the
+// record from the game, and answers as a careful player would.
+#include "tests/autopilot.h"
+
+#include <algorithm>
+#include <cstring>
+#include <queue>
+#include <set>
+#include <utility>
+
+#include "game/main.h"
+#include "game/player.h"
+#include "io/io.h"
+#include "scenes/class.h"
+
+namespace {
+
+enum { MAP_ROWS = 18, MAP_COLUMNS = 40, MESSAGE_ROW = 24, UNKNOWN_PROMPT_LIMIT = 20 };
+enum { TREASURE_LEVEL = 4, TOP_LEVEL = 7, GROUND_LEVEL = 2 };
+const double THREAT_WORTH_A_BOLT = 8.0;
+
+enum Want { WANT_LAIR, WANT_TOWER, WANT_TEMPLE, WANT_NOTHING };
+
+struct Pilot {
+    PilotOptions options;
+    int keys = 0;
+    int fights = 0;
+    int deaths = 0;
+    int rated = 0;
+    int invalid_records = 0;
+    int unknown_prompts = 0;
+    const char *spell = "1";                 // the answer ready for the spell menu
+    std::set<std::pair<int, int>> dead_ends; // overland entrances whose door cannot be reached
+} pilot;
+
+int map_glyph(int x, int y) {
+    if (x < 0 || x >= MAP_COLUMNS || y < 0 || y >= MAP_ROWS) return -1;
+    int glyph = 0;
+    io_get(x, y, nullptr, &glyph);
+    return glyph;
+}
+
+std::string message() {
+    std::string text;
+    for (int x = 0; x < MAP_COLUMNS; x++) {
+        int glyph = 0;
+        io_get(x, MESSAGE_ROW, nullptr, &glyph);
+        text += (glyph >= 32 && glyph <= 125) ? static_cast<char>(glyph) : ' ';
+    }
+    size_t end = text.find_last_not_of(' ');
+    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+}
+
+bool begins(const std::string &text, const char *prefix) {
+    return text.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+bool goals_held(const GameRecord &record) {
+    const PilotGoal &goal = pilot.options.goal;
+    return record.amulet >= goal.amulet && record.amulet_stones >= goal.amulet_stones &&
+           record.helm >= goal.helm;
+}
+
+Want wanted(const GameRecord &record) {
+    const PilotGoal &goal = pilot.options.goal;
+    bool needs_amulet = goal.amulet || goal.amulet_stones || goal.helm;
+    if (needs_amulet && record.amulet == 0) return WANT_LAIR;
+    if (record.amulet_stones < goal.amulet_stones || (goal.helm && record.amulet_stones < 6))
+        return WANT_TOWER;
+    if (goal.helm && record.helm == 0) return WANT_TEMPLE;
+    return WANT_NOTHING;
+}
+
+// The floor on which the next stone can be found: treasure lies from level 4 up, and a stone fits only
+// on a floor whose level is above the number already fitted.
+int stone_level(const GameRecord &record) {
+    return std::min<int>(TOP_LEVEL, std::max<int>(TREASURE_LEVEL, record.amulet_stones + 1));
+}
+
+bool is_exit_tile(int glyph) {
+    return glyph == TILE_EDGE || glyph == TILE_BOUNDARY || glyph == TILE_EXIT;
+}
+
+// The cost of stepping onto a square on the way somewhere else; -1 where the walk must not go.
+int step_cost(int glyph) {
+    switch (glyph) {
+    case TILE_PATH_UP:
+    case TILE_PATH_DOWN: return 1; // no monster is ever met on the path
+    case GLYPH_BLANK:
+    case TILE_MARSH:
+    case TILE_CASTLE: return 3;
+    case TILE_WATER: return 30; // it costs stamina as well as the encounter roll
+    default: return -1;         // walls, trees, frames, and squares that would start something
+    }
+}
+
+using Target = bool (*)(int glyph);
+
+bool is_treasure(int glyph) {
+    return glyph == TILE_TREASURE;
+}
+bool is_stairs(int glyph) {
+    return glyph == TILE_STAIRS;
+}
+bool is_door(int glyph) {
+    return glyph == TILE_DOOR;
+}
+bool is_woods(int glyph) {
+    return glyph == TILE_WOODS;
+}
+bool is_swamp(int glyph) {
+    return glyph == TILE_SWAMP;
+}
+bool is_tower(int glyph) {
+    return glyph == TILE_TOWER;
+}
+
+bool usable_target(Target target, int glyph, int x, int y, const GameRecord &record) {
+    if (!target(glyph)) return false;
+    // An entrance already found to lead nowhere is passed over.
+    return record.scene_index != 0 || pilot.dead_ends.count({x, y}) == 0;
+}
+
+// The first step of the cheapest walk to a target square, as (dx, dy); false when none can be reached.
+bool first_step(const GameRecord &record, Target target, int *dx, int *dy) {
+    const SceneEntry &here = record.scenes[record.scene_index];
+    const int unreached = 1 << 30;
+    std::vector<int> cost(MAP_COLUMNS * MAP_ROWS, unreached), first(MAP_COLUMNS * MAP_ROWS, -1);
+    using Item = std::pair<int, int>; // cost, square
+    std::priority_queue<Item, std::vector<Item>, std::greater<Item>> queue;
+    int start = here.y * MAP_COLUMNS + here.x;
+    cost[start] = 0;
+    queue.push({0, start});
+    while (!queue.empty()) {
+        auto [c, square] = queue.top();
+        queue.pop();
+        if (c > cost[square]) continue;
+        int x = square % MAP_COLUMNS, y = square / MAP_COLUMNS;
+        if (square != start && usable_target(target, map_glyph(x, y), x, y, record)) {
+            int step = first[square];
+            *dx = step % MAP_COLUMNS - here.x;
+            *dy = step / MAP_COLUMNS - here.y;
+            return true;
+        }
+        if (square != start && step_cost(map_glyph(x, y)) < 0) continue; // a target square ends a walk
+        for (int ny = y - 1; ny <= y + 1; ny++)
+            for (int nx = x - 1; nx <= x + 1; nx++) {
+                int glyph = map_glyph(nx, ny);
+                if (glyph < 0 || (nx == x && ny == y)) continue;
+                bool goal = usable_target(target, glyph, nx, ny, record);
+                int step = goal ? 1 : step_cost(glyph);
+                if (step < 0) continue;
+                int next = ny * MAP_COLUMNS + nx;
+                if (c + step < cost[next]) {
+                    cost[next] = c + step;
+                    first[next] = square == start ? next : first[square];
+                    queue.push({cost[next], next});
+                }
+            }
+    }
+    return false;
+}
+
+const char *direction_key(int dx, int dy) {
+    static const char *const keys[3][3] = {{"7", "8", "9"}, {"4", "5", "6"}, {"1", "2", "3"}};
+    return keys[dy + 1][dx + 1];
+}
+
+// Where to walk in the current scene.
+Target walk_target(const GameRecord &record, Want want) {
+    const SceneEntry &here = record.scenes[record.scene_index];
+    switch (here.kind) {
+    case KIND_OVERLAND: return want == WANT_LAIR ? is_swamp : want == WANT_TEMPLE ? is_woods : is_tower;
+    case KIND_SWAMP: return want == WANT_LAIR ? is_door : is_exit_tile;
+    case KIND_WOODS: return want == WANT_TEMPLE ? is_door : is_exit_tile;
+    case KIND_LAIR: return want == WANT_LAIR ? is_treasure : is_exit_tile;
+    case KIND_TEMPLE: return want == WANT_TEMPLE ? is_treasure : is_exit_tile;
+    default: break;
+    }
+    if (want != WANT_TOWER) return record.area_level > GROUND_LEVEL ? is_stairs : is_exit_tile;
+    if (record.area_level < stone_level(record)) return is_stairs;
+    return is_treasure;
+}
+
+const char *move_key(const GameRecord &record) {
+    Want want = wanted(record);
+    const SceneEntry &here = record.scenes[record.scene_index];
+    Target target = walk_target(record, want);
+    // Standing on what is sought: passing a turn in place arrives on it again.
+    if (target(here.under_glyph) && !is_exit_tile(here.under_glyph) &&
+        (record.scene_index != 0 || !pilot.dead_ends.count({here.x, here.y})))
+        return "5";
+    int dx = 0, dy = 0;
+    bool found = first_step(record, target, &dx, &dy);
+    if (!found && target == is_treasure && here.kind == KIND_TOWER)
+        found = first_step(record, is_stairs, &dx, &dy);
+    if (!found && target == is_treasure) found = first_step(record, is_exit_tile, &dx, &dy);
+    if (!found && target == is_door) {
+        // This woods or swamp hides its door: try the other entrances.
+        pilot.dead_ends.insert(
+            {record.scenes[record.scene_index - 1].x, record.scenes[record.scene_index - 1].y});
+        found = first_step(record, is_exit_tile, &dx, &dy);
+    }
+    if (!found && here.kind == KIND_OVERLAND && !pilot.dead_ends.empty()) {
+        pilot.dead_ends.clear(); // every entrance has been tried: try them all again
+        found = first_step(record, target, &dx, &dy);
+    }
+    if (!found) return "5";
+    // The first moves after entering cannot leave: wait in place rather than run into the exit.
+    if (is_exit_tile(map_glyph(here.x + dx, here.y + dy)) && record.turns <= record.exit_turn &&
+        step_cost(here.under_glyph) >= 0)
+        return "5";
+    return direction_key(dx, dy);
+}
+
+const char *stairs_key(const GameRecord &record) {
+    int level = record.area_level;
+    if (wanted(record) != WANT_TOWER) return level > GROUND_LEVEL ? "D" : "U";
+    int wanted_level = stone_level(record);
+    if (level < wanted_level) return "U";
+    if (level == TOP_LEVEL || level > wanted_level) return "D";
+    return "U";
+}
+
+// About what the monster's next attack takes from the player's stamina, on average.
+double monster_threat(const GameRecord &record) {
+    const MonsterRecord &monster = record.monster;
+    double strike = (monster.strength * 37.5 - record.combat_str * 10.0 - record.prowess) / 100.0;
+    double bolt = 0.75 * (monster.psi * 90.0 - record.psi_str - record.prowess) / 100.0;
+    return std::max(monster.strength > 0 ? strike : 0.0, monster.psi > 6 ? bolt : 0.0);
+}
+
+const char *strike_key(const GameRecord &record) {
+    pilot.fights++;
+    int strength = record.monster.strength, stamina = record.stamina;
+    bool bolt = record.psi_str >= 77 && record.experience >= 5000 && stamina > 25;
+    // A dangerous monster is worth the energy bolt's cost; it rarely survives it.
+    if (bolt && monster_threat(record) > THREAT_WORTH_A_BOLT) {
+        pilot.spell = "3";
+        return "S";
+    }
+    // A strike with the last point of stamina, or a spell with too few, is death: let the turn go.
+    if (stamina <= 1 || (strength <= 0 && stamina <= 5)) return "X";
+    if (strength > 0) return "H"; // the head: half the strikes hit, twice as hard
+    // The sword avails nought against a monster without strength: the cheapest spell.
+    pilot.spell = "1";
+    return "S";
+}
+
+const char *next_key() {
+    const GameRecord *live = game_live_record();
+    std::string prompt = message();
+    if (!live) return nullptr;
+    const GameRecord &record = *live;
+    if (prompt == "**** Strike Quickly ****") return strike_key(record);
+    if (prompt == "Which spell seek ye ?") return pilot.spell;
+    if (prompt == "You have surprise... attack or retreat?") return "R"; // a fight not fought costs nothing
+    if (prompt == "A stairway.... up or down ?") return stairs_key(record);
+    if (prompt == "Wilt thou leave the durnak ? (Y/N)") return "N";
+    if (prompt == "Are you sure you want to quit ?") return "Y";
+    if (begins(prompt, "Alarian's Amulet protects thy soul") || begins(prompt, "Oh, what a frail shell")) {
+        pilot.deaths++;
+        return nullptr; // with the goals lost or the game over there is nothing left to play for
+    }
+    if (begins(prompt, "Your rating is now")) {
+        pilot.rated = goals_held(record);
+        return nullptr; // the rating stays on the screen the outputs describe
+    }
+    if (prompt == "Which direction.... ?" || prompt == "Safe on the path... which way ?") {
+        if (!player_record_is_valid(&record)) pilot.invalid_records++;
+        return goals_held(record) ? "E" : move_key(record);
+    }
+    if (++pilot.unknown_prompts > UNKNOWN_PROMPT_LIMIT) return nullptr;
+    return "ENTER";
+}
+
+const char *pilot_token() {
+    if (pilot.keys >= pilot.options.key_limit) return nullptr;
+    const char *key = next_key();
+    if (key) pilot.keys++;
+    return key;
+}
+
+std::vector<int> pilot_notes() {
+    return {pilot.keys, pilot.fights, pilot.deaths, pilot.rated, pilot.invalid_records};
+}
+
+} // namespace
+
+PilotRun pilot_play(const GameDir &dir, const std::string &script, uint32_t clock,
+                    const PilotOptions &options) {
+    pilot = Pilot();
+    pilot.options = options;
+    PilotRun run;
+    run.game = play_in_process(dir, script, clock, pilot_token, pilot_notes);
+    const std::vector<int> &notes = run.game.notes;
+    if (notes.size() == 5) {
+        run.keys = notes[0];
+        run.fights = notes[1];
+        run.deaths = notes[2];
+        run.rated = notes[3] != 0;
+        run.invalid_records = notes[4];
+    }
+    return run;
+}
