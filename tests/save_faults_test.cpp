@@ -170,8 +170,10 @@ TEST_F(SaveFaults, ReadOnlyDirectory) {
         if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0)) _exit(77);
         play_game(CASTLE_SAVE_GAME);
         int failed = message_index("The game could not be saved");
-        bool went_on = failed >= 0 && message_index("Wilt thou leave the durnak ? (Y/N)", failed) > failed &&
-                       game_live_record()->turns == 2 && headless_tokens_left() == 0;
+        const GameRecord *record = game_live_record();
+        bool went_on = record && failed >= 0 &&
+                       message_index("Wilt thou leave the durnak ? (Y/N)", failed) > failed &&
+                       record->turns == 2 && headless_tokens_left() == 0;
         _exit(went_on ? 0 : 1);
     }
     int status = 0;
