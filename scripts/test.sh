@@ -4,7 +4,7 @@
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" g++ cmake make pkg-config zlib1g-dev liballegro4-dev libncurses-dev \
-    libgtest-dev xvfb xdotool imagemagick x11-utils tmux
+    libgtest-dev xvfb xdotool imagemagick x11-utils tmux clang libclang-rt-14-dev
 build="$root/build-test"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DDURNAK_SANITIZE=ON >/dev/null
 cmake --build "$build" -j"$(nproc)"
