@@ -201,9 +201,10 @@ static uint32_t alleg_seed_clock() {
     return static_cast<uint32_t>(static_cast<uint64_t>(ms));
 }
 
-// Between polls that found no key: a prompt then costs little processor time.
+// Between polls that found no key: a prompt then costs little processor time. Two milliseconds keep a
+// key and the end of a timed wait well inside one 10 ms clock step.
 static void alleg_idle() {
-    rest(1);
+    rest(2);
     alleg_check_stop();
 }
 
