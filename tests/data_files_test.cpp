@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
+
+#include "tests/runner.h"
 #include <map>
 #include <string>
 #include <vector>
@@ -14,19 +16,8 @@ std::string data_path(const char *name) {
     return std::string(DURNAK_DATA_DIR) + "/" + name;
 }
 
-std::vector<uint8_t> read_bytes(const std::string &path) {
-    std::vector<uint8_t> bytes;
-    FILE *file = std::fopen(path.c_str(), "rb");
-    if (!file) return bytes;
-    int c;
-    while ((c = std::fgetc(file)) != EOF)
-        bytes.push_back(static_cast<uint8_t>(c));
-    std::fclose(file);
-    return bytes;
-}
-
 TEST(TileFile, HoldsEighteenDistinctTilesOfKnownBytes) {
-    std::vector<uint8_t> tiles = read_bytes(data_path("GRAPHICS.BIN"));
+    std::vector<uint8_t> tiles = read_file(data_path("GRAPHICS.BIN"));
     ASSERT_EQ(tiles.size(), 4608u);
     for (int n = 0; n < 18; n++) {
         SCOPED_TRACE("tile " + std::to_string(n));

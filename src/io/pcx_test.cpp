@@ -2,8 +2,10 @@
 #include "io/pcx.h"
 
 #include <cstdio>
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "tests/runner.h"
 #include <string>
 #include <vector>
 
@@ -20,17 +22,6 @@ void write_bytes(const std::string &path, const std::vector<uint8_t> &bytes) {
         EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
     }
     std::fclose(file);
-}
-
-std::vector<uint8_t> read_bytes(const std::string &path) {
-    std::vector<uint8_t> bytes;
-    FILE *file = std::fopen(path.c_str(), "rb");
-    if (!file) return bytes;
-    int c;
-    while ((c = std::fgetc(file)) != EOF)
-        bytes.push_back(static_cast<uint8_t>(c));
-    std::fclose(file);
-    return bytes;
 }
 
 // A header as the game's files have it, with the sizes and plane count given.
@@ -84,7 +75,7 @@ TEST(PcxRoundTrip, OddWidthLongRunsAndHighValuesComeBack) {
     EXPECT_EQ(loaded.height, image.height);
     EXPECT_EQ(loaded.pixels, image.pixels);
 
-    std::vector<uint8_t> bytes = read_bytes(path);
+    std::vector<uint8_t> bytes = read_file(path);
     ASSERT_GT(bytes.size(), 128u + 769u);
     EXPECT_EQ(bytes[66] | bytes[67] << 8, 132); // bytes per line, even
     EXPECT_EQ(bytes[bytes.size() - 769], 12);
@@ -115,7 +106,7 @@ TEST(PcxSave, EncodesRunsOfAtMost63AndMarksHighValues) {
         image.pixels = c.row;
         std::string path = pcx_test_path("encode");
         ASSERT_TRUE(pcx_save(path.c_str(), image, palette.data()));
-        std::vector<uint8_t> bytes = read_bytes(path);
+        std::vector<uint8_t> bytes = read_file(path);
         ASSERT_EQ(bytes.size(), 128 + c.encoded.size() + 769);
         EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 128, bytes.end() - 769), c.encoded);
     }
@@ -162,7 +153,7 @@ TEST(PcxLoad, RejectsBrokenFiles) {
     std::vector<uint8_t> palette = grey_palette();
     std::string good_path = pcx_test_path("good");
     ASSERT_TRUE(pcx_save(good_path.c_str(), good, palette.data()));
-    std::vector<uint8_t> whole = read_bytes(good_path);
+    std::vector<uint8_t> whole = read_file(good_path);
     // Cut off inside the pixel data (the palette is 769 bytes at the end).
     std::vector<uint8_t> truncated(whole.begin(), whole.begin() + 128 + (whole.size() - 128 - 769) / 2);
 

@@ -1,14 +1,16 @@
-// Drawing of cells into the picture, checked against the bytes of the real data files and small made-up sheets.
+// Drawing of cells into the picture, checked against the bytes of the real data files and small made-up
+// sheets.
 #include "io/pixels.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "io/pcx.h"
+#include "tests/runner.h"
 
 namespace {
 
@@ -19,19 +21,13 @@ std::string temp_file(const char *name) {
     return testing::TempDir() + "pixels_test_" + std::to_string(getpid()) + "_" + name;
 }
 
-uint8_t pixel(int x, int y) { return pixels_frame()[y * PIXELS_W + x]; }
-
-std::vector<uint8_t> file_bytes(const std::string &path) {
-    std::vector<uint8_t> bytes;
-    std::FILE *file = std::fopen(path.c_str(), "rb");
-    if (!file) return bytes;
-    int c;
-    while ((c = std::fgetc(file)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
-    std::fclose(file);
-    return bytes;
+uint8_t pixel(int x, int y) {
+    return pixels_frame()[y * PIXELS_W + x];
 }
 
-void load_real_data() { pixels_load_data((DATA + "/FONT.PCX").c_str(), (DATA + "/GRAPHICS.BIN").c_str()); }
+void load_real_data() {
+    pixels_load_data((DATA + "/FONT.PCX").c_str(), (DATA + "/GRAPHICS.BIN").c_str());
+}
 
 // A sheet where every box holds a filled block of the given ink width and its marker.
 std::string make_sheet(int ink_width, bool with_marker) {
@@ -43,7 +39,8 @@ std::string make_sheet(int ink_width, bool with_marker) {
         int bx = 32 * (box % 16), by = 32 * (box / 16);
         if (with_marker) sheet.pixels[(by + 1) * 512 + bx + 1 + ink_width] = 255;
         for (int r = 0; r < 16; r++)
-            for (int c = 0; c < ink_width && c < 16; c++) sheet.pixels[(by + 4 + r) * 512 + bx + 1 + c] = 7;
+            for (int c = 0; c < ink_width && c < 16; c++)
+                sheet.pixels[(by + 4 + r) * 512 + bx + 1 + c] = 7;
     }
     uint8_t palette[768] = {0};
     std::string path = temp_file("sheet.pcx");
@@ -67,7 +64,7 @@ std::pair<int, int> ink_span(int cell_x, int cell_y, int width_cells = 2) {
 
 TEST(Pixels, TileBytesTakeTheCellColourThroughTheLighterShades) {
     load_real_data();
-    std::vector<uint8_t> tiles = file_bytes(DATA + "/GRAPHICS.BIN");
+    std::vector<uint8_t> tiles = read_file(DATA + "/GRAPHICS.BIN");
     ASSERT_EQ(tiles.size(), static_cast<size_t>(TILE_DATA_SIZE));
     const int map[8] = {0, 12, 10, 14, 9, 13, 11, 15};
     for (int tile : {0, 6, 14}) {
@@ -133,12 +130,14 @@ TEST(Pixels, WideGlyphSpillsIntoItsNeighbours) {
     int bx = 32 * (('A' - 32) % 16), by = 32 * (('A' - 32) / 16);
     sheet.pixels[(by + 1) * 512 + bx + 1 + 17] = 255;
     for (int r = 0; r < 16; r++)
-        for (int c = 0; c < 16; c++) sheet.pixels[(by + 4 + r) * 512 + bx + 1 + c] = 9;
+        for (int c = 0; c < 16; c++)
+            sheet.pixels[(by + 4 + r) * 512 + bx + 1 + c] = 9;
     uint8_t palette[768] = {0};
     std::string path = temp_file("wide.pcx");
     ASSERT_TRUE(pcx_save(path.c_str(), sheet, palette));
     pixels_load_data(path.c_str(), (DATA + "/GRAPHICS.BIN").c_str());
-    for (int x = 29; x <= 31; x++) pixels_draw_cell(x, 3, 7, ' ');
+    for (int x = 29; x <= 31; x++)
+        pixels_draw_cell(x, 3, 7, ' ');
     PixelRect touched = pixels_draw_cell(30, 3, 6, 'A');
     EXPECT_EQ(pixel(30 * 16 - 1, 3 * 16), 6) << "ink lands in the cell to the left";
     EXPECT_EQ(pixel(30 * 16 + 15, 3 * 16), 0) << "the image read is only as wide as the cell";

@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
-#include <unistd.h>
+
+#include "tests/runner.h"
 #include <map>
 #include <string>
+#include <unistd.h>
 #include <vector>
 #include <zlib.h>
 
@@ -15,17 +17,6 @@ namespace {
 uint32_t be32(const uint8_t *at) {
     return static_cast<uint32_t>(at[0]) << 24 | static_cast<uint32_t>(at[1]) << 16 |
            static_cast<uint32_t>(at[2]) << 8 | at[3];
-}
-
-std::vector<uint8_t> read_bytes(const std::string &path) {
-    std::vector<uint8_t> bytes;
-    FILE *file = std::fopen(path.c_str(), "rb");
-    if (!file) return bytes;
-    int c;
-    while ((c = std::fgetc(file)) != EOF)
-        bytes.push_back(static_cast<uint8_t>(c));
-    std::fclose(file);
-    return bytes;
 }
 
 struct PngChunk {
@@ -64,7 +55,7 @@ TEST(PngWrite, PaletteImageHoldsHeaderPaletteAndUnfilteredRows) {
     std::string path = std::string(::testing::TempDir()) + "png_test_" + std::to_string(getpid()) + ".png";
     ASSERT_TRUE(png_write_indexed(path.c_str(), width, height, pixels.data(), palette.data()));
 
-    std::vector<uint8_t> file = read_bytes(path);
+    std::vector<uint8_t> file = read_file(path);
     const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     ASSERT_GE(file.size(), 8u);
     ASSERT_EQ(std::memcmp(file.data(), signature, 8), 0);
@@ -111,7 +102,8 @@ TEST(PngWrite, RefusesWhatItCannotWrite) {
     uint8_t pixels[4] = {0, 1, 2, 3};
     uint8_t palette[768] = {};
     EXPECT_FALSE(png_write_indexed("/nonexistent-dir/x.png", 2, 2, pixels, palette));
-    std::string path = std::string(::testing::TempDir()) + "png_test_refused_" + std::to_string(getpid()) + ".png";
+    std::string path =
+        std::string(::testing::TempDir()) + "png_test_refused_" + std::to_string(getpid()) + ".png";
     EXPECT_FALSE(png_write_indexed(path.c_str(), 0, 2, pixels, palette));
     EXPECT_FALSE(png_write_indexed(path.c_str(), 2, -1, pixels, palette));
 }
