@@ -20,6 +20,7 @@
 #include "game/player_test_support.h"
 #include "game/slot_file.h"
 #include "io/io_headless.h"
+#include "tests/runner.h"
 
 namespace {
 
@@ -28,16 +29,6 @@ using Bytes = std::vector<unsigned char>;
 Bytes bytes_of(const GameRecord &record) {
     const unsigned char *p = reinterpret_cast<const unsigned char *>(&record);
     return Bytes(p, p + sizeof record);
-}
-
-Bytes slot_bytes(const char *path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void put_slot(const char *path, const Bytes &bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 bool exists(const char *path) {
@@ -135,32 +126,32 @@ TEST_F(SaveFaults, FailedCastleSaveKeepsTheOldSlotAndTheGame) {
         {"read-only file system", [](SlotFileOps *o) { o->open_new = fail_create_read_only; }},
     };
     for (const auto &c : cases) {
-        put_slot("DURNAK4.DAT", bytes_of(old_game));
+        write_file("DURNAK4.DAT", bytes_of(old_game));
         SlotFileOps ops = SLOT_FILE_REAL;
         c.spoil(&ops);
         slot_file_set_ops(&ops);
         play_game(CASTLE_SAVE_GAME);
         slot_file_set_ops(nullptr);
-        EXPECT_EQ(slot_bytes("DURNAK4.DAT"), bytes_of(old_game)) << c.what;
+        EXPECT_EQ(read_file("DURNAK4.DAT"), bytes_of(old_game)) << c.what;
         expect_game_went_on(c.what);
     }
 }
 
 TEST_F(SaveFaults, SlotPathThatIsADirectory) {
     ASSERT_EQ(mkdir("DURNAK4.DAT", 0755), 0);
-    put_slot("DURNAK4.DAT/inside", Bytes(10, 7));
+    write_file("DURNAK4.DAT/inside", Bytes(10, 7));
     play_game(CASTLE_SAVE_GAME);
     struct stat info;
     ASSERT_EQ(stat("DURNAK4.DAT", &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode));
-    EXPECT_EQ(slot_bytes("DURNAK4.DAT/inside"), Bytes(10, 7));
+    EXPECT_EQ(read_file("DURNAK4.DAT/inside"), Bytes(10, 7));
     expect_game_went_on("directory");
 }
 
 // Root writes into a read-only directory, so as root the game runs in a child that has given up
 // its rights; the child's exit status says whether the game went on after the failed save.
 TEST_F(SaveFaults, ReadOnlyDirectory) {
-    put_slot("DURNAK4.DAT", bytes_of(old_game));
+    write_file("DURNAK4.DAT", bytes_of(old_game));
     ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
     std::fflush(nullptr);
     pid_t child = fork();
@@ -181,7 +172,7 @@ TEST_F(SaveFaults, ReadOnlyDirectory) {
     ASSERT_TRUE(WIFEXITED(status));
     if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "could not give up root's rights";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the game did not go on after the failed save";
-    EXPECT_EQ(slot_bytes("DURNAK4.DAT"), bytes_of(old_game));
+    EXPECT_EQ(read_file("DURNAK4.DAT"), bytes_of(old_game));
     EXPECT_FALSE(exists("DURNAK4.DAT.tmp"));
 }
 
@@ -215,7 +206,7 @@ TEST_F(SaveFaults, KilledSaveLeavesTheOldSlotOrTheNewOne) {
         {"killed right after the rename", [](SlotFileOps *o) { o->rename = die_after_rename; }, true},
     };
     for (const auto &c : cases) {
-        put_slot("DURNAK4.DAT", bytes_of(old_game));
+        write_file("DURNAK4.DAT", bytes_of(old_game));
         std::fflush(nullptr);
         pid_t child = fork();
         ASSERT_GE(child, 0);
@@ -230,7 +221,7 @@ TEST_F(SaveFaults, KilledSaveLeavesTheOldSlotOrTheNewOne) {
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << c.what;
-        EXPECT_EQ(slot_bytes("DURNAK4.DAT"), bytes_of(c.new_slot ? new_game : old_game)) << c.what;
+        EXPECT_EQ(read_file("DURNAK4.DAT"), bytes_of(c.new_slot ? new_game : old_game)) << c.what;
 
         // The slot loads, and the next save clears what the killed one left behind.
         headless_start("Y 4 4");
@@ -238,7 +229,7 @@ TEST_F(SaveFaults, KilledSaveLeavesTheOldSlotOrTheNewOne) {
         ASSERT_EQ(player_load(&loaded), 1) << c.what;
         EXPECT_EQ(bytes_of(loaded), bytes_of(c.new_slot ? new_game : old_game)) << c.what;
         ASSERT_EQ(player_save_slot(&new_game), 1) << c.what;
-        EXPECT_EQ(slot_bytes("DURNAK4.DAT"), bytes_of(new_game)) << c.what;
+        EXPECT_EQ(read_file("DURNAK4.DAT"), bytes_of(new_game)) << c.what;
         EXPECT_FALSE(exists("DURNAK4.DAT.tmp")) << c.what;
     }
 }
@@ -249,7 +240,7 @@ TEST_F(SaveFaults, SlotsOfEveryLengthUpToOneMoreThanARecord) {
     for (size_t length = 0; length <= RECORD_SIZE + 1; length++) {
         Bytes bytes(good);
         bytes.resize(length, 0x33);
-        put_slot("DURNAK9.DAT", bytes);
+        write_file("DURNAK9.DAT", bytes);
         std::string error;
         ASSERT_TRUE(headless_load_script("Y 9 N", &error));
         GameRecord loaded;
@@ -292,12 +283,12 @@ TEST_F(SaveFaults, RecordsBreakingAnInvariantAreRefusedAndAskedAgain) {
         {"saved after the end", [](GameRecord *r) { r->game_over = 1; }},
     };
     const Bytes good = bytes_of(old_game);
-    put_slot("DURNAK3.DAT", good);
+    write_file("DURNAK3.DAT", good);
     headless_start("");
     for (const auto &c : cases) {
         GameRecord broken = old_game;
         c.change(&broken);
-        put_slot("DURNAK2.DAT", bytes_of(broken));
+        write_file("DURNAK2.DAT", bytes_of(broken));
         std::string error;
         ASSERT_TRUE(headless_load_script("Y 2 Y 3", &error));
         GameRecord loaded;
@@ -312,13 +303,13 @@ TEST_F(SaveFaults, RecordsBreakingAnInvariantAreRefusedAndAskedAgain) {
 TEST_F(SaveFaults, RefusedSlotAtStartUpThenANewGame) {
     GameRecord broken = old_game;
     broken.scenes[0].x = 99;
-    put_slot("DURNAK1.DAT", bytes_of(broken));
+    write_file("DURNAK1.DAT", bytes_of(broken));
     play_game("SPACE Y 1 N B o ENTER 2 Q Y");
     const GameRecord *record = game_live_record();
     ASSERT_NE(record, nullptr);
     EXPECT_STREQ(record->name, "Bo");
     EXPECT_STREQ(record->class_name, "Thinker");
-    EXPECT_EQ(slot_bytes("DURNAK1.DAT"), bytes_of(broken));
+    EXPECT_EQ(read_file("DURNAK1.DAT"), bytes_of(broken));
     EXPECT_EQ(headless_tokens_left(), 0);
 }
 

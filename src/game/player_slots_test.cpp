@@ -14,6 +14,7 @@
 #include "game/player.h"
 #include "game/player_test_support.h"
 #include "game/slot_file.h"
+#include "tests/runner.h"
 
 namespace {
 
@@ -22,16 +23,6 @@ using Bytes = std::vector<unsigned char>;
 Bytes record_bytes(const GameRecord &record) {
     const unsigned char *p = reinterpret_cast<const unsigned char *>(&record);
     return Bytes(p, p + sizeof record);
-}
-
-Bytes file_bytes(const char *path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void write_file(const char *path, const Bytes &bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 bool exists(const char *path) {
@@ -85,7 +76,7 @@ TEST_F(PlayerSlotsTest, SaveWritesTheRecordBytesAndReplacesAnOldSlot) {
     write_file("DURNAK3.DAT.tmp", Bytes(5, 1)); // left by a save that was cut short
     headless_start("3");
     EXPECT_EQ(player_save_slot(&record), 1);
-    EXPECT_EQ(file_bytes("DURNAK3.DAT"), record_bytes(record));
+    EXPECT_EQ(read_file("DURNAK3.DAT"), record_bytes(record));
     EXPECT_FALSE(exists("DURNAK3.DAT.tmp"));
     EXPECT_FALSE(message_shown("The game could not be saved"));
 }
@@ -160,7 +151,7 @@ TEST_F(PlayerSlotsTest, FailedSaveLeavesTheOldSlotAndSaysSo) {
         slot_file_set_ops(&ops);
         headless_start("5");
         EXPECT_EQ(player_save_slot(&record), 0) << c.what;
-        EXPECT_EQ(file_bytes("DURNAK5.DAT"), old_game) << c.what;
+        EXPECT_EQ(read_file("DURNAK5.DAT"), old_game) << c.what;
         EXPECT_FALSE(exists("DURNAK5.DAT.tmp")) << c.what;
         EXPECT_TRUE(message_shown("The game could not be saved")) << c.what;
     }
@@ -184,7 +175,7 @@ TEST_F(PlayerSlotsTest, ShortWritesAndReadsAreCompleted) {
     slot_file_set_ops(&ops);
     headless_start("1 Y 1");
     EXPECT_EQ(player_save_slot(&record), 1);
-    EXPECT_EQ(file_bytes("DURNAK1.DAT"), record_bytes(record));
+    EXPECT_EQ(read_file("DURNAK1.DAT"), record_bytes(record));
     GameRecord loaded;
     EXPECT_EQ(player_load(&loaded), 1);
     EXPECT_EQ(record_bytes(loaded), record_bytes(record));
