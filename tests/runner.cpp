@@ -33,7 +33,7 @@ GameRecord RunResult::game() const {
 std::string RunResult::row_text(int row) const {
     std::string text;
     if (row < 0 || row >= static_cast<int>(screen.size())) return text;
-    for (const Cell &cell : screen[row]) {
+    for (const ScreenCell &cell : screen[row]) {
         int low = cell.glyph & 255;
         text += (low >= 33 && low <= 125) ? static_cast<char>(low) : ' ';
     }
@@ -75,10 +75,10 @@ RunResult GameDir::run(const std::string &script, uint32_t clock, const std::str
     std::string line;
     while (std::getline(screen, line)) {
         std::istringstream fields(line);
-        std::vector<Cell> row;
+        std::vector<ScreenCell> row;
         std::string field;
         while (fields >> field) {
-            Cell cell;
+            ScreenCell cell;
             if (std::sscanf(field.c_str(), "%d/%d", &cell.glyph, &cell.colour) == 2) row.push_back(cell);
         }
         result.screen.push_back(row);

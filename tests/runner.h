@@ -7,7 +7,7 @@
 
 #include "game/record.h"
 
-struct Cell {
+struct ScreenCell {
     int glyph = 0;
     int colour = 0;
 };
@@ -16,7 +16,7 @@ struct RunResult {
     int status = -1;
     std::string out;                   // standard output
     std::string err;                   // standard error
-    std::vector<std::vector<Cell>> screen; // [row][column], empty if no dump
+    std::vector<std::vector<ScreenCell>> screen; // [row][column], empty if no dump
     std::vector<uint8_t> record;       // the --record dump, empty if none was written
     bool has_record() const { return record.size() == RECORD_SIZE; }
     GameRecord game() const;           // the record dump as a GameRecord
