@@ -76,6 +76,7 @@ TEST(Campaign, TheAmuletItsSixStonesAndTheHelmAreWon) {
             done = won.rated && won.deaths == 0;
         }
         ASSERT_TRUE(done) << "no game of " << CLOCK_TRIES << " won the stage";
+        EXPECT_EQ(won.game.status, 3) << won.game.err;
         const GameRecord &end = won.game.record;
         EXPECT_EQ(won.game.count("You find the AMULET OF ALARIAN... empty"),
                   stage.goal.amulet - carried.amulet);

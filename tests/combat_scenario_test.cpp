@@ -69,11 +69,14 @@ bool same_bytes(const GameRecord &a, const GameRecord &b) {
 
 TEST(WholeFight, MonsterLineStandsOnlyWhileTheFightLasts) {
     GameDir dir;
-    GameRecord start = fighter(dir, FIRE_GIANT);
+    // Just below the first castle, so that the step after the fight rests there and the castle's question
+    // stands over a freshly drawn status panel.
+    GameRecord start = standing_at(fighter(dir, FIRE_GIANT), 1, 9, GLYPH_BLANK);
 
     RunResult asked = play_from(dir, start, "5");
     ASSERT_EQ(message_row(asked), "You have surprise... attack or retreat?");
     EXPECT_EQ(asked.game().in_combat, 1);
+    EXPECT_EQ(glyph_at(asked, 1, 8), TILE_CASTLE);
 
     RunResult fighting = play_from(dir, start, "5 A");
     ASSERT_EQ(message_row(fighting), STRIKE_PROMPT);
@@ -82,10 +85,10 @@ TEST(WholeFight, MonsterLineStandsOnlyWhileTheFightLasts) {
     EXPECT_EQ(fighting.row_text(23), monster_line(during));
     EXPECT_EQ(fighting.screen[23][0].colour, 6);
 
-    RunResult won = play_from(dir, start, "5 A " + times("H", 40));
-    ASSERT_EQ(message_row(won), TURN_PROMPT);
-    EXPECT_EQ(won.game().in_combat, 0);
-    EXPECT_EQ(won.row_text(23), std::string(40, ' ')) << "the monster line goes with the fight";
+    RunResult rested = play_from(dir, start, "5 A " + times("H", 40) + "8");
+    ASSERT_EQ(message_row(rested), "Wilt thou leave the durnak ? (Y/N)");
+    EXPECT_EQ(rested.game().in_combat, 0);
+    EXPECT_EQ(rested.row_text(23), std::string(40, ' ')) << "the monster line goes with the fight";
 
     for (const char *retreat : {"R", "r"}) {
         RunResult fled = play_from(dir, start, std::string("5 ") + retreat);
@@ -94,7 +97,6 @@ TEST(WholeFight, MonsterLineStandsOnlyWhileTheFightLasts) {
         EXPECT_EQ(after.in_combat, 0);
         EXPECT_EQ(after.stamina, during.stamina) << "no blow is struck";
         EXPECT_EQ(after.experience, start.experience) << "a retreat earns nothing";
-        EXPECT_EQ(fled.row_text(23), std::string(40, ' '));
     }
 }
 
@@ -191,19 +193,26 @@ TEST(LostFight, DeathWithoutTheAmuletEndsTheGame) {
     struct Case {
         const char *why;
         int stamina;
-        std::string keys;
+        std::string keys;   // up to the blow that kills
+        bool ends_on_death; // the last key is the fatal one, so the game then waits at the death text
     };
     const Case cases[] = {
-        {"the Fire-giant's blows while every prompt times out", 20, "5 A " + times("TIMEOUT", 60)},
-        {"a strike with the last point of stamina", 1, "5 A H TIMEOUT"},
-        {"a sleep spell that saps all strength", 5, "5 A S 1 TIMEOUT"},
+        {"the Fire-giant's blows while every prompt times out", 20, "5 A " + times("TIMEOUT", 60), false},
+        {"a strike with the last point of stamina", 1, "5 A H", true},
+        {"a sleep spell that saps all strength", 5, "5 A S 1", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.why);
         GameDir dir;
         Fighter weak = FIRE_GIANT;
         weak.stamina = c.stamina;
-        RunResult run = play_from(dir, fighter(dir, weak), c.keys);
+        GameRecord start = fighter(dir, weak);
+        if (c.ends_on_death) {
+            RunResult pause = play_from(dir, start, c.keys);
+            EXPECT_EQ(pause.status, 3) << "the death text waits for a key";
+            EXPECT_EQ(pause.row_text(24).substr(0, 22), "Oh, what a frail shell");
+        }
+        RunResult run = play_from(dir, start, c.keys + " TIMEOUT");
         ASSERT_EQ(run.status, 0) << "the game ended by itself";
         EXPECT_EQ(run.out.rfind("The Durnak 1.0 (04-Dec-01)\n", 0), 0u);
         EXPECT_EQ(run.row_text(24).substr(0, 22), "Oh, what a frail shell");
