@@ -18,12 +18,6 @@ const uint32_t WORLD = 11;
 // every draw that follows) until a game wins it without dying, within this many.
 const uint32_t CLOCK_TRIES = 40;
 
-RunResult enter(const GameDir &dir, const RunResult &from, int glyph) {
-    int x = 0, y = 0;
-    EXPECT_TRUE(find_glyph(from, glyph, &x, &y));
-    return step_in(dir, from.game(), x, y, glyph);
-}
-
 // The character of the stage before, moved into the scene stack of a run that stands where the next stage
 // is played, and rested as a castle leaves it.
 GameRecord moved_into(const GameRecord &carried, const GameRecord &place) {
@@ -51,14 +45,14 @@ TEST(Campaign, TheAmuletItsSixStonesAndTheHelmAreWon) {
     hero.combat_str = 67;
     hero.psi_str = 776;
     hero.experience = 1e8;
-    RunResult swamp = enter(dir, made, TILE_SWAMP);
-    RunResult woods = enter(dir, made, TILE_WOODS);
+    RunResult swamp = enter_first(dir, made, TILE_SWAMP);
+    RunResult woods = enter_first(dir, made, TILE_WOODS);
     const Stage stages[] = {
-        {"the Amulet in the lair", enter(dir, swamp, TILE_DOOR), {1, 0, 0}},
+        {"the Amulet in the lair", enter_first(dir, swamp, TILE_DOOR), {1, 0, 0}},
         {"four stones on the third floor", tower_floor(dir, hero, 3), {1, 4, 0}},
         {"the fifth stone on the fourth floor", tower_floor(dir, hero, 4), {1, 5, 0}},
         {"the sixth stone on the fifth floor", tower_floor(dir, hero, 5), {1, 6, 0}},
-        {"the Helm in the temple", enter(dir, woods, TILE_DOOR), {1, 6, 1}},
+        {"the Helm in the temple", enter_first(dir, woods, TILE_DOOR), {1, 6, 1}},
     };
     GameRecord carried = hero;
     PilotRun won;

@@ -43,13 +43,6 @@ GameRecord fighter(const GameDir &dir, const Fighter &f) {
     return record;
 }
 
-std::string times(const std::string &token, int n) {
-    std::string keys;
-    for (int i = 0; i < n; i++)
-        keys += token + " ";
-    return keys;
-}
-
 // The monster line as the status panel writes it from the record.
 std::string monster_line(const GameRecord &record) {
     char values[16];
@@ -85,7 +78,7 @@ TEST(WholeFight, MonsterLineStandsOnlyWhileTheFightLasts) {
     EXPECT_EQ(fighting.row_text(23), monster_line(during));
     EXPECT_EQ(fighting.screen[23][0].colour, 6);
 
-    RunResult rested = play_from(dir, start, "5 A " + times("H", 40) + "8");
+    RunResult rested = play_from(dir, start, "5 A " + repeated("H", 40) + "8");
     ASSERT_EQ(message_row(rested), "Wilt thou leave the durnak ? (Y/N)");
     EXPECT_EQ(rested.game().in_combat, 0);
     EXPECT_EQ(rested.row_text(23), std::string(40, ' ')) << "the monster line goes with the fight";
@@ -106,7 +99,7 @@ TEST(WholeFight, EachStrikeKeyWinsTheRewardOfTheMonster) {
     GameRecord by_head{};
     for (const char *key : {"H", "B", "L", "h"}) {
         SCOPED_TRACE(key);
-        RunResult run = play_from(dir, start, "5 A " + times(key, 80));
+        RunResult run = play_from(dir, start, "5 A " + repeated(key, 80));
         ASSERT_EQ(run.status, 3) << run.err;
         ASSERT_EQ(message_row(run), TURN_PROMPT) << "the fight is over";
         GameRecord won = run.game();
@@ -129,7 +122,7 @@ TEST(WholeFight, EachStrikeKeyWinsTheRewardOfTheMonster) {
 TEST(WholeFight, LostTurnsCostNothingAndDrawNothing) {
     GameDir dir;
     GameRecord start = fighter(dir, FIRE_GIANT);
-    const std::string rest = times("H", 60);
+    const std::string rest = repeated("H", 60);
     RunResult spell_menu = play_from(dir, start, "5 A S");
     EXPECT_EQ(message_row(spell_menu), SPELL_PROMPT);
 
@@ -197,7 +190,7 @@ TEST(LostFight, DeathWithoutTheAmuletEndsTheGame) {
         bool ends_on_death; // the last key is the fatal one, so the game then waits at the death text
     };
     const Case cases[] = {
-        {"the Fire-giant's blows while every prompt times out", 20, "5 A " + times("TIMEOUT", 60), false},
+        {"the Fire-giant's blows while every prompt times out", 20, "5 A " + repeated("TIMEOUT", 60), false},
         {"a strike with the last point of stamina", 1, "5 A H", true},
         {"a sleep spell that saps all strength", 5, "5 A S 1", true},
     };

@@ -99,6 +99,19 @@ RunResult step_in(const GameDir &dir, const GameRecord &record, int x, int y, in
     return play_from(dir, standing_at(record, x, y, glyph), "5 " + more, clock);
 }
 
+RunResult enter_first(const GameDir &dir, const RunResult &from, int glyph) {
+    int x = 0, y = 0;
+    EXPECT_TRUE(find_glyph(from, glyph, &x, &y));
+    return step_in(dir, from.game(), x, y, glyph);
+}
+
+std::string repeated(const std::string &token, int n) {
+    std::string keys;
+    for (int i = 0; i < n; i++)
+        keys += token + " ";
+    return keys;
+}
+
 void stairs_square(int area_level, int *x, int *y) {
     bool even = area_level % 2 == 0;
     *x = even ? 21 : 3;

@@ -45,6 +45,12 @@ std::string message_row(const RunResult &run);
 RunResult step_in(const GameDir &dir, const GameRecord &record, int x, int y, int glyph,
                   const std::string &more = "", uint32_t clock = 1);
 
+// Enters the scene behind the first square of the run's map that holds the glyph (an entrance or a door).
+RunResult enter_first(const GameDir &dir, const RunResult &from, int glyph);
+
+// The token n times over, each with a blank after it.
+std::string repeated(const std::string &token, int n);
+
 // The stairway square of a tower floor of the given level.
 void stairs_square(int area_level, int *x, int *y);
 

@@ -17,13 +17,6 @@ const uint32_t WORLD = 11;
 const std::string TURN_PROMPT = "Which direction.... ?";
 const std::string STAIRS_PROMPT = "A stairway.... up or down ?";
 
-std::string times(const std::string &token, int n) {
-    std::string keys;
-    for (int i = 0; i < n; i++)
-        keys += token + " ";
-    return keys;
-}
-
 struct World {
     RunResult map;
     GameRecord overland;
@@ -33,13 +26,6 @@ World new_world(const GameDir &dir) {
     World world{dir.run(new_fred("1"), WORLD), {}};
     world.overland = world.map.game();
     return world;
-}
-
-// Enters the scene behind the first square holding the glyph.
-RunResult enter(const GameDir &dir, const RunResult &from, int glyph) {
-    int x = 0, y = 0;
-    EXPECT_TRUE(find_glyph(from, glyph, &x, &y));
-    return step_in(dir, from.game(), x, y, glyph);
 }
 
 bool framed_by(const RunResult &run, int glyph) {
@@ -110,7 +96,7 @@ TEST(SceneTrip, EachEntranceOfTheOverlandMapLeadsInAndTheEighthStepOut) {
             EXPECT_EQ(count_glyph(inside, c.kind == KIND_WOODS ? TILE_MARSH : TILE_TREE), 0);
         }
 
-        RunResult out = play_from(dir, in, times("2", 8));
+        RunResult out = play_from(dir, in, repeated("2", 8));
         ASSERT_EQ(message_row(out), TURN_PROMPT);
         GameRecord back = out.game();
         EXPECT_EQ(back.scene_index, 0);
@@ -137,7 +123,7 @@ TEST(SceneTrip, IslandDoorsLeadIntoTheLairAndTheTempleAndBack) {
         SCOPED_TRACE(c.name);
         GameDir dir;
         World world = new_world(dir);
-        RunResult field = enter(dir, world.map, c.entrance);
+        RunResult field = enter_first(dir, world.map, c.entrance);
         int door_x = 0, door_y = 0;
         ASSERT_TRUE(find_glyph(field, TILE_DOOR, &door_x, &door_y));
         RunResult inside = step_in(dir, field.game(), door_x, door_y, TILE_DOOR);
@@ -153,7 +139,7 @@ TEST(SceneTrip, IslandDoorsLeadIntoTheLairAndTheTempleAndBack) {
         EXPECT_EQ(inside.screen[16][7].colour, 6);
         EXPECT_EQ(glyph_at(inside, 7, 15), TILE_PLAYER);
 
-        RunResult back = play_from(dir, in, times("2", 8));
+        RunResult back = play_from(dir, in, repeated("2", 8));
         GameRecord out = back.game();
         ASSERT_EQ(out.scene_index, 1);
         EXPECT_EQ(out.area_level, 2);
@@ -172,9 +158,9 @@ TEST(ExitRule, SevenAttemptsAreBarredAndTheEighthLeaves) {
         SCOPED_TRACE(entrance);
         GameDir dir;
         World world = new_world(dir);
-        GameRecord in = enter(dir, world.map, entrance).game();
+        GameRecord in = enter_first(dir, world.map, entrance).game();
         put_slot(dir, 1, in);
-        InProcessRun seven = play_in_process(dir, load_slot(1) + times("2", 7), 1);
+        InProcessRun seven = play_in_process(dir, load_slot(1) + repeated("2", 7), 1);
         ASSERT_EQ(seven.status, 3);
         EXPECT_EQ(seven.count("The way is barred"), 7);
         EXPECT_EQ(seven.record.scene_index, 1) << "still inside";
@@ -183,7 +169,7 @@ TEST(ExitRule, SevenAttemptsAreBarredAndTheEighthLeaves) {
         EXPECT_EQ(seven.record.turns, in.turns + 7);
         EXPECT_EQ(seven.record.stamina, in.stamina - 70);
 
-        InProcessRun eight = play_in_process(dir, load_slot(1) + times("2", 8), 1);
+        InProcessRun eight = play_in_process(dir, load_slot(1) + repeated("2", 8), 1);
         EXPECT_EQ(eight.count("The way is barred"), 7);
         EXPECT_EQ(eight.record.scene_index, 0) << "the eighth attempt leaves";
         EXPECT_EQ(eight.record.turns, in.turns + 8);
@@ -200,7 +186,7 @@ TEST(StartSquare, OnATreeOrAWallTheTurnInPlaceIsBarredAndTheWayBackToo) {
         SCOPED_TRACE(c.under);
         GameDir dir;
         World world = new_world(dir);
-        RunResult inside = enter(dir, world.map, c.entrance);
+        RunResult inside = enter_first(dir, world.map, c.entrance);
         GameRecord in = inside.game();
         const SceneEntry &start = in.scenes[1];
         ASSERT_EQ(start.under_glyph, c.under) << "this world starts the player on it";
@@ -279,8 +265,8 @@ TEST(Stairways, UpAndDownArriveOnTheSquaresOfTheStairsAndTheEndsAreBlocked) {
 TEST(LoadingInside, RecordsStandingInsideEveryKindShowTheSameScene) {
     GameDir dir;
     World world = new_world(dir);
-    RunResult swamp = enter(dir, world.map, TILE_SWAMP);
-    RunResult woods = enter(dir, world.map, TILE_WOODS);
+    RunResult swamp = enter_first(dir, world.map, TILE_SWAMP);
+    RunResult woods = enter_first(dir, world.map, TILE_WOODS);
     struct Case {
         const char *what;
         RunResult saved;
@@ -289,8 +275,8 @@ TEST(LoadingInside, RecordsStandingInsideEveryKindShowTheSameScene) {
     const Case cases[] = {
         {"woods", woods, false},
         {"swamp", swamp, false},
-        {"lair", enter(dir, swamp, TILE_DOOR), true},
-        {"temple", enter(dir, woods, TILE_DOOR), true},
+        {"lair", enter_first(dir, swamp, TILE_DOOR), true},
+        {"temple", enter_first(dir, woods, TILE_DOOR), true},
         {"top floor of the tower", tower_floor(dir, world.overland, 6), true},
     };
     for (const Case &c : cases) {
