@@ -94,35 +94,21 @@ int step_cost(int glyph) {
     }
 }
 
-using Target = bool (*)(int glyph);
+// What a walk heads for: the glyph of the square, or any square by which the scene can be left.
+const int TARGET_EXIT = -2;
 
-bool is_treasure(int glyph) {
-    return glyph == TILE_TREASURE;
-}
-bool is_stairs(int glyph) {
-    return glyph == TILE_STAIRS;
-}
-bool is_door(int glyph) {
-    return glyph == TILE_DOOR;
-}
-bool is_woods(int glyph) {
-    return glyph == TILE_WOODS;
-}
-bool is_swamp(int glyph) {
-    return glyph == TILE_SWAMP;
-}
-bool is_tower(int glyph) {
-    return glyph == TILE_TOWER;
+bool is_target(int target, int glyph) {
+    return target == TARGET_EXIT ? is_exit_tile(glyph) : glyph == target;
 }
 
-bool usable_target(Target target, int glyph, int x, int y, const GameRecord &record) {
-    if (!target(glyph)) return false;
+bool usable_target(int target, int glyph, int x, int y, const GameRecord &record) {
+    if (!is_target(target, glyph)) return false;
     // An entrance already found to lead nowhere is passed over.
     return record.scene_index != 0 || pilot.dead_ends.count({x, y}) == 0;
 }
 
 // The first step of the cheapest walk to a target square, as (dx, dy); false when none can be reached.
-bool first_step(const GameRecord &record, Target target, int *dx, int *dy) {
+bool first_step(const GameRecord &record, int target, int *dx, int *dy) {
     const SceneEntry &here = record.scenes[record.scene_index];
     const int unreached = 1 << 30;
     std::vector<int> cost(MAP_COLUMNS * MAP_ROWS, unreached), first(MAP_COLUMNS * MAP_ROWS, -1);
@@ -167,39 +153,39 @@ const char *direction_key(int dx, int dy) {
 }
 
 // Where to walk in the current scene.
-Target walk_target(const GameRecord &record, Want want) {
+int walk_target(const GameRecord &record, Want want) {
     const SceneEntry &here = record.scenes[record.scene_index];
     switch (here.kind) {
-    case KIND_OVERLAND: return want == WANT_LAIR ? is_swamp : want == WANT_TEMPLE ? is_woods : is_tower;
-    case KIND_SWAMP: return want == WANT_LAIR ? is_door : is_exit_tile;
-    case KIND_WOODS: return want == WANT_TEMPLE ? is_door : is_exit_tile;
-    case KIND_LAIR: return want == WANT_LAIR ? is_treasure : is_exit_tile;
-    case KIND_TEMPLE: return want == WANT_TEMPLE ? is_treasure : is_exit_tile;
+    case KIND_OVERLAND: return want == WANT_LAIR ? TILE_SWAMP : want == WANT_TEMPLE ? TILE_WOODS : TILE_TOWER;
+    case KIND_SWAMP: return want == WANT_LAIR ? TILE_DOOR : TARGET_EXIT;
+    case KIND_WOODS: return want == WANT_TEMPLE ? TILE_DOOR : TARGET_EXIT;
+    case KIND_LAIR: return want == WANT_LAIR ? TILE_TREASURE : TARGET_EXIT;
+    case KIND_TEMPLE: return want == WANT_TEMPLE ? TILE_TREASURE : TARGET_EXIT;
     default: break;
     }
-    if (want != WANT_TOWER) return record.area_level > GROUND_LEVEL ? is_stairs : is_exit_tile;
-    if (record.area_level < stone_level(record)) return is_stairs;
-    return is_treasure;
+    if (want != WANT_TOWER) return record.area_level > GROUND_LEVEL ? TILE_STAIRS : TARGET_EXIT;
+    if (record.area_level < stone_level(record)) return TILE_STAIRS;
+    return TILE_TREASURE;
 }
 
 const char *move_key(const GameRecord &record) {
     Want want = wanted(record);
     const SceneEntry &here = record.scenes[record.scene_index];
-    Target target = walk_target(record, want);
+    int target = walk_target(record, want);
     // Standing on what is sought: passing a turn in place arrives on it again.
-    if (target(here.under_glyph) && !is_exit_tile(here.under_glyph) &&
+    if (target != TARGET_EXIT && here.under_glyph == target &&
         (record.scene_index != 0 || !pilot.dead_ends.count({here.x, here.y})))
         return "5";
     int dx = 0, dy = 0;
     bool found = first_step(record, target, &dx, &dy);
-    if (!found && target == is_treasure && here.kind == KIND_TOWER)
-        found = first_step(record, is_stairs, &dx, &dy);
-    if (!found && target == is_treasure) found = first_step(record, is_exit_tile, &dx, &dy);
-    if (!found && target == is_door) {
+    if (!found && target == TILE_TREASURE && here.kind == KIND_TOWER)
+        found = first_step(record, TILE_STAIRS, &dx, &dy);
+    if (!found && target == TILE_TREASURE) found = first_step(record, TARGET_EXIT, &dx, &dy);
+    if (!found && target == TILE_DOOR) {
         // This woods or swamp hides its door: try the other entrances.
         pilot.dead_ends.insert(
             {record.scenes[record.scene_index - 1].x, record.scenes[record.scene_index - 1].y});
-        found = first_step(record, is_exit_tile, &dx, &dy);
+        found = first_step(record, TARGET_EXIT, &dx, &dy);
     }
     if (!found && here.kind == KIND_OVERLAND && !pilot.dead_ends.empty()) {
         pilot.dead_ends.clear(); // every entrance has been tried: try them all again
