@@ -23,7 +23,8 @@ TEST(HeadlessRunner, ScriptEndingAtAPromptDumpsAndExitsThree) {
     EXPECT_NE(run.err.find("script ended"), std::string::npos);
     EXPECT_TRUE(run.out.empty());
     ASSERT_EQ(run.screen.size(), 28u);
-    for (const auto &row : run.screen) ASSERT_EQ(row.size(), 40u);
+    for (const auto &row : run.screen)
+        ASSERT_EQ(row.size(), 40u);
     EXPECT_EQ(run.row_text(14), "      Do you want to Load a game ?      ");
     EXPECT_EQ(run.screen[14][6].colour, 6);
     EXPECT_FALSE(run.has_record()) << "no record exists before one is created or loaded";
@@ -74,7 +75,9 @@ TEST(HeadlessRunner, PngIsTheWholePicture) {
     std::vector<uint8_t> png = read_file(dir.file("shot.png"));
     ASSERT_GT(png.size(), 33u);
     EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
-    auto be32 = [&](size_t at) { return (png[at] << 24) | (png[at + 1] << 16) | (png[at + 2] << 8) | png[at + 3]; };
+    auto be32 = [&](size_t at) {
+        return (png[at] << 24) | (png[at + 1] << 16) | (png[at + 2] << 8) | png[at + 3];
+    };
     EXPECT_EQ(be32(16), 640);
     EXPECT_EQ(be32(20), 480);
 }

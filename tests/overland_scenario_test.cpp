@@ -11,7 +11,9 @@ namespace {
 
 const std::string NEW_WIZARD = "SPACE N F r e d ENTER 1 ";
 
-int glyph(const RunResult &run, int x, int y) { return run.screen[y][x].glyph; }
+int glyph(const RunResult &run, int x, int y) {
+    return run.screen[y][x].glyph;
+}
 
 // Row of the path tile in each column 2-37; -1 when a column has none or more than one.
 std::vector<int> path_rows(const RunResult &run) {
@@ -31,7 +33,8 @@ std::vector<int> path_rows(const RunResult &run) {
 int count_tiles(const RunResult &run, int tile) {
     int n = 0;
     for (int y = 0; y < 18; y++)
-        for (int x = 0; x < 40; x++) n += glyph(run, x, y) == tile;
+        for (int x = 0; x < 40; x++)
+            n += glyph(run, x, y) == tile;
     return n;
 }
 
@@ -67,13 +70,15 @@ TEST(OverlandMap, KeepsItsShapeForManySeeds) {
         EXPECT_EQ(count_tiles(run, TILE_SWAMP), 4);
         EXPECT_EQ(count_tiles(run, TILE_WOODS), 4);
         int far_castles = 0;
-        for (int y = 2; y <= 16; y++) far_castles += glyph(run, 38, y) == TILE_CASTLE;
+        for (int y = 2; y <= 16; y++)
+            far_castles += glyph(run, 38, y) == TILE_CASTLE;
         EXPECT_EQ(far_castles, 1);
         for (int y = 1; y <= 16; y++)
             for (int x = 1; x <= 37; x++)
                 if (glyph(run, x, y) == TILE_SWAMP || glyph(run, x, y) == TILE_WOODS) {
                     int left = glyph(run, x - 1, y), right = glyph(run, x + 1, y);
-                    EXPECT_TRUE(left == glyph(run, x, y) || right == glyph(run, x, y)) << "entrances come in pairs";
+                    EXPECT_TRUE(left == glyph(run, x, y) || right == glyph(run, x, y))
+                        << "entrances come in pairs";
                 }
         GameRecord record = run.game();
         EXPECT_EQ(record.area_level, 1);
@@ -85,9 +90,11 @@ TEST(OverlandMap, KeepsItsShapeForManySeeds) {
 TEST(OverlandMap, SameSeedDrawsTheSameMap) {
     GameDir a, b;
     RunResult first = a.run(NEW_WIZARD, 4242), second = b.run(NEW_WIZARD + "E", 4242);
-    for (int y = 0; y < 18; y++) EXPECT_EQ(first.row_text(y), second.row_text(y));
     for (int y = 0; y < 18; y++)
-        for (int x = 0; x < 40; x++) ASSERT_EQ(glyph(first, x, y), glyph(second, x, y));
+        EXPECT_EQ(first.row_text(y), second.row_text(y));
+    for (int y = 0; y < 18; y++)
+        for (int x = 0; x < 40; x++)
+            ASSERT_EQ(glyph(first, x, y), glyph(second, x, y));
 }
 
 TEST(Creation, EachClassStartsWithItsValues) {
@@ -98,7 +105,7 @@ TEST(Creation, EachClassStartsWithItsValues) {
         int combat_str, psi_str, stamina_shown;
     };
     const Case cases[] = {
-        {"1", "Wizard", 2.0, 0.2, 22, 28, 100},   {"2", "Thinker", 1.5, 0.75, 24, 26, 107},
+        {"1", "Wizard", 2.0, 0.2, 22, 28, 100},    {"2", "Thinker", 1.5, 0.75, 24, 26, 107},
         {"3", "Barbarian", 0.5, 2.0, 28, 22, 119}, {"4", "Warrior", 1.0, 1.5, 26, 24, 113},
         {"5", "Cleric", 1.25, 1.0, 25, 25, 110},   {"0", "Dolt", 1.0, 1.0, 20, 20, 113},
         {"X", "Dolt", 1.0, 1.0, 20, 20, 113},      {"ENTER", "Dolt", 1.0, 1.0, 20, 20, 113},
@@ -119,7 +126,8 @@ TEST(Creation, EachClassStartsWithItsValues) {
         EXPECT_EQ(r.turns, 0);
         EXPECT_EQ(r.scenes[0].x, 1);
         EXPECT_EQ(r.scenes[0].y, 8);
-        EXPECT_EQ(run.row_text(19).substr(0, 7 + std::strlen(c.class_name)), std::string("Al the ") + c.class_name);
+        EXPECT_EQ(run.row_text(19).substr(0, 7 + std::strlen(c.class_name)),
+                  std::string("Al the ") + c.class_name);
         // A short name keeps the tail of the default name behind its terminator.
         const char expected_name[17] = {'A', 'l', 0, 'n', ' ', 'D', 'o', 'e', 0};
         EXPECT_EQ(std::memcmp(r.name, expected_name, 17), 0);
@@ -145,7 +153,8 @@ TEST(Walking, AlongThePathToTheFarCastle) {
         keys += target == y ? "6 " : target > y ? "3 " : "9 ";
         y = target;
     };
-    for (int x = 2; x <= 37; x++) step_to(rows[x]);
+    for (int x = 2; x <= 37; x++)
+        step_to(rows[x]);
     int castle_row = -1;
     for (int r = 2; r <= 16; r++)
         if (glyph(map, 38, r) == TILE_CASTLE) castle_row = r;
@@ -221,9 +230,11 @@ TEST(Castle, SaveAndLoadBringTheGameBack) {
     RunResult loaded = dir.run("SPACE Y 3", 1);
     ASSERT_EQ(loaded.status, 3);
     EXPECT_EQ(loaded.record, slot) << "a loaded record is the slot's bytes";
-    for (int y = 0; y < 23; y++) EXPECT_EQ(loaded.row_text(y), saved.row_text(y)) << "row " << y;
+    for (int y = 0; y < 23; y++)
+        EXPECT_EQ(loaded.row_text(y), saved.row_text(y)) << "row " << y;
     for (int y = 0; y < 18; y++)
-        for (int x = 0; x < 40; x++) ASSERT_EQ(glyph(loaded, x, y), glyph(saved, x, y));
+        for (int x = 0; x < 40; x++)
+            ASSERT_EQ(glyph(loaded, x, y), glyph(saved, x, y));
 }
 
 TEST(Castle, AnsweredNoRestsAndGoesOn) {

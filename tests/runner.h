@@ -14,12 +14,12 @@ struct ScreenCell {
 
 struct RunResult {
     int status = -1;
-    std::string out;                   // standard output
-    std::string err;                   // standard error
+    std::string out;                             // standard output
+    std::string err;                             // standard error
     std::vector<std::vector<ScreenCell>> screen; // [row][column], empty if no dump
-    std::vector<uint8_t> record;       // the --record dump, empty if none was written
+    std::vector<uint8_t> record;                 // the --record dump, empty if none was written
     bool has_record() const { return record.size() == RECORD_SIZE; }
-    GameRecord game() const;           // the record dump as a GameRecord
+    GameRecord game() const;             // the record dump as a GameRecord
     std::string row_text(int row) const; // the characters of a screen row, tiles and blanks as ' '
 };
 

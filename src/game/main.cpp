@@ -14,7 +14,9 @@ static const GameRecord *live_record = nullptr;
 
 static const char *const VERSION_TEXT = "1.0 (04-Dec-01)";
 
-const GameRecord *game_live_record() { return live_record; }
+const GameRecord *game_live_record() {
+    return live_record;
+}
 
 void write_centred(int row, int colour, const char *text) {
     int len = static_cast<int>(std::strlen(text));
@@ -23,22 +25,32 @@ void write_centred(int row, int colour, const char *text) {
 
 void show_title() {
     static const char *const instructions[] = {
-        "The Durnak is an adventure game in which", "you will explore the durnak itself,",
-        "Woods, Swamps The temple of Y'Naigoth",    "Vounims Lair and The Tower of Zaexon.",
-        "First you will be asked to chose your",    "character. Next you will see a map of",
-        "the durnak with your character at the",    "left hand safe castle You will be asked",
-        "in which direction you wish to move. To",  "move your character you press one of the",
-        "keys 1-9 on the numeric pad. You will",    "find treasure,explore the woods, swamps",
-        "and mysterious buildings and fight",       "monsters. If you have to fight a monster",
-        "you must press a button on the words",     "'STRIKE QUICKLY'. 'H' for HEAD 'B' for",
-        "BODY 'L' for LEGS 'S' for SPELL 1 to 3.",  "To see your rating press E. To exit,",
+        "The Durnak is an adventure game in which",
+        "you will explore the durnak itself,",
+        "Woods, Swamps The temple of Y'Naigoth",
+        "Vounims Lair and The Tower of Zaexon.",
+        "First you will be asked to chose your",
+        "character. Next you will see a map of",
+        "the durnak with your character at the",
+        "left hand safe castle You will be asked",
+        "in which direction you wish to move. To",
+        "move your character you press one of the",
+        "keys 1-9 on the numeric pad. You will",
+        "find treasure,explore the woods, swamps",
+        "and mysterious buildings and fight",
+        "monsters. If you have to fight a monster",
+        "you must press a button on the words",
+        "'STRIKE QUICKLY'. 'H' for HEAD 'B' for",
+        "BODY 'L' for LEGS 'S' for SPELL 1 to 3.",
+        "To see your rating press E. To exit,",
         "press Q.",
     };
     io_clear_screen();
     write_centred(0, 3, "The Durnak");
     write_centred(27, 6, "Press SPACE to start");
     int row = 2;
-    for (const char *line : instructions) write_centred(row++, 2, line);
+    for (const char *line : instructions)
+        write_centred(row++, 2, line);
     while (io_get_key() != ' ') {
     }
 }
@@ -91,7 +103,9 @@ void player_death(GameRecord *record) {
     record->game_over = 1;
 }
 
-static bool is_path(int glyph) { return glyph == TILE_PATH_UP || glyph == TILE_PATH_DOWN; }
+static bool is_path(int glyph) {
+    return glyph == TILE_PATH_UP || glyph == TILE_PATH_DOWN;
+}
 
 static void turn_loop(GameRecord *record) {
     while (record->game_over == 0) {

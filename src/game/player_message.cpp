@@ -35,5 +35,6 @@ void player_delay(int n) {
     uint32_t start = static_cast<uint32_t>(io_clock());
     uint32_t wait = units * DELAY_UNIT_MS;
     // Elapsed time in unsigned arithmetic stays right when the millisecond count wraps.
-    while (static_cast<uint32_t>(io_clock()) - start < wait) io_idle();
+    while (static_cast<uint32_t>(io_clock()) - start < wait)
+        io_idle();
 }

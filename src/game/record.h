@@ -70,4 +70,6 @@ static_assert(offsetof(GameRecord, monster) == 896, "layout");
 static_assert(offsetof(GameRecord, monster_staggered) == 928, "layout");
 
 // The current scene entry.
-inline SceneEntry *record_scene(GameRecord *record) { return &record->scenes[record->scene_index]; }
+inline SceneEntry *record_scene(GameRecord *record) {
+    return &record->scenes[record->scene_index];
+}

@@ -49,7 +49,8 @@ void write_outputs() {
 
 [[noreturn]] void usage(const char *why) {
     std::fprintf(stderr, "durnak-headless: %s\n", why);
-    std::fprintf(stderr, "usage: durnak-headless [--clock N] [--screen FILE] [--record FILE] [--png FILE] SCRIPT\n");
+    std::fprintf(stderr,
+                 "usage: durnak-headless [--clock N] [--screen FILE] [--record FILE] [--png FILE] SCRIPT\n");
     std::exit(2);
 }
 
@@ -74,7 +75,8 @@ bool read_script(const char *path, std::string *text) {
     if (!file) return false;
     char buffer[4096];
     size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text->append(buffer, got);
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        text->append(buffer, got);
     std::fclose(file);
     return true;
 }

@@ -6,8 +6,12 @@
 
 static const HwBackend *hw_backend = nullptr;
 
-void hw_select(const HwBackend *backend) { hw_backend = backend; }
-const HwBackend *hw_selected() { return hw_backend; }
+void hw_select(const HwBackend *backend) {
+    hw_backend = backend;
+}
+const HwBackend *hw_selected() {
+    return hw_backend;
+}
 
 static const HwBackend *hw_fallback = nullptr;
 
@@ -40,9 +44,15 @@ void hw_term() {
     if (hw_backend) hw_backend->term();
 }
 
-int hw_poll_key() { return hw_backend->poll_key(); }
-int32_t hw_clock() { return hw_backend->clock(); }
-void hw_draw_cell(int x, int y, int colour, int glyph) { hw_backend->draw_cell(x, y, colour, glyph); }
+int hw_poll_key() {
+    return hw_backend->poll_key();
+}
+int32_t hw_clock() {
+    return hw_backend->clock();
+}
+void hw_draw_cell(int x, int y, int colour, int glyph) {
+    hw_backend->draw_cell(x, y, colour, glyph);
+}
 
 void hw_fatal(int line, const char *module) {
     // Works before a back end is chosen too: the error line and the status are the same.
@@ -50,7 +60,9 @@ void hw_fatal(int line, const char *module) {
     hw_report_and_exit(line, module);
 }
 
-uint32_t hw_seed_clock() { return hw_backend->seed_clock(); }
+uint32_t hw_seed_clock() {
+    return hw_backend->seed_clock();
+}
 
 void hw_idle() {
     if (hw_backend->idle) hw_backend->idle();

@@ -8,12 +8,12 @@ struct HwBackend {
     const char *name;
     void (*init)();
     void (*term)();
-    int (*poll_key)();                                   // key code 1-255, or 0
-    int32_t (*clock)();                                  // milliseconds, in steps of 10
+    int (*poll_key)();                                      // key code 1-255, or 0
+    int32_t (*clock)();                                     // milliseconds, in steps of 10
     void (*draw_cell)(int x, int y, int colour, int glyph); // colour 0-7, glyph 0-255
-    void (*fatal)(int line, const char *module);         // must not return
-    uint32_t (*seed_clock)();                            // the clock that seeds new worlds
-    void (*idle)();                                      // called between polls that found no key
+    void (*fatal)(int line, const char *module);            // must not return
+    uint32_t (*seed_clock)();                               // the clock that seeds new worlds
+    void (*idle)();                                         // called between polls that found no key
 };
 
 // Chooses the back end; done once, before io_init.

@@ -9,20 +9,30 @@
 static int cell_glyph[SCREEN_COLS][SCREEN_ROWS];
 static int cell_colour[SCREEN_COLS][SCREEN_ROWS];
 
-static bool io_in_range(int value, unsigned limit) { return static_cast<unsigned>(value) <= limit; }
+static bool io_in_range(int value, unsigned limit) {
+    return static_cast<unsigned>(value) <= limit;
+}
 
 #define IO_CHECK(condition)                                                                                  \
     do {                                                                                                     \
         if (!(condition)) io_fatal(__LINE__, "io");                                                          \
     } while (0)
 
-void io_init() { hw_init(); }
+void io_init() {
+    hw_init();
+}
 
-void io_term() { hw_term(); }
+void io_term() {
+    hw_term();
+}
 
-int io_poll_key() { return hw_poll_key(); }
+int io_poll_key() {
+    return hw_poll_key();
+}
 
-int32_t io_clock() { return hw_clock(); }
+int32_t io_clock() {
+    return hw_clock();
+}
 
 void io_put(int x, int y, int colour, int glyph) {
     IO_CHECK(io_in_range(x, 39));
@@ -47,10 +57,13 @@ void io_clear_area(int x1, int y1, int x2, int y2) {
     IO_CHECK(io_in_range(y2, 27));
     IO_CHECK(x1 <= x2 && y1 <= y2);
     for (int x = x1; x <= x2; x++)
-        for (int y = y1; y <= y2; y++) io_put(x, y, COLOUR_WHITE, ' ');
+        for (int y = y1; y <= y2; y++)
+            io_put(x, y, COLOUR_WHITE, ' ');
 }
 
-void io_clear_screen() { io_clear_area(0, 0, SCREEN_COLS - 1, SCREEN_ROWS - 1); }
+void io_clear_screen() {
+    io_clear_area(0, 0, SCREEN_COLS - 1, SCREEN_ROWS - 1);
+}
 
 void io_write(int x, int y, int colour, const char *text) {
     IO_CHECK(io_in_range(x, 39));
@@ -58,7 +71,8 @@ void io_write(int x, int y, int colour, const char *text) {
     IO_CHECK(io_in_range(colour, 7));
     IO_CHECK(text != nullptr);
     IO_CHECK(static_cast<size_t>(x) + std::strlen(text) <= SCREEN_COLS);
-    for (const char *c = text; *c; c++, x++) io_put(x, y, colour, static_cast<signed char>(*c));
+    for (const char *c = text; *c; c++, x++)
+        io_put(x, y, colour, static_cast<signed char>(*c));
 }
 
 // Keys typed before a prompt do not answer it.
@@ -94,9 +108,13 @@ int io_wait_key(int ms) {
     }
 }
 
-void io_fatal(int line, const char *module) { hw_fatal(line, module); }
+void io_fatal(int line, const char *module) {
+    hw_fatal(line, module);
+}
 
-void io_idle() { hw_idle(); }
+void io_idle() {
+    hw_idle();
+}
 
 void io_reset_grids() {
     std::memset(cell_glyph, 0, sizeof cell_glyph);

@@ -108,7 +108,9 @@ void headless_draw_cell(int x, int y, int colour, int glyph) {
     if (draw_pixels) pixels_draw_cell(x, y, colour, glyph);
 }
 
-uint32_t headless_seed_clock() { return seed_clock_next++; }
+uint32_t headless_seed_clock() {
+    return seed_clock_next++;
+}
 
 bool parse_token(const std::string &word, Token *token) {
     static const struct {
@@ -140,7 +142,7 @@ bool parse_token(const std::string &word, Token *token) {
 } // namespace
 
 const HwBackend HEADLESS_BACKEND = {
-    "headless",         headless_init,       headless_term, headless_poll_key, headless_clock,
+    "headless",         headless_init,      headless_term,       headless_poll_key, headless_clock,
     headless_draw_cell, hw_report_and_exit, headless_seed_clock, nullptr,
 };
 
@@ -159,11 +161,13 @@ bool headless_load_script(const char *text, std::string *error) {
             continue;
         }
         if (*p == '#') {
-            while (*p && *p != '\n') p++;
+            while (*p && *p != '\n')
+                p++;
             continue;
         }
         const char *start = p;
-        while (*p && !std::isspace(static_cast<unsigned char>(*p)) && *p != '#') p++;
+        while (*p && !std::isspace(static_cast<unsigned char>(*p)) && *p != '#')
+            p++;
         std::string word(start, p);
         position++;
         Token token;
@@ -187,16 +191,30 @@ void headless_reset_clocks(uint32_t seed_clock_start) {
     seed_clock_next = seed_clock_start;
 }
 
-void headless_set_ms_clock(uint32_t ms) { ms_clock = ms; }
+void headless_set_ms_clock(uint32_t ms) {
+    ms_clock = ms;
+}
 
-void headless_on_script_end(void (*handler)()) { script_end_handler = handler; }
+void headless_on_script_end(void (*handler)()) {
+    script_end_handler = handler;
+}
 
-void headless_set_data_dir(const char *dir) { data_dir = dir ? dir : ""; }
+void headless_set_data_dir(const char *dir) {
+    data_dir = dir ? dir : "";
+}
 
-void headless_set_token_source(HeadlessTokenSource source) { token_source = source; }
+void headless_set_token_source(HeadlessTokenSource source) {
+    token_source = source;
+}
 
-void headless_set_pixels(bool on) { draw_pixels = on; }
+void headless_set_pixels(bool on) {
+    draw_pixels = on;
+}
 
-const std::vector<std::string> &headless_messages() { return messages; }
+const std::vector<std::string> &headless_messages() {
+    return messages;
+}
 
-int headless_tokens_left() { return static_cast<int>(script.size() - next_token); }
+int headless_tokens_left() {
+    return static_cast<int>(script.size() - next_token);
+}

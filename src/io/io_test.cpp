@@ -43,14 +43,16 @@ TEST(IoGrid, WriteAndClear) {
     io_write(3, 11, 1, "");
     EXPECT_EQ(glyph_at(3, 11), 0) << "an empty text draws nothing";
     io_write(0, 12, 1, "\xe9");
-    EXPECT_EQ(glyph_at(0, 12), static_cast<signed char>('\xe9')) << "bytes above 127 are stored as signed chars";
+    EXPECT_EQ(glyph_at(0, 12), static_cast<signed char>('\xe9'))
+        << "bytes above 127 are stored as signed chars";
     io_clear_area(5, 10, 5, 10);
     EXPECT_EQ(glyph_at(5, 10), 32);
     EXPECT_EQ(colour_at(5, 10), 7);
     EXPECT_EQ(glyph_at(4, 10), '4');
     io_clear_screen();
     for (int x = 0; x < 40; x++)
-        for (int y = 0; y < 28; y++) ASSERT_EQ(glyph_at(x, y), 32);
+        for (int y = 0; y < 28; y++)
+            ASSERT_EQ(glyph_at(x, y), 32);
 }
 
 using IoDeath = ::testing::Test;

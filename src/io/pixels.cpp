@@ -43,7 +43,8 @@ void pixels_load_data(const char *font_path, const char *tiles_path) {
     if (!pcx_load(font_path, &font_sheet))
         pixels_data_fault(__LINE__, "FONT.PCX is missing or is not a readable 8-bit PCX image.");
     if (font_sheet.width < SHEET_MIN_W || font_sheet.height < SHEET_MIN_H)
-        pixels_data_fault(__LINE__, "FONT.PCX is too small to hold the glyph sheet (at least 497x180 pixels).");
+        pixels_data_fault(__LINE__,
+                          "FONT.PCX is too small to hold the glyph sheet (at least 497x180 pixels).");
     std::FILE *file = std::fopen(tiles_path, "rb");
     if (!file) pixels_data_fault(__LINE__, "GRAPHICS.BIN is missing or cannot be read.");
     // A short file leaves the remaining tiles black; bytes beyond the tiles are not read.
@@ -82,7 +83,8 @@ static void pixels_put(int x, int y, int entry) {
 
 static void pixels_rectfill(int x1, int y1, int x2, int y2, int entry) {
     for (int y = y1; y <= y2; y++)
-        for (int x = x1; x <= x2; x++) pixels_put(x, y, entry);
+        for (int x = x1; x <= x2; x++)
+            pixels_put(x, y, entry);
 }
 
 // -1 outside the sheet, as the library's getpixel.
@@ -108,8 +110,8 @@ static void hw_draw_pattern(const uint8_t *pattern, int x1, int y1, int x2, int 
     for (int i = 0; i < 8; i++)
         for (int j = 0; j < 8; j++)
             if (pattern[i] & (0x80 >> j))
-                pixels_rectfill(x1 + w * j / 8, y1 + h * i / 8, x1 + w * (j + 1) / 8 - 1, y1 + h * (i + 1) / 8 - 1,
-                                draw_colour);
+                pixels_rectfill(x1 + w * j / 8, y1 + h * i / 8, x1 + w * (j + 1) / 8 - 1,
+                                y1 + h * (i + 1) / 8 - 1, draw_colour);
 }
 
 // Draws a text character; returns how far its ink is shifted from the cell.
@@ -118,7 +120,8 @@ static int pixels_draw_text(int x1, int y1, int x2, int y2, int colour, int glyp
     int bx = 32 * (c % 16), by = 32 * (c / 16);
     // The marker ends the width; a marker missing from the sheet ends it at the sheet's edge.
     int w = 0;
-    while (sheet_pixel(bx + 1 + w, by + 1) != SHEET_MARKER && bx + 1 + w < font_sheet.width) w++;
+    while (sheet_pixel(bx + 1 + w, by + 1) != SHEET_MARKER && bx + 1 + w < font_sheet.width)
+        w++;
     int offset = ((x2 - x1) - w) / 2;
     for (int i = x1; i <= x2; i++)
         for (int j = y1; j <= y2; j++) {
@@ -150,11 +153,14 @@ PixelRect pixels_draw_cell(int x, int y, int colour, int glyph) {
     return touched;
 }
 
-const uint8_t *pixels_frame() { return &frame[0][0]; }
+const uint8_t *pixels_frame() {
+    return &frame[0][0];
+}
 
 bool pixels_write_png(const char *path) {
     uint8_t rgb[768];
     for (int i = 0; i < 256; i++)
-        for (int k = 0; k < 3; k++) rgb[i * 3 + k] = static_cast<uint8_t>(palette[i][k] * 255 / 63);
+        for (int k = 0; k < 3; k++)
+            rgb[i * 3 + k] = static_cast<uint8_t>(palette[i][k] * 255 / 63);
     return png_write_indexed(path, PIXELS_W, PIXELS_H, pixels_frame(), rgb);
 }

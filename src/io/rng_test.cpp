@@ -8,7 +8,8 @@
 static std::vector<int> draws_after(uint32_t seed, int n) {
     rng_srand(seed);
     std::vector<int> out;
-    for (int i = 0; i < n; i++) out.push_back(rng_rand());
+    for (int i = 0; i < n; i++)
+        out.push_back(rng_rand());
     return out;
 }
 

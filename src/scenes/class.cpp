@@ -27,9 +27,13 @@ void class_message(int msg, GameRecord *record, void *out) {
     }
 }
 
-static bool is_exit_tile(int glyph) { return glyph == TILE_EDGE || glyph == TILE_BOUNDARY || glyph == TILE_EXIT; }
+static bool is_exit_tile(int glyph) {
+    return glyph == TILE_EDGE || glyph == TILE_BOUNDARY || glyph == TILE_EXIT;
+}
 
-static bool is_blocking_tile(int glyph) { return glyph == TILE_TREE || glyph == TILE_WALL || is_exit_tile(glyph); }
+static bool is_blocking_tile(int glyph) {
+    return glyph == TILE_TREE || glyph == TILE_WALL || is_exit_tile(glyph);
+}
 
 static void class_check_move(GameRecord *record, int *out) {
     SceneEntry *entry = record_scene(record);
@@ -58,7 +62,8 @@ void class_default(int msg, GameRecord *record, void *out) {
     switch (msg) {
     case MSG_SHOW:
         io_get(entry->x, entry->y, &entry->under_colour, &entry->under_glyph);
-        io_put(entry->x, entry->y, COLOUR_YELLOW, entry->under_glyph == TILE_WATER ? TILE_PLAYER_WATER : TILE_PLAYER);
+        io_put(entry->x, entry->y, COLOUR_YELLOW,
+               entry->under_glyph == TILE_WATER ? TILE_PLAYER_WATER : TILE_PLAYER);
         break;
     case MSG_HIDE: io_put(entry->x, entry->y, entry->under_colour, entry->under_glyph); break;
     case MSG_CHECK_MOVE:

@@ -1,4 +1,5 @@
-// Scene protocol: the scene stack, dispatch of scene messages, the shared square behaviour and the overland map.
+// Scene protocol: the scene stack, dispatch of scene messages, the shared square behaviour and the overland
+// map.
 #pragma once
 
 #include "game/record.h"
@@ -25,7 +26,9 @@ enum SceneMessage {
 enum { MOVE_BLOCKED = 0, MOVE_OK = 1, MOVE_LEFT = 2 };
 
 // Tile n is stored as the glyph code 224 + 257 n; its low byte selects the picture.
-constexpr int tile_glyph(int n) { return 224 + 257 * n; }
+constexpr int tile_glyph(int n) {
+    return 224 + 257 * n;
+}
 
 enum {
     GLYPH_BLANK = 32,
