@@ -79,25 +79,13 @@ int fail_rename(const char *, const char *) {
     return -1;
 }
 
-class SaveFaults : public ::testing::Test {
+class SaveFaults : public SlotDirTest {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/durnak-save-faults-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        char *cwd = getcwd(nullptr, 0);
-        old_dir = cwd;
-        std::free(cwd);
-        ASSERT_EQ(chdir(dir.c_str()), 0);
+        SlotDirTest::SetUp();
         old_game = player_test_record();
         old_game.turns = 4321;
         old_game.treasure = 999;
-    }
-    void TearDown() override {
-        slot_file_set_ops(nullptr);
-        chmod(dir.c_str(), 0755);
-        ASSERT_EQ(chdir(old_dir.c_str()), 0);
-        ASSERT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
     }
     // The game goes on after the failed save: the castle asks again, and only the quit ends it.
     void expect_game_went_on(const char *what) {
@@ -111,7 +99,6 @@ class SaveFaults : public ::testing::Test {
         EXPECT_EQ(headless_tokens_left(), 0) << what;
         EXPECT_FALSE(exists("DURNAK4.DAT.tmp")) << what;
     }
-    std::string dir, old_dir;
     GameRecord old_game;
 };
 

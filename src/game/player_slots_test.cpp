@@ -36,29 +36,15 @@ bool message_shown(const char *text) {
     return false;
 }
 
-// Each test runs in a directory of its own, since the slots lie in the current directory.
-class PlayerSlotsTest : public ::testing::Test {
+class PlayerSlotsTest : public SlotDirTest {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/durnak-slots-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        char *cwd = getcwd(nullptr, 0);
-        old_dir = cwd;
-        std::free(cwd);
-        ASSERT_EQ(chdir(dir.c_str()), 0);
+        SlotDirTest::SetUp();
         record = player_test_record();
         record.treasure = 4321;
         record.turns = 77;
         record.experience = 123.25;
     }
-    void TearDown() override {
-        slot_file_set_ops(nullptr);
-        ASSERT_EQ(chdir(old_dir.c_str()), 0);
-        std::string command = "rm -rf '" + dir + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0);
-    }
-    std::string dir, old_dir;
     GameRecord record;
 };
 

@@ -2,10 +2,16 @@
 // back end that remembers what the screen showed while the game waited for a key.
 #pragma once
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include "game/record.h"
+#include "game/slot_file.h"
 #include "io/hw.h"
 #include "io/io.h"
 #include "io/io_headless.h"
@@ -76,3 +82,24 @@ inline void headless_start_watching(const char *script, uint32_t seed_clock_star
     watching.poll_key = screen_at_key_poll;
     hw_select(&watching);
 }
+
+// A test that plays in a directory of its own, since the save slots lie in the current directory.
+class SlotDirTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/durnak-slots-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        char *cwd = getcwd(nullptr, 0);
+        old_dir = cwd;
+        std::free(cwd);
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+    }
+    void TearDown() override {
+        slot_file_set_ops(nullptr);
+        chmod(dir.c_str(), 0755);
+        ASSERT_EQ(chdir(old_dir.c_str()), 0);
+        ASSERT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
+    }
+    std::string dir, old_dir;
+};

@@ -72,9 +72,7 @@ TEST(SquareEvent, TwoTimesInThreeOnlyStaminaAndOneDraw) {
     headless_start("");
     GameRecord record = scene_test_record();
     uint32_t seed = seed_where({[](int r) { return r % 3 != 0; }});
-    rng_srand(seed);
-    rng_rand();
-    uint64_t after_one = rng_state();
+    uint64_t after_one = state_after(seed, 1);
     rng_srand(seed);
     class_square_event(&record);
     EXPECT_EQ(record.stamina, 110);
@@ -86,9 +84,7 @@ TEST(EncounterRoll, DrawsOneNumberWhenNothingIsMet) {
     headless_start("");
     GameRecord record = scene_test_record();
     uint32_t seed = seed_where({[](int r) { return r % 3 != 0; }});
-    rng_srand(seed);
-    rng_rand();
-    uint64_t after_one = rng_state();
+    uint64_t after_one = state_after(seed, 1);
     rng_srand(seed);
     EXPECT_EQ(class_try_encounter(&record), 0);
     EXPECT_EQ(rng_state(), after_one);
