@@ -65,7 +65,15 @@ TEST(HeadlessRunner, ClockArgumentIsChecked) {
     GameDir dir;
     EXPECT_EQ(dir.run("SPACE", 0, "--clock 4294967296").status, 2);
     EXPECT_EQ(dir.run("SPACE", 0, "--clock x1").status, 2);
+    EXPECT_EQ(dir.run("SPACE", 0, "--clock -1").status, 2);
+    EXPECT_EQ(dir.run("SPACE", 0, "--clock 037777777777").status, 2) << "decimal, not octal: too big";
     EXPECT_EQ(dir.run("SPACE", 0, "--clock 0xffffffff").status, 3);
+    EXPECT_EQ(dir.run("SPACE", 0, "--clock 04294967295").status, 3);
+    // A leading zero keeps the number decimal: 010 seeds the world with 10.
+    RunResult run = dir.run(NEW_WIZARD, 0, "--clock 010");
+    ASSERT_TRUE(run.has_record());
+    rng_srand(10);
+    EXPECT_EQ(run.game().scenes[0].seed, rng_rand());
 }
 
 TEST(HeadlessRunner, PngIsTheWholePicture) {

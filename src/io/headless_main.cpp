@@ -1,4 +1,5 @@
 // durnak-headless: the game run on the headless back end, driven by a key script.
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -54,14 +55,15 @@ void write_outputs() {
     std::exit(2);
 }
 
+// The clock is decimal or 0x hex (a leading 0 does not make it octal), 0 to 4294967295.
 bool parse_clock(const char *text, uint32_t *value) {
-    if (!*text || *text == '-' || *text == '+') return false;
+    bool hex = text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const char *digits = hex ? text + 2 : text;
+    if (!std::isxdigit(static_cast<unsigned char>(*digits))) return false;
     char *end = nullptr;
     errno = 0;
-    unsigned long long n = std::strtoull(text, &end, 0);
+    unsigned long long n = std::strtoull(digits, &end, hex ? 16 : 10);
     if (errno || *end || n > 0xffffffffULL) return false;
-    // strtoull with base 0 reads a leading 0 as octal; the clock is decimal or 0x hex.
-    if (text[0] == '0' && text[1] && text[1] != 'x' && text[1] != 'X') n = std::strtoull(text, &end, 10);
     *value = static_cast<uint32_t>(n);
     return true;
 }

@@ -1,8 +1,11 @@
 // Dispatch of the hw_ operations to the back end chosen at start-up.
 #include "io/hw.h"
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 static const HwBackend *hw_backend = nullptr;
 
@@ -26,6 +29,35 @@ bool hw_fall_back() {
     hw_fallback = nullptr;
     hw_backend->init();
     return true;
+}
+
+uint32_t hw_wall_clock_seed() {
+    auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch).count();
+    return static_cast<uint32_t>(static_cast<uint64_t>(ms));
+}
+
+static volatile std::sig_atomic_t hw_stop_signal_number = 0;
+
+static void hw_on_stop_signal(int number) {
+    hw_stop_signal_number = number;
+}
+
+void hw_catch_stop_signals() {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = hw_on_stop_signal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+void hw_request_stop(int signal_number) {
+    hw_stop_signal_number = signal_number;
+}
+
+int hw_stop_signal() {
+    return hw_stop_signal_number;
 }
 
 void hw_report_and_exit(int line, const char *module) {

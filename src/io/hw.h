@@ -36,5 +36,16 @@ void hw_draw_cell(int x, int y, int colour, int glyph);
 uint32_t hw_seed_clock();
 void hw_idle();
 
+// For the back ends that face a player (window, terminal).
+// The time of day in milliseconds, low 32 bits: differs from run to run and grows while the game runs.
+uint32_t hw_wall_clock_seed();
+// Ctrl-C and SIGTERM only note the signal (ending the game is not safe inside a handler); the back end
+// looks at hw_stop_signal() at its next poll, clock reading or idle, restores the screen and leaves.
+void hw_catch_stop_signals();
+// Notes a stop as a signal would (the window's close button).
+void hw_request_stop(int signal_number);
+// The signal that asked the game to stop, or 0.
+int hw_stop_signal();
+
 // Writes "Error at %d of %s.\n\n" to standard error and exits with status 1.
 [[noreturn]] void hw_report_and_exit(int line, const char *module);

@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <cctype>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -16,10 +15,6 @@
 
 static std::atomic<int32_t> ms_count{0};
 
-// Set by the signal handlers, acted on by the main flow: shutting Allegro down is not safe
-// inside a handler, and the main flow is never more than a poll or a clock reading away.
-static volatile std::sig_atomic_t alleg_stop_signal = 0;
-
 // Whether the graphics are up, and the status to leave with should the display be lost while
 // they are being shut down.
 static std::atomic<bool> alleg_running{false};
@@ -27,9 +22,6 @@ static std::atomic<int> alleg_lost_status{1};
 
 // The rows of the picture that a draw changed are copied here, then blitted to the screen in one go.
 static BITMAP *alleg_canvas = nullptr;
-
-// The second code of an extended key, handed out by the next getch; -1 when there is none.
-static int alleg_pending_code = -1;
 
 // Runs on Allegro's timer thread every 10 ms; the count is its only business.
 static void hw_tick() {
@@ -52,31 +44,17 @@ static void alleg_shut_down(int status_if_lost) {
     alleg_running.store(false);
 }
 
-static void alleg_on_signal(int number) {
-    alleg_stop_signal = number;
-}
-
 // The window's close button ends the game like Ctrl-C: the screen restored, nothing saved.
 static void alleg_on_close_button() {
-    alleg_stop_signal = SIGINT;
+    hw_request_stop(SIGINT);
 }
 
 // Ctrl-C or SIGTERM: the screen comes back and the game ends where it stands, nothing saved.
 static void alleg_check_stop() {
-    int number = alleg_stop_signal;
+    int number = hw_stop_signal();
     if (number == 0) return;
     alleg_shut_down(128 + number);
     _exit(128 + number);
-}
-
-// Replaces Allegro's own handlers, which shut the graphics down and let the game run on blind.
-static void alleg_install_signals() {
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = alleg_on_signal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
 }
 
 // A start-up failure that leaves no screen to play on: a plain sentence first, then the error line.
@@ -133,7 +111,8 @@ static void alleg_init() {
         alleg_fail_start(__LINE__,
                          "needs a graphics display: the 640x480 8-bit screen mode could not be set");
     }
-    alleg_install_signals();
+    // Replaces Allegro's own handlers, which shut the graphics down and let the game run on blind.
+    hw_catch_stop_signals();
     set_close_button_callback(alleg_on_close_button);
     alleg_canvas = create_bitmap_ex(8, PIXELS_W, PIXELS_H);
     if (!alleg_canvas) alleg_fail_start(__LINE__, "could not start: no memory for the picture");
@@ -150,30 +129,13 @@ static void alleg_term() {
     hw_report_and_exit(line, module);
 }
 
-// The console keyboard's kbhit and getch, over Allegro's key buffer.
-static int alleg_kbhit() {
-    return alleg_pending_code >= 0 || keypressed();
-}
-
-static int alleg_getch() {
-    if (alleg_pending_code >= 0) {
-        int code = alleg_pending_code;
-        alleg_pending_code = -1;
-        return code;
-    }
-    int key = readkey();
-    int ascii = key & 0xff;
-    if (ascii == 0) alleg_pending_code = (key >> 8) & 0xff;
-    return ascii;
-}
-
+// The console's kbhit and getch over Allegro's key buffer: ascii in the low byte, 0 for cursor and
+// function keys, which are taken whole and dropped.
 static int alleg_poll_key() {
     alleg_check_stop();
-    if (!alleg_kbhit()) return 0;
-    int c = alleg_getch();
-    if (c == 0) c = -alleg_getch();
-    if (c < 0) return 0;
-    return std::toupper(c);
+    if (!keypressed()) return 0;
+    int ascii = readkey() & 0xff;
+    return ascii ? std::toupper(ascii) : 0;
 }
 
 static int32_t alleg_clock() {
@@ -182,23 +144,14 @@ static int32_t alleg_clock() {
 }
 
 static void alleg_draw_cell(int x, int y, int colour, int glyph) {
+    // The area comes back clipped to the picture, or empty.
     PixelRect area = pixels_draw_cell(x, y, colour, glyph);
-    if (area.x1 < 0) area.x1 = 0;
-    if (area.y1 < 0) area.y1 = 0;
-    if (area.x2 > PIXELS_W - 1) area.x2 = PIXELS_W - 1;
-    if (area.y2 > PIXELS_H - 1) area.y2 = PIXELS_H - 1;
     if (area.x2 < area.x1 || area.y2 < area.y1) return;
     int width = area.x2 - area.x1 + 1;
     const uint8_t *frame = pixels_frame();
     for (int row = area.y1; row <= area.y2; row++)
         std::memcpy(alleg_canvas->line[row] + area.x1, frame + row * PIXELS_W + area.x1, width);
     blit(alleg_canvas, screen, area.x1, area.y1, area.x1, area.y1, width, area.y2 - area.y1 + 1);
-}
-
-static uint32_t alleg_seed_clock() {
-    auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch).count();
-    return static_cast<uint32_t>(static_cast<uint64_t>(ms));
 }
 
 // Between polls that found no key: a prompt then costs little processor time. Two milliseconds keep a
@@ -209,6 +162,6 @@ static void alleg_idle() {
 }
 
 const HwBackend ALLEGRO_BACKEND = {
-    "allegro",       alleg_init,  alleg_term,       alleg_poll_key, alleg_clock,
-    alleg_draw_cell, alleg_fatal, alleg_seed_clock, alleg_idle,
+    "allegro",       alleg_init,  alleg_term,         alleg_poll_key, alleg_clock,
+    alleg_draw_cell, alleg_fatal, hw_wall_clock_seed, alleg_idle,
 };

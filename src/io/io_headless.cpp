@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "io/io.h"
 #include "io/pixels.h"
 
 namespace {
@@ -28,7 +29,7 @@ void (*script_end_handler)() = nullptr;
 HeadlessTokenSource token_source = nullptr;
 std::string data_dir;
 
-char message_row[40];
+char message_row[SCREEN_COLS];
 bool message_row_changed = false;
 std::vector<std::string> messages;
 
@@ -98,7 +99,7 @@ int32_t headless_clock() {
 }
 
 void headless_draw_cell(int x, int y, int colour, int glyph) {
-    if (y == MESSAGE_ROW && x >= 0 && x < 40) {
+    if (y == MESSAGE_ROW) {
         char shown = (glyph >= 33 && glyph <= 125) ? static_cast<char>(glyph) : ' ';
         if (message_row[x] != shown) {
             message_row[x] = shown;

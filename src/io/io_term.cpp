@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <clocale>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,16 +13,15 @@
 #include <ctime>
 #include <unistd.h>
 
+#include "io/io.h"
 #include "io/pixels.h"
 #include "io/term_symbols.h"
 
 namespace {
 
 enum {
-    GRID_COLS = 40,
-    GRID_ROWS = 28,
-    TERM_COLS_NEEDED = 2 * GRID_COLS,
-    TERM_ROWS_NEEDED = GRID_ROWS,
+    TERM_COLS_NEEDED = 2 * SCREEN_COLS,
+    TERM_ROWS_NEEDED = SCREEN_ROWS,
     KEY_CODE_BACKSPACE = 8,
     KEY_CODE_ENTER = 13,
     KEY_CODE_ESCAPE = 27,
@@ -38,30 +36,18 @@ struct Cell {
 };
 
 // What every cell shows, so that the screen can be painted again after a resize.
-Cell cells[GRID_ROWS][GRID_COLS];
+Cell cells[SCREEN_ROWS][SCREEN_COLS];
 
 bool started = false;
 bool unicode = false;
 bool bright_colours = false; // tiles in colours 8-15 rather than bold
 bool colours = false;
-// The terminal is large enough and the grid is on it; while it is not, cells are only remembered.
-bool room = false;
 bool dirty = false;
 int origin_x = 0, origin_y = 0;
 
 std::chrono::steady_clock::time_point clock_start;
 // Time spent waiting for a larger terminal does not count: a timed prompt must not run out meanwhile.
 int64_t paused_ms = 0;
-uint32_t last_clock = 0;
-bool clock_read_last = false;
-
-// Set by the signal handlers, acted on by the main flow, which is never more than a poll or a clock
-// reading away: curses is not safe to call inside a handler.
-volatile std::sig_atomic_t stop_signal = 0;
-
-void term_on_signal(int number) {
-    stop_signal = number;
-}
 
 void term_sleep_ms(long ms) {
     struct timespec pause = {0, ms * 1000000L};
@@ -101,19 +87,10 @@ void term_shutdown() {
 
 // Ctrl-C or SIGTERM: the terminal comes back and the game ends where it stands, nothing saved.
 void term_check_stop() {
-    int number = stop_signal;
+    int number = hw_stop_signal();
     if (number == 0) return;
     term_shutdown();
     _exit(128 + number);
-}
-
-void term_install_signals() {
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = term_on_signal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
 }
 
 int64_t term_elapsed_ms() {
@@ -122,7 +99,6 @@ int64_t term_elapsed_ms() {
 }
 
 attr_t term_attributes(int colour, bool tile) {
-    colour &= 7;
     if (!colours) return tile ? A_BOLD : A_NORMAL;
     // Tiles show their colour in the lighter shade, text in the plain one; black stays black.
     if (!tile || colour == 0) return COLOR_PAIR(1 + colour);
@@ -142,8 +118,8 @@ void term_paint(int x, int y) {
 void term_paint_all() {
     attrset(A_NORMAL);
     erase();
-    for (int y = 0; y < GRID_ROWS; y++)
-        for (int x = 0; x < GRID_COLS; x++)
+    for (int y = 0; y < SCREEN_ROWS; y++)
+        for (int x = 0; x < SCREEN_COLS; x++)
             term_paint(x, y);
 }
 
@@ -175,7 +151,6 @@ void term_show_too_small() {
 // Waits, with the game's clock stopped, until the terminal is large enough; then shows the grid on it.
 void term_make_room() {
     if (!term_has_room()) {
-        room = false;
         int64_t since = term_elapsed_ms();
         term_show_too_small();
         for (;;) {
@@ -189,7 +164,6 @@ void term_make_room() {
         }
         paused_ms += term_elapsed_ms() - since;
     }
-    room = true;
     origin_x = (COLS - TERM_COLS_NEEDED) / 2;
     origin_y = (LINES - TERM_ROWS_NEEDED) / 2;
     term_paint_all();
@@ -231,10 +205,10 @@ void term_init() {
     set_escdelay(ESCAPE_WAIT_MS);
     curs_set(0);
     term_start_colours();
-    term_install_signals();
+    // curses is not safe to call inside a handler: the next poll, clock reading or idle acts on it.
+    hw_catch_stop_signals();
     std::memset(cells, 0, sizeof cells);
     paused_ms = 0;
-    clock_read_last = false;
     clock_start = std::chrono::steady_clock::now();
     term_make_room();
 }
@@ -272,7 +246,6 @@ int term_after_escape() {
 int term_poll_key() {
     term_check_stop();
     term_flush();
-    clock_read_last = false;
     int ch = getch();
     if (ch == ERR) return 0;
     if (ch == KEY_RESIZE) {
@@ -293,25 +266,12 @@ int term_poll_key() {
 int32_t term_clock() {
     term_check_stop();
     term_flush();
-    uint32_t ms = static_cast<uint32_t>(10 * ((term_elapsed_ms() - paused_ms) / 10));
-    // A loop that reads nothing but the clock (the message delays) gives the processor back
-    // while the reading stands still.
-    if (clock_read_last && ms == last_clock) term_sleep_ms(1);
-    clock_read_last = true;
-    last_clock = ms;
-    return static_cast<int32_t>(ms);
+    return static_cast<int32_t>(static_cast<uint32_t>(10 * ((term_elapsed_ms() - paused_ms) / 10)));
 }
 
 void term_draw_cell(int x, int y, int colour, int glyph) {
-    if (x < 0 || y < 0 || x >= GRID_COLS || y >= GRID_ROWS) return;
-    cells[y][x] = {colour & 7, glyph & 255};
-    if (room) term_paint(x, y);
-}
-
-uint32_t term_seed_clock() {
-    auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch).count();
-    return static_cast<uint32_t>(static_cast<uint64_t>(ms));
+    cells[y][x] = {colour, glyph};
+    term_paint(x, y);
 }
 
 // Between polls that found no key: a prompt then costs little processor time.
@@ -323,6 +283,6 @@ void term_idle() {
 } // namespace
 
 const HwBackend TERMINAL_BACKEND = {
-    "terminal",     term_init,  term_term,       term_poll_key, term_clock,
-    term_draw_cell, term_fatal, term_seed_clock, term_idle,
+    "terminal",     term_init,  term_term,          term_poll_key, term_clock,
+    term_draw_cell, term_fatal, hw_wall_clock_seed, term_idle,
 };
