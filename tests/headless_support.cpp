@@ -1,12 +1,14 @@
-// Test support: start the headless back end in-process with a key script and the build's data files.
+// Test support: the headless back end in-process, with a key script and the build's data files.
+#include "tests/headless_support.h"
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 #include "io/io.h"
 #include "io/io_headless.h"
 
-void headless_start(const char *script, uint32_t seed_clock_start) {
+void headless_prepare(const char *script, uint32_t seed_clock_start) {
     std::string error;
     if (!headless_load_script(script, &error)) {
         std::fprintf(stderr, "test script refused: %s\n", error.c_str());
@@ -16,5 +18,14 @@ void headless_start(const char *script, uint32_t seed_clock_start) {
     headless_set_data_dir(DURNAK_DATA_DIR);
     hw_select(&HEADLESS_BACKEND);
     io_reset_grids();
+}
+
+void headless_start(const char *script, uint32_t seed_clock_start) {
+    headless_prepare(script, seed_clock_start);
     io_init();
+}
+
+bool headless_was_shown(const std::string &text) {
+    const auto &messages = headless_messages();
+    return std::find(messages.begin(), messages.end(), text) != messages.end();
 }

@@ -20,6 +20,7 @@
 #include "game/player_test_support.h"
 #include "game/slot_file.h"
 #include "io/io_headless.h"
+#include "tests/headless_support.h"
 #include "tests/runner.h"
 
 namespace {

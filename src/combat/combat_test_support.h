@@ -12,6 +12,7 @@
 
 #include "game/record.h"
 #include "io/io_headless.h"
+#include "tests/headless_support.h"
 #include "io/rng.h"
 #include "scenes/class.h"
 

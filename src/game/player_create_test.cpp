@@ -8,6 +8,7 @@
 #include "game/player_test_support.h"
 #include "io/rng.h"
 #include "scenes/class.h"
+#include "tests/headless_support.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "game/player.h"
 #include "game/player_test_support.h"
+#include "tests/headless_support.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "game/player_test_support.h"
 #include "game/slot_file.h"
 #include "tests/runner.h"
+#include "tests/headless_support.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include "game/player.h"
 #include "game/player_test_support.h"
+#include "tests/headless_support.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "io/hw.h"
 #include "io/io.h"
 #include "io/io_headless.h"
+#include "tests/headless_support.h"
 
 // The text of a row from column `from` to `to`: glyphs 32-125 as characters, anything else as '?'.
 inline std::string screen_text(int row, int from = 0, int to = SCREEN_COLS - 1) {

@@ -42,7 +42,3 @@ void headless_set_token_source(HeadlessTokenSource source);
 
 // Tokens not yet handed over.
 int headless_tokens_left();
-
-// For tests: select the headless back end, load the script (aborting the test program on a bad
-// token), reset the clocks and grids, and start the back end with the data files of the build.
-void headless_start(const char *script, uint32_t seed_clock_start = 1);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "io/io_headless.h"
+#include "tests/headless_support.h"
 
 namespace {
 

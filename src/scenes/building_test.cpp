@@ -8,6 +8,7 @@
 #include <string>
 
 #include "io/io_headless.h"
+#include "tests/headless_support.h"
 #include "scenes/scene_test_support.h"
 
 namespace {

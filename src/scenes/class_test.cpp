@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "io/io_headless.h"
+#include "tests/headless_support.h"
 #include "scenes/scene_test_support.h"
 
 namespace {
