@@ -243,7 +243,8 @@ TEST_F(EnergyBolt, AimDependsOnPsiStrAndTheClass) {
         record.psi_str = 80;
         record.psi_factor = c.psi_factor;
         record.stamina = 100;
-        draws({draw_mod(100, c.r1), draw_mod(100, 0), draw_mod(100, 0)});
+        // r2 of 0 leaves no hurt, so the ward (r3) shields the beast whatever it is.
+        draws({draw_mod(100, c.r1), draw_mod(100, 0), draw_any()});
         EXPECT_EQ(spell_bolt(&record), c.hits ? SPELL_SHIELDED : SPELL_DONE)
             << c.psi_factor << " r1 " << c.r1;
         EXPECT_EQ(drawn(), c.hits ? 3 : 1);
