@@ -16,6 +16,11 @@ enum {
     COLOUR_WHITE = 7
 };
 
+// Whether a glyph's low byte shows a text character (33-125); blank, tiles and the rest do not.
+inline bool io_is_text_glyph(int low_byte) {
+    return low_byte >= 33 && low_byte <= 125;
+}
+
 void io_init();
 void io_term();
 int io_poll_key();

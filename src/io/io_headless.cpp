@@ -100,7 +100,7 @@ int32_t headless_clock() {
 
 void headless_draw_cell(int x, int y, int colour, int glyph) {
     if (y == MESSAGE_ROW) {
-        char shown = (glyph >= 33 && glyph <= 125) ? static_cast<char>(glyph) : ' ';
+        char shown = io_is_text_glyph(glyph) ? static_cast<char>(glyph) : ' ';
         if (message_row[x] != shown) {
             message_row[x] = shown;
             message_row_changed = true;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "io/hw.h"
+#include "io/io.h"
 #include "io/pcx.h"
 #include "io/png.h"
 
@@ -143,7 +144,7 @@ PixelRect pixels_draw_cell(int x, int y, int colour, int glyph) {
     draw_colour = colour;
     if (glyph >= 224 && glyph <= 241) {
         hw_draw_pattern(tile_patterns[glyph - 224], x1, y1, x2, y2, glyph, colour);
-    } else if (glyph >= 33 && glyph <= 125) {
+    } else if (io_is_text_glyph(glyph)) {
         int offset = pixels_draw_text(x1, y1, x2, y2, colour, glyph);
         if (offset < 0) touched.x1 += offset;
         if (offset > 0) touched.x2 += offset;

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "io/io.h"
+
 struct TermSymbol {
     const char *unicode; // two columns in a UTF-8 terminal
     const char *ascii;   // two columns of plain ASCII elsewhere
@@ -46,7 +48,7 @@ inline void term_cell_text(int glyph, bool unicode, char out[TERM_CELL_TEXT_SIZE
         std::strcpy(out, unicode ? symbol.unicode : symbol.ascii);
         return;
     }
-    out[0] = (glyph >= 33 && glyph <= 125) ? static_cast<char>(glyph) : ' ';
+    out[0] = io_is_text_glyph(glyph) ? static_cast<char>(glyph) : ' ';
     out[1] = ' ';
     out[2] = '\0';
 }
