@@ -12,41 +12,10 @@
 
 #include "game/record.h"
 #include "io/io_headless.h"
-#include "tests/headless_support.h"
 #include "io/rng.h"
 #include "scenes/class.h"
-
-using DrawTest = std::function<bool(int)>;
-
-// A draw whose remainder by n is exactly value.
-inline DrawTest draw_mod(int n, int value) {
-    return [n, value](int r) { return r % n == value; };
-}
-inline DrawTest draw_any() {
-    return [](int) { return true; };
-}
-
-// The first seed from which the next draws pass the tests one by one.
-inline uint32_t seed_where(const std::vector<DrawTest> &tests) {
-    for (uint32_t seed = 0;; seed++) {
-        rng_srand(seed);
-        bool all = true;
-        for (const DrawTest &test : tests)
-            if (!test(rng_rand())) {
-                all = false;
-                break;
-            }
-        if (all) return seed;
-    }
-}
-
-// The generator's state after seeding with seed and drawing n numbers.
-inline uint64_t state_after(uint32_t seed, int n) {
-    rng_srand(seed);
-    for (int i = 0; i < n; i++)
-        rng_rand();
-    return rng_state();
-}
+#include "scenes/scene_test_support.h"
+#include "tests/headless_support.h"
 
 // A fighter on the overland map, facing a plain monster.
 inline GameRecord combat_record() {

@@ -7,19 +7,10 @@
 #include <functional>
 
 #include "io/io_headless.h"
-#include "tests/headless_support.h"
 #include "scenes/scene_test_support.h"
+#include "tests/headless_support.h"
 
 namespace {
-
-// A seed whose next draws pass the given tests in order.
-uint32_t seed_where(const std::vector<std::function<bool(int)>> &tests) {
-    for (uint32_t seed = 0;; seed++) {
-        rng_srand(seed);
-        if (std::all_of(tests.begin(), tests.end(), [](const auto &test) { return test(rng_rand()); }))
-            return seed;
-    }
-}
 
 bool shown(const char *text) {
     const auto &messages = headless_messages();

@@ -73,12 +73,32 @@ inline std::string screen_text(int x, int y, size_t length) {
     return text;
 }
 
+// A test of one draw of the generator.
+using DrawTest = std::function<bool(int)>;
+
+// A draw whose remainder by n is exactly value.
+inline DrawTest draw_mod(int n, int value) {
+    return [n, value](int r) { return r % n == value; };
+}
+inline DrawTest draw_any() {
+    return [](int) { return true; };
+}
+
 // The first seed from 0 up after which the generator's next draws satisfy the test.
 inline uint32_t seed_where(const std::function<bool()> &draws_fit) {
     for (uint32_t seed = 0;; seed++) {
         rng_srand(seed);
         if (draws_fit()) return seed;
     }
+}
+
+// The first seed from 0 up from which the next draws pass the tests one by one.
+inline uint32_t seed_where(const std::vector<DrawTest> &tests) {
+    return seed_where([&tests] {
+        for (const DrawTest &test : tests)
+            if (!test(rng_rand())) return false;
+        return true;
+    });
 }
 
 // The generator state after a reseed and a number of draws; leaves the generator there.
