@@ -8,8 +8,8 @@
 #include <string>
 
 #include "io/io_headless.h"
-#include "tests/headless_support.h"
 #include "scenes/scene_test_support.h"
+#include "tests/headless_support.h"
 
 namespace {
 
@@ -63,10 +63,7 @@ class BuildingTest : public ::testing::Test {
     void draw(uint32_t clock_value = 1) {
         headless_reset_clocks(clock_value);
         io_clear_screen();
-        if (record_scene(&record)->kind == KIND_TOWER)
-            tower_message(MSG_DRAW, &record, nullptr);
-        else
-            building_message(MSG_DRAW, &record, nullptr);
+        class_message(MSG_DRAW, &record, nullptr);
     }
 
     // Stands the player on a square of the current scene, as the turn loop would.
@@ -377,10 +374,7 @@ TEST_F(BuildingTest, HabitatLetters) {
         scene_test_push(&record, c.kind, 1);
         char habitat[HABITAT_SIZE];
         std::memset(habitat, 'x', sizeof habitat);
-        if (c.kind == KIND_TOWER)
-            tower_message(MSG_HABITAT, &record, habitat);
-        else
-            building_message(MSG_HABITAT, &record, habitat);
+        class_message(MSG_HABITAT, &record, habitat);
         EXPECT_STREQ(habitat, c.letters);
     }
 }
@@ -588,10 +582,7 @@ TEST_F(BuildingTest, TowerTreasureIsFollowedByTheBlankSquareArrivalLairTreasureI
         record.stamina = 50;
         uint32_t seed = precious_then_quiet_square();
         rng_srand(seed);
-        if (c.kind == KIND_TOWER)
-            tower_message(MSG_ARRIVE, &record, nullptr);
-        else
-            building_message(MSG_ARRIVE, &record, nullptr);
+        class_message(MSG_ARRIVE, &record, nullptr);
         EXPECT_EQ(record.treasure, 400) << c.kind;
         EXPECT_EQ(record.stamina, c.stamina_after) << c.kind;
         uint64_t reached = rng_state(); // before state_after reseeds
@@ -608,10 +599,7 @@ TEST_F(BuildingTest, OtherArrivalsGoToTheSharedSquareBehaviour) {
         record.stamina = 50;
         uint32_t seed = seed_where([] { return rng_rand() % 3 != 0 && rng_rand() % 3 != 0; });
         rng_srand(seed);
-        if (kind == KIND_TOWER)
-            tower_message(MSG_ARRIVE, &record, nullptr);
-        else
-            building_message(MSG_ARRIVE, &record, nullptr);
+        class_message(MSG_ARRIVE, &record, nullptr);
         EXPECT_EQ(record.stamina, 60) << kind;
         uint64_t reached = rng_state(); // before state_after reseeds
         EXPECT_EQ(reached, state_after(seed, 2)) << kind;
