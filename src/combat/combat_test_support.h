@@ -67,11 +67,6 @@ class CombatTest : public ::testing::Test {
         return -1;
     }
     const std::vector<std::string> &shown() { return headless_messages(); }
-    bool was_shown(const std::string &text) {
-        for (const std::string &message : headless_messages())
-            if (message == text) return true;
-        return false;
-    }
     GameRecord record = combat_record();
     uint32_t seed = 0;
 };

@@ -144,7 +144,7 @@ TEST_F(MonsterBolt, HeavyBoltsWearDownPsiStrEvenWhenTheyMiss) {
                 EXPECT_EQ(shown(), (std::vector<std::string>{"Hurling a lightning bolt at you !",
                                                              "... Missed you !"}));
             } else {
-                EXPECT_TRUE(was_shown("It strikes home !"));
+                EXPECT_TRUE(headless_was_shown("It strikes home !"));
             }
         }
 }
@@ -178,7 +178,7 @@ TEST_F(MonsterBolt, LastPsiRules) {
         EXPECT_EQ(record.monster.strength, 0);
         EXPECT_EQ(double(record.reward), last ? 4.0 : 8.0);
         EXPECT_EQ(drawn(), last ? 1 : 2);
-        EXPECT_EQ(was_shown("Using its last energy in the attempt"), last);
+        EXPECT_EQ(headless_was_shown("Using its last energy in the attempt"), last);
         EXPECT_EQ(record.stamina < 100, !last);
         record.stamina = 100;
     }

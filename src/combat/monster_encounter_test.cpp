@@ -42,8 +42,8 @@ TEST_F(MonsterSurprise, AnswersToTheQuestion) {
         EXPECT_EQ(drawn(), 1);
         bool asked = c.r6 >= 6;
         EXPECT_EQ(headless_tokens_left(), asked ? 0 : 1);
-        EXPECT_EQ(was_shown("You have surprise... attack or retreat?"), asked);
-        EXPECT_EQ(was_shown("Knavish Coward !"), c.result == SURPRISE_RETREAT);
+        EXPECT_EQ(headless_was_shown("You have surprise... attack or retreat?"), asked);
+        EXPECT_EQ(headless_was_shown("Knavish Coward !"), c.result == SURPRISE_RETREAT);
         // Attacking redraws the status panel, whose monster line starts with the name.
         EXPECT_EQ(glyph_at(0, 23), c.result == SURPRISE_ATTACK ? 'O' : 0);
         if (asked) {
@@ -79,7 +79,7 @@ TEST_F(MonsterFight, StaggeredMonsterLosesItsTurns) {
         record.monster_staggered = staggered;
         draws({draw_mod(10, 0)});
         monster_fight(&record, 0);
-        EXPECT_EQ(was_shown("The Creature attacks..."), staggered == 0) << staggered;
+        EXPECT_EQ(headless_was_shown("The Creature attacks..."), staggered == 0) << staggered;
         EXPECT_EQ(shown().back(), "You fatally exhaust yourself");
         EXPECT_EQ(drawn(), staggered ? 0 : 1);
     }
@@ -172,7 +172,7 @@ TEST_F(MonsterEncounter, LostFightGainsNothing) {
     EXPECT_EQ(record.in_combat, 0);
     EXPECT_EQ(record.stamina, 0);
     EXPECT_EQ(double(record.experience), 5.0);
-    EXPECT_FALSE(was_shown("The Creature attacks..."));
+    EXPECT_FALSE(headless_was_shown("The Creature attacks..."));
 }
 
 TEST_F(MonsterEncounter, WithoutSurpriseTheMonsterActsFirst) {
@@ -182,6 +182,6 @@ TEST_F(MonsterEncounter, WithoutSurpriseTheMonsterActsFirst) {
     monster_encounter(&record);
     ASSERT_GE(shown().size(), 3u);
     EXPECT_EQ(shown()[2], "The Creature attacks...");
-    EXPECT_FALSE(was_shown("You have surprise... attack or retreat?"));
+    EXPECT_FALSE(headless_was_shown("You have surprise... attack or retreat?"));
     EXPECT_EQ(record.in_combat, 0);
 }

@@ -28,7 +28,7 @@ TEST_F(PlayerSpell, ContestOfPsi) {
         player_turn(&record);
         EXPECT_EQ(record.stamina, c.cast ? 95 : 100);
         EXPECT_EQ(drawn(), c.cast ? 2 : 1);
-        EXPECT_EQ(was_shown("No use, the beasts PSI shields it."), !c.cast);
+        EXPECT_EQ(headless_was_shown("No use, the beasts PSI shields it."), !c.cast);
     }
 }
 
@@ -248,7 +248,7 @@ TEST_F(EnergyBolt, AimDependsOnPsiStrAndTheClass) {
         EXPECT_EQ(spell_bolt(&record), c.hits ? SPELL_SHIELDED : SPELL_DONE)
             << c.psi_factor << " r1 " << c.r1;
         EXPECT_EQ(drawn(), c.hits ? 3 : 1);
-        EXPECT_EQ(was_shown("Missed it !"), !c.hits);
+        EXPECT_EQ(headless_was_shown("Missed it !"), !c.hits);
         EXPECT_EQ(record.stamina, 80);
     }
 }
@@ -271,7 +271,7 @@ TEST_F(EnergyBolt, DamageToStrengthAndAThirdToPsi) {
         EXPECT_EQ(record.monster.strength, c.strength_after) << c.psi_str << " " << c.strength;
         EXPECT_EQ(record.monster.psi, c.psi_after) << c.psi_str << " " << c.strength;
         EXPECT_EQ(drawn(), 3);
-        EXPECT_FALSE(was_shown("The beast dies screaming !"));
+        EXPECT_FALSE(headless_was_shown("The beast dies screaming !"));
     }
     EXPECT_EQ(shown().back(), "It strikes home causing 13 damage");
 }

@@ -72,7 +72,7 @@ TEST_F(PlayerStrike, MoreThanFourTimesTheStrengthAlwaysHits) {
         record.monster.strength = 10;
         draws({draw_mod(10, 9), draw_mod(1000, 500)});
         player_strike(&record, 'L');
-        EXPECT_EQ(was_shown("A Hit ..."), combat_str == 41) << combat_str;
+        EXPECT_EQ(headless_was_shown("A Hit ..."), combat_str == 41) << combat_str;
     }
 }
 
@@ -104,7 +104,7 @@ TEST_F(PlayerStrike, StaggerStaysThroughALighterHit) {
     player_strike(&record, 'B');
     EXPECT_EQ(record.monster.strength, 24);
     EXPECT_EQ(record.monster_staggered, 1);
-    EXPECT_TRUE(was_shown("The monster staggers defeated ..."));
+    EXPECT_TRUE(headless_was_shown("The monster staggers defeated ..."));
 }
 
 TEST_F(PlayerStrike, KillingBlow) {
@@ -123,7 +123,7 @@ TEST_F(PlayerStrike, KillingBlow) {
         EXPECT_EQ(record.monster.strength, 0);
         EXPECT_EQ(record.monster.psi, 0);
         EXPECT_EQ(record.monster_staggered, 1);
-        EXPECT_EQ(was_shown("The monster staggers defeated ..."), c.staggers_shown) << c.r2;
+        EXPECT_EQ(headless_was_shown("The monster staggers defeated ..."), c.staggers_shown) << c.r2;
         EXPECT_EQ(shown().back(), "... killing the Monster !");
     }
 }

@@ -14,8 +14,8 @@
 #include "game/player.h"
 #include "game/player_test_support.h"
 #include "game/slot_file.h"
-#include "tests/runner.h"
 #include "tests/headless_support.h"
+#include "tests/runner.h"
 
 namespace {
 
@@ -29,12 +29,6 @@ Bytes record_bytes(const GameRecord &record) {
 bool exists(const char *path) {
     struct stat info;
     return stat(path, &info) == 0;
-}
-
-bool message_shown(const char *text) {
-    for (const std::string &message : headless_messages())
-        if (message == text) return true;
-    return false;
 }
 
 class PlayerSlotsTest : public SlotDirTest {
@@ -65,7 +59,7 @@ TEST_F(PlayerSlotsTest, SaveWritesTheRecordBytesAndReplacesAnOldSlot) {
     EXPECT_EQ(player_save_slot(&record), 1);
     EXPECT_EQ(read_file("DURNAK3.DAT"), record_bytes(record));
     EXPECT_FALSE(exists("DURNAK3.DAT.tmp"));
-    EXPECT_FALSE(message_shown("The game could not be saved"));
+    EXPECT_FALSE(headless_was_shown("The game could not be saved"));
 }
 
 TEST_F(PlayerSlotsTest, SaveAndLoadGiveBackTheSameBytes) {
@@ -140,7 +134,7 @@ TEST_F(PlayerSlotsTest, FailedSaveLeavesTheOldSlotAndSaysSo) {
         EXPECT_EQ(player_save_slot(&record), 0) << c.what;
         EXPECT_EQ(read_file("DURNAK5.DAT"), old_game) << c.what;
         EXPECT_FALSE(exists("DURNAK5.DAT.tmp")) << c.what;
-        EXPECT_TRUE(message_shown("The game could not be saved")) << c.what;
+        EXPECT_TRUE(headless_was_shown("The game could not be saved")) << c.what;
     }
 }
 
@@ -148,7 +142,7 @@ TEST_F(PlayerSlotsTest, SaveToADirectoryFails) {
     ASSERT_EQ(mkdir("DURNAK8.DAT", 0755), 0);
     headless_start("8");
     player_save(&record);
-    EXPECT_TRUE(message_shown("The game could not be saved"));
+    EXPECT_TRUE(headless_was_shown("The game could not be saved"));
     struct stat info;
     ASSERT_EQ(stat("DURNAK8.DAT", &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode));
@@ -186,7 +180,7 @@ TEST_F(PlayerSlotsTest, EmptySlotAsksAgainWithoutAMessage) {
     GameRecord loaded;
     EXPECT_EQ(player_load(&loaded), 1);
     EXPECT_EQ(record_bytes(loaded), record_bytes(record));
-    EXPECT_FALSE(message_shown("That slot cannot be used"));
+    EXPECT_FALSE(headless_was_shown("That slot cannot be used"));
 }
 
 TEST_F(PlayerSlotsTest, EmptySlotClearsTheScreenBeforeAskingAgain) {
@@ -214,7 +208,7 @@ TEST_F(PlayerSlotsTest, SlotFilesByLength) {
         std::memset(&loaded, 0xab, sizeof loaded);
         EXPECT_EQ(player_load(&loaded), c.loads ? 1 : 0) << c.length;
         EXPECT_EQ(record_bytes(loaded), c.loads ? good : Bytes(932, 0xab)) << c.length;
-        EXPECT_EQ(message_shown("That slot cannot be used"), !c.loads) << c.length;
+        EXPECT_EQ(headless_was_shown("That slot cannot be used"), !c.loads) << c.length;
     }
 }
 
@@ -230,7 +224,7 @@ TEST_F(PlayerSlotsTest, RefusedSlotsAreAskedForAgain) {
     EXPECT_EQ(player_load(&loaded), 1);
     EXPECT_EQ(record_bytes(loaded), record_bytes(record));
     EXPECT_EQ(headless_tokens_left(), 0);
-    EXPECT_TRUE(message_shown("That slot cannot be used"));
+    EXPECT_TRUE(headless_was_shown("That slot cannot be used"));
 }
 
 TEST_F(PlayerSlotsTest, UnreadableSlotIsRefused) {
@@ -241,7 +235,7 @@ TEST_F(PlayerSlotsTest, UnreadableSlotIsRefused) {
     headless_start("Y 7 N");
     GameRecord loaded;
     EXPECT_EQ(player_load(&loaded), 0);
-    EXPECT_TRUE(message_shown("That slot cannot be used"));
+    EXPECT_TRUE(headless_was_shown("That slot cannot be used"));
 }
 
 } // namespace

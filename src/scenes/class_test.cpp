@@ -3,21 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <functional>
-
 #include "io/io_headless.h"
 #include "scenes/scene_test_support.h"
 #include "tests/headless_support.h"
-
-namespace {
-
-bool shown(const char *text) {
-    const auto &messages = headless_messages();
-    return std::find(messages.begin(), messages.end(), text) != messages.end();
-}
-
-} // namespace
 
 TEST(SquareEvent, EachOutcome) {
     // Factors 1.25 and 0.75: at level 4 the magic squares give 4 x 1.25 + 2 PSI and 4 x 0.75 + 1 combat.
@@ -52,7 +40,7 @@ TEST(SquareEvent, EachOutcome) {
         rng_srand(seed);
         GameRecord before = record;
         class_square_event(&record);
-        EXPECT_TRUE(shown(c.message));
+        EXPECT_TRUE(headless_was_shown(c.message));
         EXPECT_EQ(record.combat_str - before.combat_str, c.combat);
         EXPECT_EQ(record.psi_str - before.psi_str, c.psi);
         EXPECT_EQ(record.stamina - before.stamina, c.stamina);
