@@ -25,18 +25,6 @@
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
-
-Bytes bytes_of(const GameRecord &record) {
-    const unsigned char *p = reinterpret_cast<const unsigned char *>(&record);
-    return Bytes(p, p + sizeof record);
-}
-
-bool exists(const char *path) {
-    struct stat info;
-    return stat(path, &info) == 0;
-}
-
 // Index of the first message at or after `from` that is `text`, or -1.
 int message_index(const char *text, int from = 0) {
     const std::vector<std::string> &shown = headless_messages();
@@ -114,13 +102,13 @@ TEST_F(SaveFaults, FailedCastleSaveKeepsTheOldSlotAndTheGame) {
         {"read-only file system", [](SlotFileOps *o) { o->open_new = fail_create_read_only; }},
     };
     for (const auto &c : cases) {
-        write_file("DURNAK4.DAT", bytes_of(old_game));
+        write_file("DURNAK4.DAT", record_bytes(old_game));
         SlotFileOps ops = SLOT_FILE_REAL;
         c.spoil(&ops);
         slot_file_set_ops(&ops);
         play_game(CASTLE_SAVE_GAME);
         slot_file_set_ops(nullptr);
-        EXPECT_EQ(read_file("DURNAK4.DAT"), bytes_of(old_game)) << c.what;
+        EXPECT_EQ(read_file("DURNAK4.DAT"), record_bytes(old_game)) << c.what;
         expect_game_went_on(c.what);
     }
 }
@@ -139,7 +127,7 @@ TEST_F(SaveFaults, SlotPathThatIsADirectory) {
 // Root writes into a read-only directory, so as root the game runs in a child that has given up
 // its rights; the child's exit status says whether the game went on after the failed save.
 TEST_F(SaveFaults, ReadOnlyDirectory) {
-    write_file("DURNAK4.DAT", bytes_of(old_game));
+    write_file("DURNAK4.DAT", record_bytes(old_game));
     ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
     std::fflush(nullptr);
     pid_t child = fork();
@@ -160,7 +148,7 @@ TEST_F(SaveFaults, ReadOnlyDirectory) {
     ASSERT_TRUE(WIFEXITED(status));
     if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "could not give up root's rights";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the game did not go on after the failed save";
-    EXPECT_EQ(read_file("DURNAK4.DAT"), bytes_of(old_game));
+    EXPECT_EQ(read_file("DURNAK4.DAT"), record_bytes(old_game));
     EXPECT_FALSE(exists("DURNAK4.DAT.tmp"));
 }
 
@@ -194,7 +182,7 @@ TEST_F(SaveFaults, KilledSaveLeavesTheOldSlotOrTheNewOne) {
         {"killed right after the rename", [](SlotFileOps *o) { o->rename = die_after_rename; }, true},
     };
     for (const auto &c : cases) {
-        write_file("DURNAK4.DAT", bytes_of(old_game));
+        write_file("DURNAK4.DAT", record_bytes(old_game));
         std::fflush(nullptr);
         pid_t child = fork();
         ASSERT_GE(child, 0);
@@ -209,21 +197,21 @@ TEST_F(SaveFaults, KilledSaveLeavesTheOldSlotOrTheNewOne) {
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << c.what;
-        EXPECT_EQ(read_file("DURNAK4.DAT"), bytes_of(c.new_slot ? new_game : old_game)) << c.what;
+        EXPECT_EQ(read_file("DURNAK4.DAT"), record_bytes(c.new_slot ? new_game : old_game)) << c.what;
 
         // The slot loads, and the next save clears what the killed one left behind.
         headless_start("Y 4 4");
         GameRecord loaded;
         ASSERT_EQ(player_load(&loaded), 1) << c.what;
-        EXPECT_EQ(bytes_of(loaded), bytes_of(c.new_slot ? new_game : old_game)) << c.what;
+        EXPECT_EQ(record_bytes(loaded), record_bytes(c.new_slot ? new_game : old_game)) << c.what;
         ASSERT_EQ(player_save_slot(&new_game), 1) << c.what;
-        EXPECT_EQ(read_file("DURNAK4.DAT"), bytes_of(new_game)) << c.what;
+        EXPECT_EQ(read_file("DURNAK4.DAT"), record_bytes(new_game)) << c.what;
         EXPECT_FALSE(exists("DURNAK4.DAT.tmp")) << c.what;
     }
 }
 
 TEST_F(SaveFaults, SlotsOfEveryLengthUpToOneMoreThanARecord) {
-    const Bytes good = bytes_of(old_game);
+    const Bytes good = record_bytes(old_game);
     headless_start("");
     for (size_t length = 0; length <= RECORD_SIZE + 1; length++) {
         Bytes bytes(good);
@@ -237,7 +225,7 @@ TEST_F(SaveFaults, SlotsOfEveryLengthUpToOneMoreThanARecord) {
         ASSERT_EQ(player_load(&loaded), whole ? 1 : 0) << length;
         // Refused: the question came again and took the N.
         ASSERT_EQ(headless_tokens_left(), whole ? 1 : 0) << length;
-        ASSERT_EQ(bytes_of(loaded), whole ? good : Bytes(RECORD_SIZE, 0xab)) << length;
+        ASSERT_EQ(record_bytes(loaded), whole ? good : Bytes(RECORD_SIZE, 0xab)) << length;
     }
 }
 
@@ -270,19 +258,19 @@ TEST_F(SaveFaults, RecordsBreakingAnInvariantAreRefusedAndAskedAgain) {
         {"saved in a fight", [](GameRecord *r) { r->in_combat = 1; }},
         {"saved after the end", [](GameRecord *r) { r->game_over = 1; }},
     };
-    const Bytes good = bytes_of(old_game);
+    const Bytes good = record_bytes(old_game);
     write_file("DURNAK3.DAT", good);
     headless_start("");
     for (const auto &c : cases) {
         GameRecord broken = old_game;
         c.change(&broken);
-        write_file("DURNAK2.DAT", bytes_of(broken));
+        write_file("DURNAK2.DAT", record_bytes(broken));
         std::string error;
         ASSERT_TRUE(headless_load_script("Y 2 Y 3", &error));
         GameRecord loaded;
         EXPECT_EQ(player_load(&loaded), 1) << c.what;
         EXPECT_EQ(headless_tokens_left(), 0) << c.what;
-        EXPECT_EQ(bytes_of(loaded), good) << c.what;
+        EXPECT_EQ(record_bytes(loaded), good) << c.what;
         EXPECT_GE(message_index("That slot cannot be used"), 0) << c.what;
     }
 }
@@ -291,13 +279,13 @@ TEST_F(SaveFaults, RecordsBreakingAnInvariantAreRefusedAndAskedAgain) {
 TEST_F(SaveFaults, RefusedSlotAtStartUpThenANewGame) {
     GameRecord broken = old_game;
     broken.scenes[0].x = 99;
-    write_file("DURNAK1.DAT", bytes_of(broken));
+    write_file("DURNAK1.DAT", record_bytes(broken));
     play_game("SPACE Y 1 N B o ENTER 2 Q Y");
     const GameRecord *record = game_live_record();
     ASSERT_NE(record, nullptr);
     EXPECT_STREQ(record->name, "Bo");
     EXPECT_STREQ(record->class_name, "Thinker");
-    EXPECT_EQ(read_file("DURNAK1.DAT"), bytes_of(broken));
+    EXPECT_EQ(read_file("DURNAK1.DAT"), record_bytes(broken));
     EXPECT_EQ(headless_tokens_left(), 0);
 }
 

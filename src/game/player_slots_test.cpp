@@ -19,18 +19,6 @@
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
-
-Bytes record_bytes(const GameRecord &record) {
-    const unsigned char *p = reinterpret_cast<const unsigned char *>(&record);
-    return Bytes(p, p + sizeof record);
-}
-
-bool exists(const char *path) {
-    struct stat info;
-    return stat(path, &info) == 0;
-}
-
 class PlayerSlotsTest : public SlotDirTest {
   protected:
     void SetUp() override {

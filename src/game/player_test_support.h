@@ -7,6 +7,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,19 @@ inline int screen_glyph(int x, int y) {
     int glyph = -1;
     io_get(x, y, nullptr, &glyph);
     return glyph;
+}
+
+using Bytes = std::vector<unsigned char>;
+
+// The record as the bytes a slot file holds.
+inline Bytes record_bytes(const GameRecord &record) {
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(&record);
+    return Bytes(p, p + sizeof record);
+}
+
+inline bool exists(const char *path) {
+    struct stat info;
+    return stat(path, &info) == 0;
 }
 
 // A Warrior between turns on the overland map: every field a saved game may carry, set by hand so
