@@ -3,7 +3,6 @@
 // a short tile file plays with black tiles, and a game without a display says so. Never a crash or a hang.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -21,36 +20,26 @@ using Bytes = std::vector<uint8_t>;
 // A new Warrior on the overland map; the script ends at the first turn prompt.
 const char *const TO_THE_MAP = "SPACE N A ENTER 4";
 
-struct Outcome {
+struct WindowOutcome {
     int status = -1; // the process's exit status; 124 when it had to be stopped
     std::string err;
-    Bytes png;
-    std::vector<std::string> screen; // lines of the screen dump
 };
 
-std::string text_of(const Bytes &bytes) {
-    return std::string(bytes.begin(), bytes.end());
-}
-
-// Runs a program in the game's directory with a time limit, so that a hang fails instead of stalling.
-Outcome run_in(const GameDir &dir, const std::string &program) {
+// Runs the window game in the game's directory with a time limit, so that a hang fails instead of stalling.
+WindowOutcome run_in(const GameDir &dir, const std::string &program) {
     std::ostringstream command;
     command << "cd '" << dir.path() << "' && timeout -k 5 60 " << program << " >stdout.txt 2>stderr.txt";
     int raw = std::system(command.str().c_str());
-    Outcome outcome;
+    WindowOutcome outcome;
     outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    outcome.err = text_of(read_file(dir.file("stderr.txt")));
-    outcome.png = read_file(dir.file("shot.png"));
-    std::istringstream screen(text_of(read_file(dir.file("screen.txt"))));
-    for (std::string line; std::getline(screen, line);)
-        outcome.screen.push_back(line);
+    outcome.err = read_text(dir.file("stderr.txt"));
     return outcome;
 }
 
-Outcome run_headless(const GameDir &dir) {
-    write_file(dir.file("script.txt"), Bytes(TO_THE_MAP, TO_THE_MAP + std::strlen(TO_THE_MAP)));
-    return run_in(dir,
-                  std::string("'") + DURNAK_HEADLESS + "' --screen screen.txt --png shot.png script.txt");
+// The headless game up to the map, with a picture of its screen in shot.png.
+RunResult run_headless(const GameDir &dir) {
+    std::remove(dir.file("shot.png").c_str());
+    return dir.run(TO_THE_MAP, 1, "--png shot.png");
 }
 
 void replace_file(const GameDir &dir, const char *name, const Bytes &bytes) {
@@ -76,7 +65,7 @@ std::string plain_words_before_error(const std::string &err) {
 }
 
 // A fatal data fault: status 1, plain words naming the file, then the error line.
-void expect_data_fault(const Outcome &outcome, const char *file, const char *what) {
+void expect_data_fault(const RunResult &outcome, const char *file, const char *what) {
     EXPECT_EQ(outcome.status, 1) << what << "\n" << outcome.err;
     std::string words = plain_words_before_error(outcome.err);
     ASSERT_NE(words, "") << what << ": " << outcome.err;
@@ -110,15 +99,6 @@ Bytes png_pixels(const Bytes &png, int *width, int *height) {
         pixels.insert(pixels.end(), rows.begin() + row * y + 1, rows.begin() + row * (y + 1));
     }
     return pixels;
-}
-
-// The glyph of cell (x, y) from a screen dump line of "GLYPH/COLOUR" fields.
-int dumped_glyph(const std::vector<std::string> &screen, int x, int y) {
-    std::istringstream fields(screen.at(y));
-    std::string field;
-    for (int i = 0; i <= x; i++)
-        fields >> field;
-    return std::atoi(field.c_str());
 }
 
 TEST(DataFaults, BrokenGlyphSheetEndsWithAPlainWord) {
@@ -169,7 +149,7 @@ TEST(DataFaults, GlyphSheetTooSmallOrWithoutMarkers) {
     GameDir unmarked;
     std::remove(unmarked.file("FONT.PCX").c_str());
     ASSERT_TRUE(pcx_save(unmarked.file("FONT.PCX").c_str(), blank, palette));
-    Outcome outcome = run_headless(unmarked);
+    RunResult outcome = run_headless(unmarked);
     EXPECT_EQ(outcome.status, 3) << outcome.err;
     EXPECT_EQ(outcome.err, "script ended\n");
 }
@@ -186,10 +166,10 @@ TEST(DataFaults, ShortAndOverlongTileFiles) {
     const Bytes tiles = data_file("GRAPHICS.BIN");
     ASSERT_EQ(tiles.size(), 4608u);
     GameDir whole_dir;
-    Outcome whole = run_headless(whole_dir);
+    RunResult whole = run_headless(whole_dir);
     ASSERT_EQ(whole.status, 3) << whole.err;
     int width = 0, height = 0;
-    const Bytes normal = png_pixels(whole.png, &width, &height);
+    const Bytes normal = png_pixels(read_file(whole_dir.file("shot.png")), &width, &height);
     ASSERT_EQ(width, 640);
     ASSERT_EQ(normal.size(), 640u * 480u);
     ASSERT_EQ(whole.screen.size(), 28u);
@@ -211,16 +191,16 @@ TEST(DataFaults, ShortAndOverlongTileFiles) {
     for (const auto &c : cases) {
         GameDir dir;
         replace_file(dir, "GRAPHICS.BIN", c.bytes);
-        Outcome cut = run_headless(dir);
+        RunResult cut = run_headless(dir);
         ASSERT_EQ(cut.status, 3) << c.what << ": " << cut.err;
         ASSERT_EQ(cut.screen, whole.screen) << c.what;
-        const Bytes shown = png_pixels(cut.png, &width, &height);
+        const Bytes shown = png_pixels(read_file(dir.file("shot.png")), &width, &height);
         ASSERT_EQ(shown.size(), normal.size()) << c.what;
         size_t length = c.bytes.size();
         int wrong = 0, black_tile_pixels = 0;
         for (int y = 0; y < 28; y++)
             for (int x = 0; x < 40; x++) {
-                int n = (dumped_glyph(cut.screen, x, y) & 255) - 224;
+                int n = (cut.screen.at(y).at(x).glyph & 255) - 224;
                 bool tile = n >= 0 && n < 18;
                 for (int r = 0; r < 16; r++)
                     for (int col = 0; col < 16; col++) {
@@ -241,12 +221,13 @@ TEST(DataFaults, WindowGameWithoutADisplay) {
     GTEST_SKIP() << "the window game is not part of this build";
 #else
     GameDir dir;
-    Outcome outcome = run_in(dir, std::string("env -u DISPLAY '") + DURNAK_WINDOW_GAME + "' </dev/null");
+    WindowOutcome outcome =
+        run_in(dir, std::string("env -u DISPLAY '") + DURNAK_WINDOW_GAME + "' </dev/null");
     EXPECT_EQ(outcome.status, 1) << outcome.err;
     std::string words = plain_words_before_error(outcome.err);
     ASSERT_NE(words, "") << outcome.err;
     EXPECT_NE(words.find("display"), std::string::npos) << outcome.err;
-    EXPECT_EQ(text_of(read_file(dir.file("stdout.txt"))), "");
+    EXPECT_EQ(read_text(dir.file("stdout.txt")), "");
 #endif
 }
 

@@ -14,11 +14,6 @@ namespace {
 std::string result_path;
 InProcessNotes child_notes = nullptr;
 
-std::string read_text(const std::string &path) {
-    std::vector<uint8_t> bytes = read_file(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
 void put_int(std::FILE *file, int value) {
     std::fwrite(&value, sizeof value, 1, file);
 }

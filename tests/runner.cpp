@@ -19,7 +19,7 @@ void write_file(const std::string &path, const std::vector<uint8_t> &bytes) {
     out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-static std::string read_text(const std::string &path) {
+std::string read_text(const std::string &path) {
     std::vector<uint8_t> bytes = read_file(path);
     return std::string(bytes.begin(), bytes.end());
 }
@@ -62,7 +62,7 @@ RunResult GameDir::run(const std::string &script, uint32_t clock, const std::str
     std::remove(file("screen.txt").c_str());
     std::remove(file("record.bin").c_str());
     std::ostringstream command;
-    command << "cd '" << dir_ << "' && '" << DURNAK_HEADLESS << "' --clock " << clock
+    command << "cd '" << dir_ << "' && timeout -k 5 120 '" << DURNAK_HEADLESS << "' --clock " << clock
             << " --screen screen.txt --record record.bin " << extra_args
             << " script.txt >stdout.txt 2>stderr.txt";
     int raw = std::system(command.str().c_str());

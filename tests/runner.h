@@ -10,6 +10,7 @@
 struct ScreenCell {
     int glyph = 0;
     int colour = 0;
+    bool operator==(const ScreenCell &other) const { return glyph == other.glyph && colour == other.colour; }
 };
 
 struct RunResult {
@@ -30,6 +31,7 @@ class GameDir {
     ~GameDir();
     const std::string &path() const { return dir_; }
     std::string file(const std::string &name) const { return dir_ + "/" + name; }
+    // Runs the headless game here; one that has not ended after two minutes is stopped (status 124).
     RunResult run(const std::string &script, uint32_t clock = 1, const std::string &extra_args = "") const;
 
   private:
@@ -37,4 +39,5 @@ class GameDir {
 };
 
 std::vector<uint8_t> read_file(const std::string &path);
+std::string read_text(const std::string &path); // read_file as a string
 void write_file(const std::string &path, const std::vector<uint8_t> &bytes);
