@@ -3,8 +3,9 @@
 
 #include "io/rng.h"
 #include "tests/runner.h"
+#include "tests/scenario_support.h"
 
-static const char *NEW_WIZARD = "SPACE N F r e d ENTER 1 ";
+static const std::string NEW_WIZARD = new_fred("1");
 
 TEST(HeadlessRunner, RefusesABadTokenBeforeTheGameStarts) {
     GameDir dir;
@@ -53,7 +54,7 @@ TEST(HeadlessRunner, ExtendedKeysAndTimeoutsAtUntimedPromptsTakeTheNextToken) {
 
 TEST(HeadlessRunner, GameEndingByItselfPrintsTheExitText) {
     GameDir dir;
-    RunResult run = dir.run(std::string(NEW_WIZARD) + "Q Y");
+    RunResult run = dir.run(NEW_WIZARD + "Q Y");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out.rfind("The Durnak 1.0 (04-Dec-01)\n", 0), 0u) << run.out;
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 3);

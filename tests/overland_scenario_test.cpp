@@ -6,14 +6,11 @@
 
 #include "scenes/class.h"
 #include "tests/runner.h"
+#include "tests/scenario_support.h"
 
 namespace {
 
-const std::string NEW_WIZARD = "SPACE N F r e d ENTER 1 ";
-
-int glyph(const RunResult &run, int x, int y) {
-    return run.screen[y][x].glyph;
-}
+const std::string NEW_WIZARD = new_fred("1");
 
 // Row of the path tile in each column 2-37; -1 when a column has none or more than one.
 std::vector<int> path_rows(const RunResult &run) {
@@ -21,21 +18,13 @@ std::vector<int> path_rows(const RunResult &run) {
     for (int x = 2; x <= 37; x++) {
         int found = 0;
         for (int y = 0; y < 18; y++)
-            if (glyph(run, x, y) == TILE_PATH_UP || glyph(run, x, y) == TILE_PATH_DOWN) {
+            if (glyph_at(run, x, y) == TILE_PATH_UP || glyph_at(run, x, y) == TILE_PATH_DOWN) {
                 rows[x] = y;
                 found++;
             }
         if (found != 1) rows[x] = -1;
     }
     return rows;
-}
-
-int count_tiles(const RunResult &run, int tile) {
-    int n = 0;
-    for (int y = 0; y < 18; y++)
-        for (int x = 0; x < 40; x++)
-            n += glyph(run, x, y) == tile;
-    return n;
 }
 
 } // namespace
@@ -48,12 +37,12 @@ TEST(OverlandMap, KeepsItsShapeForManySeeds) {
         ASSERT_EQ(run.status, 3);
         ASSERT_EQ(run.screen.size(), 28u);
         for (int x = 0; x < 40; x++) {
-            EXPECT_EQ(glyph(run, x, 0), TILE_EDGE);
-            EXPECT_EQ(glyph(run, x, 17), TILE_EDGE);
+            EXPECT_EQ(glyph_at(run, x, 0), TILE_EDGE);
+            EXPECT_EQ(glyph_at(run, x, 17), TILE_EDGE);
         }
         for (int y = 1; y <= 16; y++) {
-            EXPECT_EQ(glyph(run, 0, y), TILE_EDGE);
-            EXPECT_EQ(glyph(run, 39, y), TILE_EDGE);
+            EXPECT_EQ(glyph_at(run, 0, y), TILE_EDGE);
+            EXPECT_EQ(glyph_at(run, 39, y), TILE_EDGE);
         }
         std::vector<int> rows = path_rows(run);
         for (int x = 2; x <= 37; x++) {
@@ -64,20 +53,20 @@ TEST(OverlandMap, KeepsItsShapeForManySeeds) {
                 EXPECT_LE(std::abs(rows[x] - rows[x - 1]), 1);
             }
         }
-        EXPECT_EQ(glyph(run, 1, 8), TILE_PLAYER) << "the player starts on the first castle";
-        EXPECT_EQ(count_tiles(run, TILE_CASTLE), 1) << "the other castle lies at the far end";
-        EXPECT_EQ(count_tiles(run, TILE_TOWER), 1);
-        EXPECT_EQ(count_tiles(run, TILE_SWAMP), 4);
-        EXPECT_EQ(count_tiles(run, TILE_WOODS), 4);
+        EXPECT_EQ(glyph_at(run, 1, 8), TILE_PLAYER) << "the player starts on the first castle";
+        EXPECT_EQ(count_glyph(run, TILE_CASTLE), 1) << "the other castle lies at the far end";
+        EXPECT_EQ(count_glyph(run, TILE_TOWER), 1);
+        EXPECT_EQ(count_glyph(run, TILE_SWAMP), 4);
+        EXPECT_EQ(count_glyph(run, TILE_WOODS), 4);
         int far_castles = 0;
         for (int y = 2; y <= 16; y++)
-            far_castles += glyph(run, 38, y) == TILE_CASTLE;
+            far_castles += glyph_at(run, 38, y) == TILE_CASTLE;
         EXPECT_EQ(far_castles, 1);
         for (int y = 1; y <= 16; y++)
             for (int x = 1; x <= 37; x++)
-                if (glyph(run, x, y) == TILE_SWAMP || glyph(run, x, y) == TILE_WOODS) {
-                    int left = glyph(run, x - 1, y), right = glyph(run, x + 1, y);
-                    EXPECT_TRUE(left == glyph(run, x, y) || right == glyph(run, x, y))
+                if (glyph_at(run, x, y) == TILE_SWAMP || glyph_at(run, x, y) == TILE_WOODS) {
+                    int left = glyph_at(run, x - 1, y), right = glyph_at(run, x + 1, y);
+                    EXPECT_TRUE(left == glyph_at(run, x, y) || right == glyph_at(run, x, y))
                         << "entrances come in pairs";
                 }
         GameRecord record = run.game();
@@ -90,11 +79,12 @@ TEST(OverlandMap, KeepsItsShapeForManySeeds) {
 TEST(OverlandMap, SameSeedDrawsTheSameMap) {
     GameDir a, b;
     RunResult first = a.run(NEW_WIZARD, 4242), second = b.run(NEW_WIZARD + "E", 4242);
+    ASSERT_EQ(first.screen.size(), 28u);
     for (int y = 0; y < 18; y++)
         EXPECT_EQ(first.row_text(y), second.row_text(y));
     for (int y = 0; y < 18; y++)
         for (int x = 0; x < 40; x++)
-            ASSERT_EQ(glyph(first, x, y), glyph(second, x, y));
+            ASSERT_EQ(glyph_at(first, x, y), glyph_at(second, x, y));
 }
 
 TEST(Creation, EachClassStartsWithItsValues) {
@@ -146,6 +136,7 @@ TEST(Creation, NameEntryTakesEightLettersAndBackspace) {
 TEST(Walking, AlongThePathToTheFarCastle) {
     GameDir dir;
     RunResult map = dir.run(NEW_WIZARD, 99);
+    ASSERT_EQ(map.screen.size(), 28u);
     std::vector<int> rows = path_rows(map);
     std::string keys = NEW_WIZARD;
     int y = 8;
@@ -157,7 +148,7 @@ TEST(Walking, AlongThePathToTheFarCastle) {
         step_to(rows[x]);
     int castle_row = -1;
     for (int r = 2; r <= 16; r++)
-        if (glyph(map, 38, r) == TILE_CASTLE) castle_row = r;
+        if (glyph_at(map, 38, r) == TILE_CASTLE) castle_row = r;
     ASSERT_NE(castle_row, -1);
     step_to(castle_row);
     RunResult walk = dir.run(keys + "N Q Y", 99);
@@ -173,6 +164,7 @@ TEST(Walking, AlongThePathToTheFarCastle) {
 TEST(Walking, PathPromptAndBarredStep) {
     GameDir dir;
     RunResult map = dir.run(NEW_WIZARD, 5);
+    ASSERT_EQ(map.screen.size(), 28u);
     int row2 = path_rows(map)[2];
     RunResult on_path = dir.run(NEW_WIZARD + (row2 == 8 ? "6" : "3"), 5);
     EXPECT_EQ(on_path.row_text(24), "Safe on the path... which way ?         ");
@@ -183,8 +175,8 @@ TEST(Walking, PathPromptAndBarredStep) {
     EXPECT_EQ(r.turns, 1);
     EXPECT_EQ(r.stamina, 90);
     EXPECT_EQ(barred.row_text(24), "Which direction.... ?                   ");
-    EXPECT_EQ(glyph(barred, 0, 8), TILE_EDGE);
-    EXPECT_EQ(glyph(barred, 1, 8), TILE_PLAYER);
+    EXPECT_EQ(glyph_at(barred, 0, 8), TILE_EDGE);
+    EXPECT_EQ(glyph_at(barred, 1, 8), TILE_PLAYER);
     RunResult many = dir.run(NEW_WIZARD + "4 7 1 4 4 4 4 4 4", 5);
     EXPECT_EQ(many.game().scenes[0].x, 1) << "the overland frame always blocks";
     EXPECT_EQ(many.game().scene_index, 0);
@@ -212,6 +204,7 @@ TEST(Castle, SaveAndLoadBringTheGameBack) {
     GameDir dir;
     RunResult saved = dir.run(NEW_WIZARD + "5 Y x 3", 31337);
     ASSERT_EQ(saved.status, 0) << saved.err;
+    ASSERT_EQ(saved.screen.size(), 28u);
     std::vector<uint8_t> slot = read_file(dir.file("DURNAK3.DAT"));
     ASSERT_EQ(slot.size(), static_cast<size_t>(RECORD_SIZE));
     GameRecord file;
@@ -234,7 +227,7 @@ TEST(Castle, SaveAndLoadBringTheGameBack) {
         EXPECT_EQ(loaded.row_text(y), saved.row_text(y)) << "row " << y;
     for (int y = 0; y < 18; y++)
         for (int x = 0; x < 40; x++)
-            ASSERT_EQ(glyph(loaded, x, y), glyph(saved, x, y));
+            ASSERT_EQ(glyph_at(loaded, x, y), glyph_at(saved, x, y));
 }
 
 TEST(Castle, AnsweredNoRestsAndGoesOn) {
