@@ -1,27 +1,18 @@
 // Tests of the PCX reader and writer: round trips, the run encoding and broken files.
 #include "io/pcx.h"
 
-#include <cstdio>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "tests/runner.h"
-#include <string>
-#include <vector>
 
 namespace {
 
 std::string pcx_test_path(const char *name) {
     return std::string(::testing::TempDir()) + "pcx_test_" + std::to_string(getpid()) + "_" + name + ".pcx";
-}
-
-void write_bytes(const std::string &path, const std::vector<uint8_t> &bytes) {
-    FILE *file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    if (!bytes.empty()) {
-        EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
-    }
-    std::fclose(file);
 }
 
 // A header as the game's files have it, with the sizes and plane count given.
@@ -135,7 +126,8 @@ TEST(PcxLoad, DropsLinePaddingAndFollowsRunsAcrossLines) {
     std::vector<uint8_t> body = {1, 0xC1, 200, 3, 0x77, 0xC4, 0x76, 0x77, 0x55};
     file.insert(file.end(), body.begin(), body.end());
     std::string path = pcx_test_path("padding");
-    write_bytes(path, file);
+    write_file(path, file);
+    ASSERT_EQ(read_file(path), file);
 
     PcxImage image;
     ASSERT_TRUE(pcx_load(path.c_str(), &image));
@@ -199,7 +191,9 @@ TEST(PcxLoad, RejectsBrokenFiles) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         std::string path = pcx_test_path("broken");
-        write_bytes(path, c.bytes);
+        write_file(path, c.bytes);
+        ASSERT_TRUE(std::ifstream(path).is_open());
+        ASSERT_EQ(read_file(path), c.bytes);
         PcxImage image;
         EXPECT_FALSE(pcx_load(path.c_str(), &image));
         EXPECT_EQ(image.width, 0);
