@@ -164,10 +164,8 @@ TEST(PlayerStatusDeathTest, NullRecordIsABrokenContract) {
 
 class PlayerRatingTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        headless_start_watching("SPACE");
-        record = player_test_record();
-    }
+    // Each case starts the back end itself, watching for the SPACE that ends the rating.
+    void SetUp() override { record = player_test_record(); }
     // Shows the rating and gives rows 24-27 as they stood while it waited for the key.
     std::vector<std::string> shown() {
         player_show_rating(&record);
