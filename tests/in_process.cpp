@@ -8,6 +8,7 @@
 
 #include "game/main.h"
 #include "io/io.h"
+#include "tests/headless_support.h"
 
 namespace {
 
@@ -57,18 +58,10 @@ void write_result() {
     // The game's outputs go to files of their own, not into the test program's.
     if (!std::freopen("in_process_stdout.txt", "w", stdout)) _exit(125);
     if (!std::freopen("in_process_stderr.txt", "w", stderr)) _exit(125);
-    std::string error;
-    if (!headless_load_script(script.c_str(), &error)) {
-        std::fprintf(stderr, "in-process script refused: %s\n", error.c_str());
-        _exit(2);
-    }
-    headless_reset_clocks(clock);
-    headless_set_data_dir(DURNAK_DATA_DIR);
+    headless_prepare(script.c_str(), clock); // a bad script aborts the child, its reason in its stderr file
     headless_set_pixels(false);
     headless_set_token_source(source);
     headless_on_script_end(write_result);
-    hw_select(&HEADLESS_BACKEND);
-    io_reset_grids();
     int status = game_main();
     write_result();
     std::fflush(stdout);
