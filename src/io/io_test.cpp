@@ -3,34 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include "game/player_test_support.h"
 #include "io/io_headless.h"
 #include "tests/headless_support.h"
 
-namespace {
-
-int glyph_at(int x, int y) {
-    int glyph = -1;
-    io_get(x, y, nullptr, &glyph);
-    return glyph;
-}
-
-int colour_at(int x, int y) {
-    int colour = -1;
-    io_get(x, y, &colour, nullptr);
-    return colour;
-}
-
-} // namespace
-
 TEST(IoGrid, StoresWholeGlyphCodes) {
     headless_start("");
-    EXPECT_EQ(glyph_at(3, 4), 0) << "a cell never written reads 0";
-    EXPECT_EQ(colour_at(3, 4), 0);
+    EXPECT_EQ(screen_glyph(3, 4), 0) << "a cell never written reads 0";
+    EXPECT_EQ(screen_colour(3, 4), 0);
     io_put(3, 4, 2, 481);
-    EXPECT_EQ(glyph_at(3, 4), 481);
-    EXPECT_EQ(colour_at(3, 4), 2);
+    EXPECT_EQ(screen_glyph(3, 4), 481);
+    EXPECT_EQ(screen_colour(3, 4), 2);
     io_put(5, 6, 7, 321);
-    EXPECT_EQ(glyph_at(5, 6), 321);
+    EXPECT_EQ(screen_glyph(5, 6), 321);
     io_get(5, 6, nullptr, nullptr); // checks only
 }
 
@@ -38,27 +23,25 @@ TEST(IoGrid, WriteAndClear) {
     headless_start("");
     const char *forty = "0123456789012345678901234567890123456789";
     io_write(0, 10, 5, forty);
-    EXPECT_EQ(glyph_at(0, 10), '0');
-    EXPECT_EQ(glyph_at(39, 10), '9');
-    EXPECT_EQ(colour_at(39, 10), 5);
+    EXPECT_EQ(screen_glyph(0, 10), '0');
+    EXPECT_EQ(screen_glyph(39, 10), '9');
+    EXPECT_EQ(screen_colour(39, 10), 5);
     io_write(3, 11, 1, "");
-    EXPECT_EQ(glyph_at(3, 11), 0) << "an empty text draws nothing";
+    EXPECT_EQ(screen_glyph(3, 11), 0) << "an empty text draws nothing";
     io_write(0, 12, 1, "\xe9");
-    EXPECT_EQ(glyph_at(0, 12), static_cast<signed char>('\xe9'))
+    EXPECT_EQ(screen_glyph(0, 12), static_cast<signed char>('\xe9'))
         << "bytes above 127 are stored as signed chars";
     io_clear_area(5, 10, 5, 10);
-    EXPECT_EQ(glyph_at(5, 10), 32);
-    EXPECT_EQ(colour_at(5, 10), 7);
-    EXPECT_EQ(glyph_at(4, 10), '4');
+    EXPECT_EQ(screen_glyph(5, 10), 32);
+    EXPECT_EQ(screen_colour(5, 10), 7);
+    EXPECT_EQ(screen_glyph(4, 10), '4');
     io_clear_screen();
     for (int x = 0; x < 40; x++)
         for (int y = 0; y < 28; y++)
-            ASSERT_EQ(glyph_at(x, y), 32);
+            ASSERT_EQ(screen_glyph(x, y), 32);
 }
 
-using IoDeath = ::testing::Test;
-
-TEST(IoDeath, BrokenContractsEndWithTheErrorLine) {
+TEST(IoDeathTest, BrokenContractsEndWithTheErrorLine) {
     const char *pattern = "Error at [0-9]+ of io\\.";
     auto start = [] { headless_start(""); };
     EXPECT_EXIT((start(), io_put(40, 0, 1, 65)), ::testing::ExitedWithCode(1), pattern);
