@@ -23,8 +23,7 @@ enum Want { WANT_LAIR, WANT_TOWER, WANT_TEMPLE, WANT_NOTHING };
 
 struct Pilot {
     PilotOptions options;
-    int keys = 0;
-    int fights = 0;
+    int keys = 0; // keys given, for the key limit
     int deaths = 0;
     int rated = 0;
     int invalid_records = 0;
@@ -217,7 +216,6 @@ double monster_threat(const GameRecord &record) {
 }
 
 const char *strike_key(const GameRecord &record) {
-    pilot.fights++;
     int strength = record.monster.strength, stamina = record.stamina;
     bool bolt = record.psi_str >= 77 && record.experience >= 5000 && stamina > 25;
     // A dangerous monster is worth the energy bolt's cost; it rarely survives it.
@@ -268,7 +266,7 @@ const char *pilot_token() {
 }
 
 std::vector<int> pilot_notes() {
-    return {pilot.keys, pilot.fights, pilot.deaths, pilot.rated, pilot.invalid_records};
+    return {pilot.deaths, pilot.rated, pilot.invalid_records};
 }
 
 } // namespace
@@ -280,12 +278,10 @@ PilotRun pilot_play(const GameDir &dir, const std::string &script, uint32_t cloc
     PilotRun run;
     run.game = play_in_process(dir, script, clock, pilot_token, pilot_notes);
     const std::vector<int> &notes = run.game.notes;
-    if (notes.size() == 5) {
-        run.keys = notes[0];
-        run.fights = notes[1];
-        run.deaths = notes[2];
-        run.rated = notes[3] != 0;
-        run.invalid_records = notes[4];
+    if (notes.size() == 3) {
+        run.deaths = notes[0];
+        run.rated = notes[1] != 0;
+        run.invalid_records = notes[2];
     }
     return run;
 }

@@ -21,8 +21,6 @@ struct PilotOptions {
 
 struct PilotRun {
     InProcessRun game;
-    int keys = 0;            // keys the pilot gave
-    int fights = 0;          // strike prompts it answered
     int deaths = 0;          // 1 when the player died: the pilot stops there
     int invalid_records = 0; // turn prompts at which the record broke an invariant
     bool rated = false;      // it stopped at the rating, every goal held

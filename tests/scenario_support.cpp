@@ -15,13 +15,6 @@ std::string new_fred(const char *class_key) {
     return std::string("SPACE N F r e d ENTER ") + class_key + " ";
 }
 
-GameRecord fresh_character(const GameDir &dir, const char *class_key, uint32_t clock) {
-    RunResult run = dir.run(new_fred(class_key), clock);
-    EXPECT_EQ(run.status, 3) << run.err;
-    EXPECT_TRUE(run.has_record());
-    return run.game();
-}
-
 void put_slot(const GameDir &dir, int slot, const GameRecord &record) {
     EXPECT_TRUE(player_record_is_valid(&record)) << "a crafted record the game would refuse to load";
     const uint8_t *bytes = reinterpret_cast<const uint8_t *>(&record);

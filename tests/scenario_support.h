@@ -11,9 +11,6 @@
 // The keys that create Fred of the class with the given key ("1" Wizard ... "5" Cleric).
 std::string new_fred(const char *class_key);
 
-// The record of a new character, as the game made it, for clock N.
-GameRecord fresh_character(const GameDir &dir, const char *class_key, uint32_t clock = 1);
-
 // Writes the record into slot n of the directory; the test fails unless the record would be loaded.
 void put_slot(const GameDir &dir, int slot, const GameRecord &record);
 
