@@ -39,13 +39,6 @@ char watchdog_text[160];
 size_t watchdog_length = 0;
 uint32_t current_clock = 1; // the seed clock of the game under way
 
-uint64_t mix(uint64_t z) {
-    z += 0x9E3779B97F4A7C15ull;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
-
 [[noreturn]] void usage(const char *why) {
     std::fprintf(stderr, "durnak-soak: %s\n", why);
     std::fprintf(stderr,
@@ -233,8 +226,8 @@ int main(int argc, char **argv) {
         SoakGame game;
         game.run_seed = options.seed;
         game.number = n;
-        game.seed = mix(options.seed * 0x100000001B3ull + static_cast<uint64_t>(n));
-        game.seed_clock = static_cast<uint32_t>(mix(game.seed));
+        game.seed = soak_mix(options.seed * 0x100000001B3ull + static_cast<uint64_t>(n));
+        game.seed_clock = static_cast<uint32_t>(soak_mix(game.seed));
         game.key_budget = options.keys;
         int length =
             std::snprintf(watchdog_text, sizeof watchdog_text, "game %ld (--seed %llu --first-game %ld)\n", n,

@@ -14,6 +14,13 @@
 #include "scenes/class.h"
 #include "tests/soak/soak_walk.h"
 
+uint64_t soak_mix(uint64_t z) {
+    z += 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
 namespace {
 
 // Tokens that are no key: an extended key (its two codes give 0) and a wait that runs out.
@@ -25,10 +32,9 @@ enum { MESSAGE_ROW = 24, TIMEOUT_JUMP_MS = 10000, UNKNOWN_LIMIT = 40, PLAN_TURNS
 struct BotRandom {
     uint64_t state = 1;
     uint64_t next() {
-        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
+        uint64_t z = soak_mix(state);
+        state += 0x9E3779B97F4A7C15ull;
+        return z;
     }
     int below(int n) { return static_cast<int>(next() % static_cast<uint64_t>(n)); }
     bool chance(int percent) { return below(100) < percent; }

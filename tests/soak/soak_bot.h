@@ -7,6 +7,9 @@
 
 #include "io/hw.h"
 
+// The splitmix64 step: a well-mixed value of z, for the seeds of the games and the bot's choices.
+uint64_t soak_mix(uint64_t z);
+
 // What the game is waiting for, read from the screen at the moment it asks for a key.
 enum SoakPrompt {
     PROMPT_UNKNOWN,
