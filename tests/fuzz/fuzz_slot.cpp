@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <unistd.h>
 
 #include "game/main.h"
@@ -98,11 +99,11 @@ const HwBackend FUZZ_BACKEND = {
 
 char work_dir[] = "/tmp/durnak-fuzz-XXXXXX";
 
+// The whole directory: a slot the played keys saved goes with it.
 void remove_work_dir() {
-    if (unlink("DURNAK0.DAT") != 0) {
-    }
-    if (chdir("/") == 0 && rmdir(work_dir) != 0) {
-    }
+    if (chdir("/") != 0) return;
+    std::string command = std::string("rm -rf '") + work_dir + "'";
+    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "fuzz_slot: could not remove %s\n", work_dir);
 }
 
 bool write_slot(const uint8_t *data, size_t size) {
