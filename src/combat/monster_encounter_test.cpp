@@ -3,23 +3,8 @@
 
 #include "combat/combat_test_support.h"
 #include "combat/monster.h"
+#include "game/player_test_support.h"
 #include "io/io.h"
-
-namespace {
-
-int glyph_at(int x, int y) {
-    int glyph = -1;
-    io_get(x, y, nullptr, &glyph);
-    return glyph;
-}
-
-bool message_row_blank() {
-    for (int x = 0; x < SCREEN_COLS; x++)
-        if (glyph_at(x, 24) != ' ') return false;
-    return true;
-}
-
-} // namespace
 
 class MonsterSurprise : public CombatTest {};
 
@@ -45,9 +30,9 @@ TEST_F(MonsterSurprise, AnswersToTheQuestion) {
         EXPECT_EQ(headless_was_shown("You have surprise... attack or retreat?"), asked);
         EXPECT_EQ(headless_was_shown("Knavish Coward !"), c.result == SURPRISE_RETREAT);
         // Attacking redraws the status panel, whose monster line starts with the name.
-        EXPECT_EQ(glyph_at(0, 23), c.result == SURPRISE_ATTACK ? 'O' : 0);
+        EXPECT_EQ(screen_glyph(0, 23), c.result == SURPRISE_ATTACK ? 'O' : 0);
         if (asked) {
-            EXPECT_TRUE(message_row_blank()) << "the question is taken away";
+            EXPECT_EQ(screen_text(24), std::string(SCREEN_COLS, ' ')) << "the question is taken away";
         }
     }
 }
@@ -161,7 +146,7 @@ TEST_F(MonsterEncounter, WonBySleepGainsHalfTheReward) {
     EXPECT_EQ(double(record.reward), (type + 1) * 0.5);
     EXPECT_EQ(double(record.experience), 5 + (type + 1) * 0.5);
     EXPECT_NEAR(record.prowess, 19.98983, 1e-4);
-    EXPECT_EQ(glyph_at(0, 23), record.monster.name[0]) << "the monster line was shown during the fight";
+    EXPECT_EQ(screen_glyph(0, 23), record.monster.name[0]) << "the monster line was shown during the fight";
 }
 
 TEST_F(MonsterEncounter, LostFightGainsNothing) {
