@@ -11,10 +11,12 @@
 # runner, where every screen is compared whole.
 set -u
 
-game=$1
-headless=$2
-data=$3
-source=$4
+# The games run in directories of their own, so the paths must not be relative.
+absolute() { case $1 in /*) echo "$1" ;; *) echo "$(pwd)/$1" ;; esac }
+game=$(absolute "$1")
+headless=$(absolute "$2")
+data=$(absolute "$3")
+source=$(absolute "$4")
 
 skip() {
     echo "SKIPPED: $*"
