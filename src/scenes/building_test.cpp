@@ -206,8 +206,8 @@ TEST_F(BuildingTest, LairAndTempleDrawTheirPlanTitlesAndExit) {
         record.area_level = 1;
         draw();
         EXPECT_EQ(record.area_level, 4);
-        EXPECT_EQ(screen_text(c.x1, 6, std::strlen(c.line1)), c.line1);
-        EXPECT_EQ(screen_text(c.x2, 7, std::strlen(c.line2)), c.line2);
+        EXPECT_EQ(text_at(c.x1, 6, std::strlen(c.line1)), c.line1);
+        EXPECT_EQ(text_at(c.x2, 7, std::strlen(c.line2)), c.line2);
         EXPECT_EQ(cell_at(c.x1, 6).colour, COLOUR_YELLOW);
         EXPECT_EQ(cell_at(c.x2, 7).colour, COLOUR_YELLOW);
         EXPECT_TRUE(cell_at(7, 16) == plan_cell('E'));
@@ -288,9 +288,9 @@ TEST_F(BuildingTest, TowerFloorsByLevel) {
         EXPECT_NE(cell_at(other_x, other_y).glyph, TILE_STAIRS) << floor;
         // Only the ground floor has an exit; above it the bottom wall is closed.
         EXPECT_TRUE(cell_at(7, 16) == plan_cell(floor == 1 ? 'E' : '#')) << floor;
-        EXPECT_EQ(screen_text(28, 5, 5), "Tower");
-        EXPECT_EQ(screen_text(26, 6, 9), "Of Zaexon");
-        EXPECT_EQ(screen_text(27, 8, 8), "Floor " + std::to_string(floor) + " ");
+        EXPECT_EQ(text_at(28, 5, 5), "Tower");
+        EXPECT_EQ(text_at(26, 6, 9), "Of Zaexon");
+        EXPECT_EQ(text_at(27, 8, 8), "Floor " + std::to_string(floor) + " ");
         EXPECT_EQ(cell_at(27, 8).colour, COLOUR_YELLOW);
     }
 }
@@ -400,7 +400,7 @@ TEST_F(BuildingTest, TopAndGroundStairsAreBlocked) {
                   (std::vector<std::string>{"A stairway.... up or down ?", "These stairs are blocked"}));
         EXPECT_EQ(std::memcmp(&kept, &record, sizeof record), 0) << "floor " << c.floor;
         EXPECT_TRUE(map_area() == before);
-        EXPECT_EQ(screen_text(0, 24, 40), std::string(40, ' '));
+        EXPECT_EQ(text_at(0, 24, 40), std::string(40, ' '));
     }
 }
 
@@ -428,7 +428,7 @@ TEST_F(BuildingTest, StairsUpFromFloorOneAndBackDown) {
     EXPECT_EQ(record.area_level, 3);
     EXPECT_EQ(cell_at(21, 1).glyph, TILE_PLAYER);
     EXPECT_EQ(cell_at(3, 15).glyph, TILE_STAIRS);
-    EXPECT_EQ(screen_text(27, 8, 7), "Floor 2");
+    EXPECT_EQ(text_at(27, 8, 7), "Floor 2");
     int32_t floor_two_seed = record_scene(&record)->seed;
     std::vector<int> floor_two = plan_without_treasure();
 
@@ -445,7 +445,7 @@ TEST_F(BuildingTest, StairsUpFromFloorOneAndBackDown) {
     EXPECT_EQ(cell_at(3, 15).glyph, TILE_PLAYER);
     EXPECT_EQ(cell_at(21, 1).glyph, TILE_STAIRS);
     EXPECT_EQ(cell_at(7, 16).glyph, TILE_EXIT);
-    EXPECT_EQ(screen_text(27, 8, 7), "Floor 1");
+    EXPECT_EQ(text_at(27, 8, 7), "Floor 1");
 
     // The floor above keeps its plan: climbing again from the same stairway finds it unchanged.
     class_message(MSG_HIDE, &record, nullptr);

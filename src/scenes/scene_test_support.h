@@ -66,7 +66,7 @@ inline std::vector<Cell> map_area() {
 }
 
 // The text standing in a row from a column on, as the low bytes of the cells.
-inline std::string screen_text(int x, int y, size_t length) {
+inline std::string text_at(int x, int y, size_t length) {
     std::string text;
     for (size_t i = 0; i < length; i++)
         text += static_cast<char>(cell_at(x + static_cast<int>(i), y).glyph & 255);

@@ -204,7 +204,7 @@ TEST_F(SubareaTest, DoorLeadsIntoTheLairFromASwampAndTheTempleFromWoods) {
         ASSERT_EQ(record.scene_index, 2);
         EXPECT_EQ(record_scene(&record)->kind, c.inner);
         EXPECT_EQ(record.area_level, 4);
-        EXPECT_EQ(screen_text(c.inner == KIND_LAIR ? 26 : 24, 6, std::strlen(c.title)), c.title);
+        EXPECT_EQ(text_at(c.inner == KIND_LAIR ? 26 : 24, 6, std::strlen(c.title)), c.title);
     }
 }
 
