@@ -1,6 +1,5 @@
 // libFuzzer target: the bytes are a save slot, loaded the way the game loads one; an accepted
 // record is drawn (pixels and all) and played for a few keys on the headless back end.
-#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -16,86 +15,54 @@
 
 namespace {
 
-enum { TOKEN_EXT = -1, TOKEN_TIMEOUT = -2, TIMEOUT_JUMP_MS = 10000, EXTRA_KEYS_MAX = 200 };
+enum { EXTRA_KEYS_MAX = 200 };
 
-// Thrown by the key source when the keys are used up: it unwinds the game back to the target.
+// Thrown when the keys are used up: it unwinds the game back to the target.
 struct KeysEnded {};
 
 // Title, the load question, slot 0.
-const int LOAD_KEYS[] = {' ', 'Y', '0'};
+const char *const LOAD_KEYS[] = {"SPACE", "Y", "0"};
 
 // Once loaded: a step in place, the rating, a walk, every strike and spell, both surprise answers,
 // both stairways, a castle refusal, a time-out, a junk key, and a quit taken back.
-const int PLAY_KEYS[] = {'5', 'E', ' ', '6', '4',       '8', '2', '9', '7',           '3', '1', 'H',
-                         'B', 'L', 'S', '1', 'S',       '2', 'S', '3', TOKEN_TIMEOUT, 'A', 'R', 'U',
-                         'D', 'N', '0', 'X', TOKEN_EXT, 'Q', 'N', '5'};
+const char *const PLAY_KEYS[] = {"5", "E", "SPACE", "6", "4", "8", "2",   "9", "7", "3",       "1",
+                                 "H", "B", "L",     "S", "1", "S", "2",   "S", "3", "TIMEOUT", "A",
+                                 "R", "U", "D",     "N", "0", "X", "EXT", "Q", "N", "5"};
 
 // Bytes behind the 932 of the record are not read by the load; here they choose further keys.
-const int EXTRA_KEYS[] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'H', 'B',           'L',      'S',
-                          'U', 'D', 'Y', 'N', 'A', 'R', 'Q', 'E', ' ', 13,  8,   TOKEN_TIMEOUT, TOKEN_EXT};
+const char *const EXTRA_KEYS[] = {"0", "1", "2", "3", "4",     "5",     "6",         "7",       "8",
+                                  "9", "H", "B", "L", "S",     "U",     "D",         "Y",       "N",
+                                  "A", "R", "Q", "E", "SPACE", "ENTER", "BACKSPACE", "TIMEOUT", "EXT"};
+
+static_assert(sizeof PLAY_KEYS / sizeof PLAY_KEYS[0] == 32 && sizeof EXTRA_KEYS / sizeof EXTRA_KEYS[0] == 27,
+              "the keys the corpus was made for");
 
 struct Run {
     const uint8_t *extra = nullptr;
     size_t extra_count = 0;
     size_t key_index = 0;
-    bool token_ready = false;
-    uint32_t clock_offset = 0;
 };
 
 Run run;
 
-int next_token() {
+// The headless keyboard's token source: the load keys, the play keys, then the extra ones.
+const char *next_token() {
     size_t i = run.key_index++;
     size_t load = sizeof LOAD_KEYS / sizeof LOAD_KEYS[0];
     if (i < load) return LOAD_KEYS[i];
     // A refused slot brings the load question back: that is the end of this input.
-    if (!game_live_record()) throw KeysEnded();
+    if (!game_live_record()) return nullptr;
     i -= load;
     size_t play = sizeof PLAY_KEYS / sizeof PLAY_KEYS[0];
     if (i < play) return PLAY_KEYS[i];
     i -= play;
     if (i < run.extra_count) return EXTRA_KEYS[run.extra[i] % (sizeof EXTRA_KEYS / sizeof EXTRA_KEYS[0])];
+    return nullptr;
+}
+
+void keys_ended() {
     throw KeysEnded();
 }
-
-// The headless runner's delivery rule: no key at the first poll after each key handed over.
-int fuzz_poll_key() {
-    if (!run.token_ready) {
-        run.token_ready = true;
-        return 0;
-    }
-    run.token_ready = false;
-    int token = next_token();
-    if (token == TOKEN_TIMEOUT) {
-        run.clock_offset += TIMEOUT_JUMP_MS;
-        return 0;
-    }
-    if (token == TOKEN_EXT) return 0;
-    return std::toupper(token);
-}
-
-int32_t fuzz_clock() {
-    return static_cast<int32_t>(static_cast<uint32_t>(HEADLESS_BACKEND.clock()) + run.clock_offset);
-}
-
-void fuzz_init() {
-    HEADLESS_BACKEND.init();
-}
-void fuzz_term() {
-    HEADLESS_BACKEND.term();
-}
-void fuzz_draw_cell(int x, int y, int colour, int glyph) {
-    HEADLESS_BACKEND.draw_cell(x, y, colour, glyph);
-}
-uint32_t fuzz_seed_clock() {
-    return HEADLESS_BACKEND.seed_clock();
-}
-
-// An io_fatal exits the process, which libFuzzer reports as a failure of the input.
-const HwBackend FUZZ_BACKEND = {
-    "fuzz",         fuzz_init,          fuzz_term,       fuzz_poll_key, fuzz_clock,
-    fuzz_draw_cell, hw_report_and_exit, fuzz_seed_clock, nullptr,
-};
 
 char work_dir[] = "/tmp/durnak-fuzz-XXXXXX";
 
@@ -144,8 +111,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     headless_load_script("", nullptr);
     headless_reset_clocks(1);
+    headless_set_token_source(next_token);
+    headless_on_script_end(keys_ended);
     io_reset_grids();
-    hw_select(&FUZZ_BACKEND);
+    hw_select(&HEADLESS_BACKEND); // an io_fatal exits the process, which libFuzzer reports as a failure
     try {
         game_main();
     } catch (const KeysEnded &) {
