@@ -5,8 +5,8 @@
 #include <string>
 
 #include "io/io_headless.h"
-#include "tests/headless_support.h"
 #include "scenes/scene_test_support.h"
+#include "tests/headless_support.h"
 
 namespace {
 
