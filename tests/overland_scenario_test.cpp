@@ -248,3 +248,45 @@ TEST(Loading, EmptySlotAsksAgain) {
     RunResult then_new = dir.run("SPACE Y 7 N B o b ENTER 2");
     EXPECT_STREQ(then_new.game().name, "Bob");
 }
+
+// Same status, record and screen.
+void expect_same_game(const RunResult &a, const RunResult &b) {
+    EXPECT_EQ(a.status, b.status) << a.err;
+    EXPECT_EQ(a.record, b.record);
+    EXPECT_TRUE(a.screen == b.screen) << "the screens differ";
+}
+
+TEST(Walking, CursorKeysMoveAsTheirDigitsAtTheTurnPrompt) {
+    static const struct {
+        const char *cursor, *digit;
+    } moves[] = {{"UP", "8"},   {"DOWN", "2"}, {"LEFT", "4"}, {"RIGHT", "6"},
+                 {"HOME", "7"}, {"END", "1"},  {"PGUP", "9"}, {"PGDN", "3"}};
+    GameDir dir;
+    for (const auto &move : moves) {
+        SCOPED_TRACE(move.cursor);
+        RunResult by_cursor = dir.run(NEW_WIZARD + move.cursor + " 6 " + move.cursor, 5);
+        RunResult by_digit = dir.run(NEW_WIZARD + move.digit + " 6 " + move.digit, 5);
+        expect_same_game(by_cursor, by_digit);
+        EXPECT_EQ(by_cursor.game().turns, 3);
+    }
+}
+
+TEST(Walking, CursorKeysAreExtendedKeysAtEveryOtherPrompt) {
+    GameDir dir;
+    // At the load question, the name, the class menu and the quit question; then the slot prompt.
+    static const char *const with_arrows[] = {
+        "SPACE RIGHT N F r e d ENTER 1 Q N",
+        "SPACE N F UP r e d ENTER 1 Q N",
+        "SPACE N F r e d ENTER DOWN 1 Q N",
+        "SPACE N F r e d ENTER 1 Q LEFT N",
+    };
+    RunResult plain = dir.run("SPACE N F r e d ENTER 1 Q N", 5);
+    ASSERT_EQ(plain.status, 3);
+    for (const char *script : with_arrows) {
+        SCOPED_TRACE(script);
+        expect_same_game(dir.run(script, 5), plain);
+    }
+    RunResult slot_prompt = dir.run("SPACE Y PGDN", 5);
+    RunResult slot_plain = dir.run("SPACE Y", 5);
+    expect_same_game(slot_prompt, slot_plain);
+}

@@ -115,7 +115,7 @@ static void turn_loop(GameRecord *record) {
             player_message("Safe on the path... which way ? ", 0);
         else
             player_message("Which direction.... ?", 0);
-        int key = io_get_key() & 255;
+        int key = io_get_move_key() & 255;
         if (key == 'Q') {
             player_message("Are you sure you want to quit ?", 0);
             if ((io_get_key() & 255) == 'Y') record->game_over = 1;

@@ -35,6 +35,9 @@ void player_delay(int n) {
     uint32_t start = static_cast<uint32_t>(io_clock());
     uint32_t wait = units * DELAY_UNIT_MS;
     // Elapsed time in unsigned arithmetic stays right when the millisecond count wraps.
-    while (static_cast<uint32_t>(io_clock()) - start < wait)
-        io_idle();
+    for (;;) {
+        uint32_t elapsed = static_cast<uint32_t>(io_clock()) - start;
+        if (elapsed >= wait) break;
+        io_idle(static_cast<int32_t>(wait - elapsed));
+    }
 }

@@ -96,6 +96,6 @@ uint32_t hw_seed_clock() {
     return hw_backend->seed_clock();
 }
 
-void hw_idle() {
-    if (hw_backend->idle) hw_backend->idle();
+void hw_wait(int32_t ms, bool wake_on_key) {
+    if (hw_backend->wait) hw_backend->wait(ms, wake_on_key);
 }

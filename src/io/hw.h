@@ -4,16 +4,33 @@
 
 #include <cstdint>
 
+// The cursor keys, which back ends report with codes of their own above the 1-255 of other keys. Only
+// the turn prompt's move-key wait sees them (as 8, 2, 4, 6, 7, 1, 9, 3); every other wait takes them
+// as extended keys.
+enum {
+    HW_KEY_UP = 256,
+    HW_KEY_DOWN,
+    HW_KEY_LEFT,
+    HW_KEY_RIGHT,
+    HW_KEY_HOME,
+    HW_KEY_END,
+    HW_KEY_PGUP,
+    HW_KEY_PGDN,
+};
+
 struct HwBackend {
-    const char *name;
     void (*init)();
     void (*term)();
-    int (*poll_key)();                                      // key code 1-255, or 0
+    int (*poll_key)();                                      // key code 1-255, a HW_KEY_ cursor key, or 0
     int32_t (*clock)();                                     // milliseconds, in steps of 10
     void (*draw_cell)(int x, int y, int colour, int glyph); // colour 0-7, glyph 0-255
     void (*fatal)(int line, const char *module);            // must not return
     uint32_t (*seed_clock)();                               // the clock that seeds new worlds
-    void (*idle)();                                         // called between polls that found no key
+    // Gives up the processor between polls: returns after at most ms milliseconds (ms < 0: no limit,
+    // only with wake_on_key), at once when a stop has been asked for, and with wake_on_key as soon as
+    // a key is waiting. May return sooner; null returns at once. Only the processor time it saves may
+    // differ between back ends: what the polls and clock readings give is theirs alone.
+    void (*wait)(int32_t ms, bool wake_on_key);
 };
 
 // Chooses the back end; done once, before io_init.
@@ -34,7 +51,7 @@ int32_t hw_clock();
 void hw_draw_cell(int x, int y, int colour, int glyph);
 [[noreturn]] void hw_fatal(int line, const char *module);
 uint32_t hw_seed_clock();
-void hw_idle();
+void hw_wait(int32_t ms, bool wake_on_key);
 
 // For the back ends that face a player (window, terminal).
 // The time of day in milliseconds, low 32 bits: differs from run to run and grows while the game runs.

@@ -26,10 +26,9 @@ int terminal_key() {
     return 'T';
 }
 
-const HwBackend WINDOW = {"window", window_init, nullptr, window_key, nullptr,
-                          nullptr,  nullptr,     nullptr, nullptr};
-const HwBackend TERMINAL = {"terminal", terminal_init, nullptr, terminal_key, nullptr,
-                            nullptr,    nullptr,       nullptr, nullptr};
+const HwBackend WINDOW = {window_init, nullptr, window_key, nullptr, nullptr, nullptr, nullptr, nullptr};
+const HwBackend TERMINAL = {terminal_init, nullptr, terminal_key, nullptr,
+                            nullptr,       nullptr, nullptr,      nullptr};
 
 // Puts back the back end that the other tests run on.
 class HwFallback : public ::testing::Test {

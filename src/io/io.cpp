@@ -26,8 +26,10 @@ void io_term() {
     hw_term();
 }
 
+// Cursor keys are extended keys everywhere but at the turn prompt.
 int io_poll_key() {
-    return hw_poll_key();
+    int key = hw_poll_key();
+    return key > 255 ? 0 : key;
 }
 
 int32_t io_clock() {
@@ -86,14 +88,40 @@ int io_get_key() {
     for (;;) {
         int key = io_poll_key();
         if (key != 0) return key;
-        hw_idle();
+        hw_wait(-1, true);
     }
 }
 
-// True once the clock has reached the deadline; correct across the wrap of the count.
-static bool io_clock_reached(int32_t deadline) {
-    uint32_t difference = static_cast<uint32_t>(io_clock()) - static_cast<uint32_t>(deadline);
-    return static_cast<int32_t>(difference) >= 0;
+// The move each cursor key stands for, as the digit of the numeric pad.
+static int io_move_digit(int key) {
+    switch (key) {
+    case HW_KEY_UP: return '8';
+    case HW_KEY_DOWN: return '2';
+    case HW_KEY_LEFT: return '4';
+    case HW_KEY_RIGHT: return '6';
+    case HW_KEY_HOME: return '7';
+    case HW_KEY_END: return '1';
+    case HW_KEY_PGUP: return '9';
+    case HW_KEY_PGDN: return '3';
+    default: return key > 255 ? 0 : key;
+    }
+}
+
+int io_get_move_key() {
+    io_discard_keys();
+    for (;;) {
+        int key = io_move_digit(hw_poll_key());
+        if (key != 0) return key;
+        hw_wait(-1, true);
+    }
+}
+
+// True once the clock has reached the deadline, correct across the wrap of the count; *left is then
+// what remains of the wait, from the same reading.
+static bool io_clock_reached(int32_t deadline, int32_t *left) {
+    uint32_t now = static_cast<uint32_t>(io_clock());
+    *left = static_cast<int32_t>(static_cast<uint32_t>(deadline) - now);
+    return static_cast<int32_t>(now - static_cast<uint32_t>(deadline)) >= 0;
 }
 
 int io_wait_key(int ms) {
@@ -101,10 +129,11 @@ int io_wait_key(int ms) {
     io_discard_keys();
     int32_t deadline = static_cast<int32_t>(static_cast<uint32_t>(io_clock()) + static_cast<uint32_t>(ms));
     for (;;) {
-        if (io_clock_reached(deadline)) return 0;
+        int32_t left = 0;
+        if (io_clock_reached(deadline, &left)) return 0;
         int key = io_poll_key();
         if (key != 0) return key;
-        hw_idle();
+        hw_wait(left, true);
     }
 }
 
@@ -112,8 +141,8 @@ void io_fatal(int line, const char *module) {
     hw_fatal(line, module);
 }
 
-void io_idle() {
-    hw_idle();
+void io_idle(int32_t ms) {
+    hw_wait(ms, false);
 }
 
 void io_reset_grids() {

@@ -31,11 +31,14 @@ void io_clear_area(int x1, int y1, int x2, int y2);
 void io_clear_screen();
 void io_write(int x, int y, int colour, const char *text);
 int io_get_key();
+// The turn prompt's wait: as io_get_key, but a cursor key gives the digit of the move it stands for.
+int io_get_move_key();
 int io_wait_key(int ms);
 [[noreturn]] void io_fatal(int line, const char *module);
 
-// Gives up the processor briefly; called between clock readings by waits that poll.
-void io_idle();
+// Gives up the processor for at most ms milliseconds, whatever keys come; called between clock
+// readings by waits that poll the clock alone.
+void io_idle(int32_t ms);
 
 // Back to the state before io_init: empty grids. For tests that run several games in one process.
 void io_reset_grids();

@@ -156,12 +156,12 @@ static void alleg_draw_cell(int x, int y, int colour, int glyph) {
 
 // Between polls that found no key: a prompt then costs little processor time. Two milliseconds keep a
 // key and the end of a timed wait well inside one 10 ms clock step.
-static void alleg_idle() {
+static void alleg_wait(int32_t, bool) {
     rest(2);
     alleg_check_stop();
 }
 
 const HwBackend ALLEGRO_BACKEND = {
-    "allegro",       alleg_init,  alleg_term,         alleg_poll_key, alleg_clock,
-    alleg_draw_cell, alleg_fatal, hw_wall_clock_seed, alleg_idle,
+    alleg_init,      alleg_term,  alleg_poll_key,     alleg_clock,
+    alleg_draw_cell, alleg_fatal, hw_wall_clock_seed, alleg_wait,
 };

@@ -84,7 +84,7 @@ int headless_poll_key() {
     if (next_token >= script.size()) headless_script_ended();
     const Token &token = script[next_token++];
     switch (token.kind) {
-    case TOKEN_KEY: return std::toupper(token.code);
+    case TOKEN_KEY: return token.code > 255 ? token.code : std::toupper(token.code);
     case TOKEN_EXT: return 0;
     case TOKEN_TIMEOUT: ms_clock += TIMEOUT_JUMP_MS; return 0;
     }
@@ -117,7 +117,11 @@ bool parse_token(const std::string &word, Token *token) {
     static const struct {
         const char *name;
         int code;
-    } named[] = {{"SPACE", 32}, {"ENTER", 13}, {"BACKSPACE", 8}, {"ESC", 27}, {"HASH", 35}};
+    } named[] = {{"SPACE", 32},         {"ENTER", 13},         {"BACKSPACE", 8},
+                 {"ESC", 27},           {"HASH", 35},          {"UP", HW_KEY_UP},
+                 {"DOWN", HW_KEY_DOWN}, {"LEFT", HW_KEY_LEFT}, {"RIGHT", HW_KEY_RIGHT},
+                 {"HOME", HW_KEY_HOME}, {"END", HW_KEY_END},   {"PGUP", HW_KEY_PGUP},
+                 {"PGDN", HW_KEY_PGDN}};
     if (word.size() == 1) {
         unsigned char c = static_cast<unsigned char>(word[0]);
         if (c < 33 || c > 126 || c == '#') return false;
@@ -143,7 +147,7 @@ bool parse_token(const std::string &word, Token *token) {
 } // namespace
 
 const HwBackend HEADLESS_BACKEND = {
-    "headless",         headless_init,      headless_term,       headless_poll_key, headless_clock,
+    headless_init,      headless_term,      headless_poll_key,   headless_clock,
     headless_draw_cell, hw_report_and_exit, headless_seed_clock, nullptr,
 };
 

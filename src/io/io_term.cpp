@@ -275,7 +275,7 @@ void term_draw_cell(int x, int y, int colour, int glyph) {
 }
 
 // Between polls that found no key: a prompt then costs little processor time.
-void term_idle() {
+void term_wait(int32_t, bool) {
     term_sleep_ms(1);
     term_check_stop();
 }
@@ -283,6 +283,6 @@ void term_idle() {
 } // namespace
 
 const HwBackend TERMINAL_BACKEND = {
-    "terminal",     term_init,  term_term,          term_poll_key, term_clock,
-    term_draw_cell, term_fatal, hw_wall_clock_seed, term_idle,
+    term_init,      term_term,  term_poll_key,      term_clock,
+    term_draw_cell, term_fatal, hw_wall_clock_seed, term_wait,
 };

@@ -393,7 +393,7 @@ uint32_t soak_seed_clock() {
 } // namespace
 
 const HwBackend SOAK_BACKEND = {
-    "soak",         soak_init,          soak_term,       soak_poll_key, soak_clock,
+    soak_init,      soak_term,          soak_poll_key,   soak_clock,
     soak_draw_cell, hw_report_and_exit, soak_seed_clock, nullptr,
 };
 
