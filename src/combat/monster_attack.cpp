@@ -20,7 +20,7 @@ static const StrikeRow STRIKE_TABLE[10] = {
 };
 
 void monster_attack(GameRecord *record) {
-    MONSTER_CHECK(record);
+    IO_CHECK(record, "monster");
     MonsterRecord *monster = &record->monster;
     player_message("The Creature attacks...", 150);
     bool bolt = false;
@@ -41,7 +41,7 @@ static void monster_last_energy(GameRecord *record) {
 }
 
 void monster_strike(GameRecord *record) {
-    MONSTER_CHECK(record);
+    IO_CHECK(record, "monster");
     MonsterRecord *monster = &record->monster;
     monster->strength = monster_clamp((int64_t)monster->strength - 1);
     if (monster->strength <= 0) {
@@ -68,7 +68,7 @@ void monster_strike(GameRecord *record) {
 }
 
 void monster_bolt(GameRecord *record) {
-    MONSTER_CHECK(record);
+    IO_CHECK(record, "monster");
     MonsterRecord *monster = &record->monster;
     player_message("Hurling a lightning bolt at you !", 150);
 

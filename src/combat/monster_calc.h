@@ -1,15 +1,9 @@
-// What the fight's files share: the contract check, safe conversions of the damage, the damage messages.
+// What the fight's files share: safe conversions of the damage, the damage messages.
 #pragma once
 
 #include <cstdint>
 
 #include "io/io.h"
-
-// A broken contract of the fight (a null record, a key it does not know) ends the program.
-#define MONSTER_CHECK(condition)                                                                             \
-    do {                                                                                                     \
-        if (!(condition)) io_fatal(__LINE__, "monster");                                                     \
-    } while (0)
 
 // Whole part of v, truncated toward zero and held to the int range (a loaded record may hold
 // extreme values); NaN counts as 0.

@@ -16,7 +16,7 @@ struct StrikeKey {
 static const StrikeKey STRIKE_KEYS[] = {{'H', 5, 2}, {'B', 7, 1}, {'L', 9, 0.3}};
 
 void player_turn(GameRecord *record) {
-    MONSTER_CHECK(record);
+    IO_CHECK(record, "monster");
     player_message("**** Strike Quickly ****", 0);
     int key = io_wait_key(1500);
     if (key == 0)
@@ -35,7 +35,7 @@ static const StrikeKey *player_strike_key(int key) {
 
 void player_strike(GameRecord *record, int key) {
     const StrikeKey *aim = player_strike_key(key);
-    MONSTER_CHECK(record && aim);
+    IO_CHECK(record && aim, "monster");
     MonsterRecord *monster = &record->monster;
 
     // A monster without strength can only be fought with spells.

@@ -12,7 +12,7 @@ enum { MESSAGE_ROW = 24, MESSAGE_COLOUR = COLOUR_YELLOW, MESSAGE_WIDTH = 40, DEL
 enum { DELAY_MAX_UNITS = 400000000 };
 
 void player_message(const char *text, int n) {
-    if (!text) io_fatal(__LINE__, "player");
+    IO_CHECK(text, "player");
     // "%-40s" pads but never cuts: an overlong text goes to io_write whole, which refuses it.
     if (std::strlen(text) >= MESSAGE_WIDTH) {
         io_write(0, MESSAGE_ROW, MESSAGE_COLOUR, text);

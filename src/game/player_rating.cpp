@@ -6,7 +6,7 @@
 #include "io/io.h"
 
 void player_show_rating(GameRecord *record) {
-    if (!record) io_fatal(__LINE__, "player");
+    IO_CHECK(record, "player");
     // turns + 1 is taken as a real so that the largest turn count cannot overflow.
     double rating = std::pow((record->treasure / 3.0 + record->experience) * 0.067, 0.5) +
                     std::log(record->experience / std::pow(static_cast<double>(record->turns) + 1.0, 1.5));

@@ -6,7 +6,7 @@
 enum { FRAME_RIGHT = 39, FRAME_BOTTOM = 17 };
 
 void player_redraw(GameRecord *record) {
-    if (!record) io_fatal(__LINE__, "player");
+    IO_CHECK(record, "player");
     io_clear_screen();
     player_show_status(record);
     class_message(MSG_DRAW, record, nullptr);

@@ -50,7 +50,7 @@ static bool slot_save(const char *name, const GameRecord *record) {
 }
 
 int player_save_slot(GameRecord *record) {
-    if (!record) io_fatal(__LINE__, "player");
+    IO_CHECK(record, "player");
     if (slot_save(player_slot_name(), record)) return 1;
     player_message("The game could not be saved", SLOT_MESSAGE_DELAY);
     return 0;
@@ -79,7 +79,7 @@ static SlotRead slot_read(const char *name, unsigned char *buffer) {
 }
 
 int player_load(GameRecord *record) {
-    if (!record) io_fatal(__LINE__, "player");
+    IO_CHECK(record, "player");
     for (;;) {
         io_clear_screen();
         write_centred(14, COLOUR_CYAN, "Do you want to Load a game ?");

@@ -36,6 +36,13 @@ int io_get_move_key();
 int io_wait_key(int ms);
 [[noreturn]] void io_fatal(int line, const char *module);
 
+// A broken contract (a null pointer, a value out of range, a message no scene answers) ends the program
+// with "Error at LINE of MODULE.": each module passes its own name.
+#define IO_CHECK(condition, module)                                                                          \
+    do {                                                                                                     \
+        if (!(condition)) io_fatal(__LINE__, module);                                                        \
+    } while (0)
+
 // Gives up the processor for at most ms milliseconds, whatever keys come; called between clock
 // readings by waits that poll the clock alone.
 void io_idle(int32_t ms);

@@ -33,7 +33,7 @@ static void treasure_stone(GameRecord *record, int32_t before) {
 }
 
 void building_treasure(GameRecord *record) {
-    if (!record) io_fatal(__LINE__, "building");
+    IO_CHECK(record, "building");
     SceneEntry *entry = record_scene(record);
     int32_t before = record->treasure;
     int level = record->area_level;
