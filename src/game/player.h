@@ -4,7 +4,7 @@
 
 #include "game/record.h"
 
-// Message line (row 24); delays in units of 5 ms.
+// Message line (SCREEN_MESSAGE_ROW); delays in units of 5 ms.
 void player_message(const char *text, int n);
 void player_delay(int n);
 

@@ -87,6 +87,14 @@ int io_get_key() {
     }
 }
 
+int io_get_key_from(const char *keys) {
+    IO_CHECK(keys != nullptr, "io");
+    for (;;) {
+        int key = io_get_key();
+        if (key > 0 && key <= 255 && std::strchr(keys, key)) return key;
+    }
+}
+
 // The move each cursor key stands for, as the digit of the numeric pad.
 static int io_move_digit(int key) {
     switch (key) {

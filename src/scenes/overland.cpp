@@ -58,11 +58,7 @@ static void overland_castle(GameRecord *record) {
     record->stamina = 150;
     player_show_status(record);
     player_message("Wilt thou leave the durnak ? (Y/N)", 0);
-    int key;
-    do {
-        key = io_get_key();
-    } while (key != 'Y' && key != 'N');
-    if (key == 'Y') {
+    if (io_get_key_from("YN") == 'Y') {
         // A save that failed keeps the game going: the player may rest and try again.
         if (player_save_slot(record)) record->game_over = 1;
         return;

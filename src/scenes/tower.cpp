@@ -89,11 +89,7 @@ static void stairs_down(GameRecord *record) {
 void building_stairs(GameRecord *record) {
     IO_CHECK(record, "building");
     player_message("A stairway.... up or down ?", 0);
-    int key;
-    do {
-        key = io_get_key();
-    } while (key != 'U' && key != 'D');
-    if (key == 'U') {
+    if (io_get_key_from("UD") == 'U') {
         if (record->area_level == TOP_LEVEL)
             player_message("These stairs are blocked", 250);
         else
