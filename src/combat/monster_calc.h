@@ -9,8 +9,5 @@
 // extreme values); NaN counts as 0.
 int32_t monster_whole(long double v);
 
-// v held to the int range: sums and differences of ints are made in 64 bits and brought back here.
-int32_t monster_clamp(int64_t v);
-
 // Shows a damage message: format holds one %.0Lf, filled with d.
 void monster_say_damage(const char *format, long double d, int delay);

@@ -43,7 +43,7 @@ void player_spell(GameRecord *record) {
 
 // Pays a spell's stamina; false when it leaves none.
 static bool spell_pay(GameRecord *record, int cost) {
-    record->stamina = monster_clamp((int64_t)record->stamina - cost);
+    record->stamina = record_clamp((int64_t)record->stamina - cost);
     return record->stamina > 0;
 }
 

@@ -43,7 +43,7 @@ void player_strike(GameRecord *record, int key) {
         player_message("Your sword avails you nought here", 180);
         return;
     }
-    record->stamina = monster_clamp((int64_t)record->stamina - 1);
+    record->stamina = record_clamp((int64_t)record->stamina - 1);
     if (record->stamina <= 0) {
         player_message("You fatally exhaust yourself", 400);
         return;
@@ -63,7 +63,7 @@ void player_strike(GameRecord *record, int key) {
     if (d < 1) d = 0;
     if ((long double)record->combat_str > ((long double)monster->strength - d) * 4)
         record->monster_staggered = 1;
-    monster->strength = monster_clamp((int64_t)monster->strength - monster_whole(d));
+    monster->strength = record_clamp((int64_t)monster->strength - monster_whole(d));
 
     player_message("A Hit ...", 150);
     if (d == 0) {

@@ -46,15 +46,11 @@ static bool slot_save(const char *name, const GameRecord *record) {
     return done;
 }
 
-int player_save_slot(GameRecord *record) {
+int player_save(GameRecord *record) {
     IO_CHECK(record, "player");
     if (slot_save(player_slot_name(), record)) return 1;
     player_message("The game could not be saved", SLOT_MESSAGE_DELAY);
     return 0;
-}
-
-void player_save(GameRecord *record) {
-    player_save_slot(record);
 }
 
 enum SlotRead { SLOT_READ_OK, SLOT_READ_MISSING, SLOT_READ_REFUSED };

@@ -60,7 +60,7 @@ static void overland_castle(GameRecord *record) {
     player_message("Wilt thou leave the durnak ? (Y/N)", 0);
     if (io_get_key_from("YN") == 'Y') {
         // A save that failed keeps the game going: the player may rest and try again.
-        if (player_save_slot(record)) record->game_over = 1;
+        if (player_save(record)) record->game_over = 1;
         return;
     }
     player_message("Thy wounds healed, thy sword sharp", 280);
