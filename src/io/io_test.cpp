@@ -9,13 +9,13 @@
 
 TEST(IoGrid, StoresWholeGlyphCodes) {
     headless_start("");
-    EXPECT_EQ(screen_glyph(3, 4), 0) << "a cell never written reads 0";
-    EXPECT_EQ(screen_colour(3, 4), 0);
+    EXPECT_EQ(Screen::live().glyph(3, 4), 0) << "a cell never written reads 0";
+    EXPECT_EQ(Screen::live().colour(3, 4), 0);
     io_put(3, 4, 2, 481);
-    EXPECT_EQ(screen_glyph(3, 4), 481);
-    EXPECT_EQ(screen_colour(3, 4), 2);
+    EXPECT_EQ(Screen::live().glyph(3, 4), 481);
+    EXPECT_EQ(Screen::live().colour(3, 4), 2);
     io_put(5, 6, 7, 321);
-    EXPECT_EQ(screen_glyph(5, 6), 321);
+    EXPECT_EQ(Screen::live().glyph(5, 6), 321);
     io_get(5, 6, nullptr, nullptr); // checks only
 }
 
@@ -23,22 +23,22 @@ TEST(IoGrid, WriteAndClear) {
     headless_start("");
     const char *forty = "0123456789012345678901234567890123456789";
     io_write(0, 10, 5, forty);
-    EXPECT_EQ(screen_glyph(0, 10), '0');
-    EXPECT_EQ(screen_glyph(39, 10), '9');
-    EXPECT_EQ(screen_colour(39, 10), 5);
+    EXPECT_EQ(Screen::live().glyph(0, 10), '0');
+    EXPECT_EQ(Screen::live().glyph(39, 10), '9');
+    EXPECT_EQ(Screen::live().colour(39, 10), 5);
     io_write(3, 11, 1, "");
-    EXPECT_EQ(screen_glyph(3, 11), 0) << "an empty text draws nothing";
+    EXPECT_EQ(Screen::live().glyph(3, 11), 0) << "an empty text draws nothing";
     io_write(0, 12, 1, "\xe9");
-    EXPECT_EQ(screen_glyph(0, 12), static_cast<signed char>('\xe9'))
+    EXPECT_EQ(Screen::live().glyph(0, 12), static_cast<signed char>('\xe9'))
         << "bytes above 127 are stored as signed chars";
     io_clear_area(5, 10, 5, 10);
-    EXPECT_EQ(screen_glyph(5, 10), 32);
-    EXPECT_EQ(screen_colour(5, 10), 7);
-    EXPECT_EQ(screen_glyph(4, 10), '4');
+    EXPECT_EQ(Screen::live().glyph(5, 10), 32);
+    EXPECT_EQ(Screen::live().colour(5, 10), 7);
+    EXPECT_EQ(Screen::live().glyph(4, 10), '4');
     io_clear_screen();
     for (int x = 0; x < 40; x++)
         for (int y = 0; y < 28; y++)
-            ASSERT_EQ(screen_glyph(x, y), 32);
+            ASSERT_EQ(Screen::live().glyph(x, y), 32);
 }
 
 TEST(IoDeathTest, BrokenContractsEndWithTheErrorLine) {
