@@ -72,11 +72,12 @@ void read_result(std::FILE *file, InProcessRun *run) {
     if (!get_int(file, &has_record)) return;
     run->has_record = has_record != 0;
     if (std::fread(&run->record, sizeof run->record, 1, file) != 1) return;
-    std::vector<std::vector<ScreenCell>> rows(SCREEN_ROWS, std::vector<ScreenCell>(SCREEN_COLS));
-    for (auto &row : rows)
+    for (int y = 0; y < SCREEN_ROWS; y++) {
+        std::vector<ScreenCell> row(SCREEN_COLS);
         for (ScreenCell &cell : row)
             if (!get_int(file, &cell.glyph) || !get_int(file, &cell.colour)) return;
-    run->screen = Screen(std::move(rows));
+        run->screen.add_row(row);
+    }
     int count = 0;
     if (!get_int(file, &count)) return;
     for (int i = 0; i < count; i++) {

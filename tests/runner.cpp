@@ -62,7 +62,6 @@ RunResult GameDir::run(const std::string &script, uint32_t clock, const std::str
     result.err = read_text(file("stderr.txt"));
     result.record = read_file(file("record.bin"));
     std::istringstream screen(read_text(file("screen.txt")));
-    std::vector<std::vector<ScreenCell>> rows;
     std::string line;
     while (std::getline(screen, line)) {
         std::istringstream fields(line);
@@ -72,8 +71,7 @@ RunResult GameDir::run(const std::string &script, uint32_t clock, const std::str
             ScreenCell cell;
             if (std::sscanf(field.c_str(), "%d/%d", &cell.glyph, &cell.colour) == 2) row.push_back(cell);
         }
-        rows.push_back(row);
+        result.screen.add_row(row);
     }
-    result.screen = Screen(std::move(rows));
     return result;
 }

@@ -4,20 +4,37 @@
 #include "io/io.h"
 
 Screen Screen::live() {
-    std::vector<std::vector<ScreenCell>> rows(SCREEN_ROWS, std::vector<ScreenCell>(SCREEN_COLS));
-    for (int y = 0; y < SCREEN_ROWS; y++)
+    Screen screen;
+    screen.rows_ = SCREEN_ROWS;
+    for (int y = 0; y < SCREEN_ROWS; y++) {
+        screen.columns_[y] = SCREEN_COLS;
         for (int x = 0; x < SCREEN_COLS; x++)
-            io_get(x, y, &rows[y][x].colour, &rows[y][x].glyph);
-    return Screen(std::move(rows));
+            io_get(x, y, &screen.cells_[y][x].colour, &screen.cells_[y][x].glyph);
+    }
+    return screen;
 }
 
-int Screen::columns(int y) const {
-    return y >= 0 && y < rows() ? static_cast<int>(cells_[y].size()) : 0;
+void Screen::add_row(const std::vector<ScreenCell> &row) {
+    int y = rows_++;
+    if (y >= SCREEN_ROWS) return;
+    columns_[y] = static_cast<int>(row.size());
+    for (int x = 0; x < columns_[y] && x < SCREEN_COLS; x++)
+        cells_[y][x] = row[static_cast<size_t>(x)];
 }
 
 ScreenCell Screen::at(int x, int y) const {
-    if (x < 0 || x >= columns(y)) return ScreenCell{-1, -1};
+    if (x < 0 || x >= columns(y) || x >= SCREEN_COLS) return ScreenCell{-1, -1};
     return cells_[y][x];
+}
+
+bool Screen::operator==(const Screen &other) const {
+    if (rows_ != other.rows_) return false;
+    for (int y = 0; y < rows_ && y < SCREEN_ROWS; y++) {
+        if (columns_[y] != other.columns_[y]) return false;
+        for (int x = 0; x < columns_[y] && x < SCREEN_COLS; x++)
+            if (cells_[y][x] != other.cells_[y][x]) return false;
+    }
+    return true;
 }
 
 std::string Screen::text(int x, int y, int length) const {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "io/io.h"
@@ -21,13 +20,15 @@ struct ScreenCell {
 class Screen {
   public:
     Screen() = default; // no screen at all: a run that wrote none
-    explicit Screen(std::vector<std::vector<ScreenCell>> rows) : cells_(std::move(rows)) {}
     // The cell grid as it stands now.
     static Screen live();
+    // Adds the next row, as read from a dump. Rows and cells beyond the screen's size are counted
+    // but not kept.
+    void add_row(const std::vector<ScreenCell> &row);
 
-    bool empty() const { return cells_.empty(); }
-    int rows() const { return static_cast<int>(cells_.size()); } // SCREEN_ROWS for a whole screen
-    int columns(int y) const;
+    bool empty() const { return rows_ == 0; }
+    int rows() const { return rows_; } // SCREEN_ROWS for a whole screen
+    int columns(int y) const { return y >= 0 && y < rows_ && y < SCREEN_ROWS ? columns_[y] : 0; }
 
     // A cell off the screen (or missing from a cut dump) reads as glyph -1, colour -1.
     ScreenCell at(int x, int y) const;
@@ -48,8 +49,10 @@ class Screen {
     // The map area, column by column.
     std::vector<ScreenCell> map_area() const;
 
-    bool operator==(const Screen &other) const { return cells_ == other.cells_; }
+    bool operator==(const Screen &other) const;
 
   private:
-    std::vector<std::vector<ScreenCell>> cells_; // [row][column]
+    int rows_ = 0;
+    int columns_[SCREEN_ROWS] = {};
+    ScreenCell cells_[SCREEN_ROWS][SCREEN_COLS];
 };

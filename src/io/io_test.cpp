@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "game/player_test_support.h"
 #include "io/io_headless.h"
 #include "tests/headless_support.h"
@@ -58,6 +61,7 @@ TEST(IoDeathTest, BrokenContractsEndWithTheErrorLine) {
     EXPECT_EXIT((start(), io_write(0, 0, 1, nullptr)), ::testing::ExitedWithCode(1), pattern);
     EXPECT_EXIT((start(), io_wait_key(10000)), ::testing::ExitedWithCode(1), pattern);
     EXPECT_EXIT((start(), io_wait_key(-1)), ::testing::ExitedWithCode(1), pattern);
+    EXPECT_EXIT((start(), io_get_key_from(nullptr)), ::testing::ExitedWithCode(1), pattern);
 }
 
 TEST(IoKeys, LettersArriveUpperCased) {
@@ -77,6 +81,56 @@ TEST(IoKeys, ExtendedKeysNeverEndAWait) {
     EXPECT_EQ(io_get_key(), 'Q');
     headless_start("EXT h");
     EXPECT_EQ(io_wait_key(1500), 'H');
+}
+
+TEST(IoKeys, AKeyPromptTakesOnlyItsOwnKeys) {
+    headless_start("y x 5 SPACE UP EXT TIMEOUT ENTER d");
+    EXPECT_EQ(io_get_key_from("UD"), 'D');
+    EXPECT_EQ(headless_tokens_left(), 0);
+    headless_start("n");
+    EXPECT_EQ(io_get_key_from("YN"), 'N') << "arrives upper-cased like every letter";
+    headless_start("SPACE");
+    EXPECT_EQ(io_get_key_from(" "), ' ');
+}
+
+namespace {
+
+// Codes 128-255 come from real keyboards (accented letters and the like) but no token of the runner
+// stands for them: this back end hands them out itself, after the headless rule of a 0 between keys.
+std::vector<int> raw_keys;
+size_t raw_next = 0;
+bool raw_ready = false;
+
+int raw_poll_key() {
+    if (!raw_ready) {
+        raw_ready = true;
+        return 0;
+    }
+    raw_ready = false;
+    return raw_next < raw_keys.size() ? raw_keys[raw_next++] : HEADLESS_BACKEND.poll_key();
+}
+
+void start_raw(std::vector<int> keys) {
+    static HwBackend raw;
+    headless_start("");
+    raw = HEADLESS_BACKEND;
+    raw.poll_key = raw_poll_key;
+    hw_select(&raw);
+    raw_keys = std::move(keys);
+    raw_next = 0;
+    raw_ready = false;
+}
+
+} // namespace
+
+TEST(IoKeys, CodesAbove127ArriveAsTheyAreAndAnswerNoKeyPrompt) {
+    start_raw({200});
+    EXPECT_EQ(io_get_key(), 200);
+    // A letter's code plus 128 is no letter, whatever a char makes of it.
+    start_raw({'Y' + 128, 'N' + 128, 128, 255, 'N'});
+    EXPECT_EQ(io_get_key_from("YN"), 'N');
+    EXPECT_EQ(raw_next, raw_keys.size());
+    hw_select(&HEADLESS_BACKEND);
 }
 
 TEST(IoKeys, TimedWaitRunsOutOnTheClock) {
