@@ -377,8 +377,8 @@ int32_t soak_clock() {
     return static_cast<int32_t>(now);
 }
 
-void soak_init() {
-    HEADLESS_BACKEND.init();
+bool soak_init(bool may_decline) {
+    return HEADLESS_BACKEND.init(may_decline);
 }
 void soak_term() {
     HEADLESS_BACKEND.term();
