@@ -59,9 +59,18 @@ void alleg_wake() {
     }
 }
 
-// Runs on Allegro's timer thread every 10 ms; the count is its only business.
+// The clock reading at which a timed wait is to end; the tick that reaches it wakes the wait, so that
+// it ends on the clock's own step.
+std::atomic<int32_t> wake_at{0};
+std::atomic<bool> wake_armed{false};
+
+// Runs on Allegro's timer thread every 10 ms: the count, and the end of a timed wait.
 void hw_tick() {
-    ms_count.fetch_add(10, std::memory_order_relaxed);
+    int32_t now = ms_count.fetch_add(10, std::memory_order_relaxed) + 10;
+    if (wake_armed.load() && static_cast<int32_t>(static_cast<uint32_t>(now) - wake_at.load()) >= 0) {
+        wake_armed.store(false);
+        alleg_wake();
+    }
 }
 
 // Runs on Allegro's input thread with the key readkey() would give. F11 and Alt+Enter switch between
@@ -361,12 +370,19 @@ void alleg_draw_cell(int x, int y, int colour, int glyph) {
     scale_dirty_add(&dirty, pixels_draw_cell(x, y, colour, glyph));
 }
 
-// Sleeps on the pipe until a key, a switch, the close button, a signal or the end of the time.
+// Sleeps on the pipe until a key, a switch, the close button, a signal or the tick that ends the time.
 void alleg_wait(int32_t ms, bool wake_on_key) {
     alleg_service();
     if (wake_on_key && alleg_key_waiting()) return;
+    if (ms >= 0) {
+        wake_at.store(
+            static_cast<int32_t>(static_cast<uint32_t>(ms_count.load()) + static_cast<uint32_t>(ms)));
+        wake_armed.store(true);
+    }
     struct pollfd wake = {wake_pipe[0], POLLIN, 0};
-    poll(&wake, 1, ms < 0 || ms > WAIT_SLICE_MS ? WAIT_SLICE_MS : ms);
+    // The tick should wake it first; the time-out is only a safety net.
+    poll(&wake, 1, ms < 0 || ms + 20 > WAIT_SLICE_MS ? WAIT_SLICE_MS : ms + 20);
+    wake_armed.store(false);
     char bytes[64];
     while (read(wake_pipe[0], bytes, sizeof bytes) > 0) {
     }
