@@ -50,11 +50,12 @@ void headless_note_message() {
     std::exit(3);
 }
 
-void headless_init() {
+bool headless_init(bool) {
     std::string prefix = data_dir.empty() ? "" : data_dir + "/";
     pixels_load_data((prefix + "FONT.PCX").c_str(), (prefix + "GRAPHICS.BIN").c_str());
     std::memset(message_row, ' ', sizeof message_row);
     message_row_changed = false;
+    return true;
 }
 
 void headless_term() {}
