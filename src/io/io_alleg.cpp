@@ -11,7 +11,13 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "durnak_icon_xpm.h"
+#include "io/data_dir.h"
 #include "io/pixels.h"
+
+// Allegro's X11 driver gives the window manager this picture as the window's icon; it is read when the
+// window is made, in allegro_init. The library's headers do not declare it.
+extern "C" void *allegro_icon;
 
 static std::atomic<int32_t> ms_count{0};
 
@@ -91,6 +97,7 @@ static void alleg_set_palette() {
 }
 
 static void alleg_init() {
+    allegro_icon = DURNAK_ICON_XPM;
     // Without a display Allegro says nothing about why.
     if (allegro_init() != 0) {
         if (alleg_hand_over()) return;
@@ -100,6 +107,7 @@ static void alleg_init() {
     // Registered after Allegro's own clean-up, so it runs before it.
     alleg_running.store(true);
     std::atexit(alleg_at_exit);
+    set_window_title("The Durnak");
     if (install_timer() != 0) alleg_fail_start(__LINE__, "could not start: the timer could not be installed");
     if (install_int(hw_tick, 10) != 0)
         alleg_fail_start(__LINE__, "could not start: the 10 ms timer could not be started");
@@ -116,7 +124,7 @@ static void alleg_init() {
     set_close_button_callback(alleg_on_close_button);
     alleg_canvas = create_bitmap_ex(8, PIXELS_W, PIXELS_H);
     if (!alleg_canvas) alleg_fail_start(__LINE__, "could not start: no memory for the picture");
-    pixels_load_data("FONT.PCX", "GRAPHICS.BIN");
+    data_dir_load_files();
     alleg_set_palette();
 }
 
