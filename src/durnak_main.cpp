@@ -10,10 +10,8 @@
 #include "io/io_alleg.h"
 #include "io/io_term.h"
 
-// The data directory of an installation, relative to the directory the executable is installed in.
-#ifndef DURNAK_INSTALL_DATA_RELATIVE
-#define DURNAK_INSTALL_DATA_RELATIVE "../share/durnak"
-#endif
+// DURNAK_INSTALL_DATA_RELATIVE, set by the build: the installed data directory relative to the one the
+// executable is installed in.
 
 static const char USAGE_LINE[] = "Usage: durnak [--terminal | --help | --version]\n";
 
