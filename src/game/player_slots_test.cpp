@@ -44,7 +44,7 @@ TEST_F(PlayerSlotsTest, SaveWritesTheRecordBytesAndReplacesAnOldSlot) {
     write_file("DURNAK3.DAT", Bytes(2000, 0x5a));
     write_file("DURNAK3.DAT.tmp", Bytes(5, 1)); // left by a save that was cut short
     headless_start("3");
-    EXPECT_EQ(player_save_slot(&record), 1);
+    EXPECT_EQ(player_save(&record), 1);
     EXPECT_EQ(read_file("DURNAK3.DAT"), record_bytes(record));
     EXPECT_FALSE(exists("DURNAK3.DAT.tmp"));
     EXPECT_FALSE(headless_was_shown("The game could not be saved"));
@@ -119,7 +119,7 @@ TEST_F(PlayerSlotsTest, FailedSaveLeavesTheOldSlotAndSaysSo) {
         c.spoil(&ops);
         slot_file_set_ops(&ops);
         headless_start("5");
-        EXPECT_EQ(player_save_slot(&record), 0) << c.what;
+        EXPECT_EQ(player_save(&record), 0) << c.what;
         EXPECT_EQ(read_file("DURNAK5.DAT"), old_game) << c.what;
         EXPECT_FALSE(exists("DURNAK5.DAT.tmp")) << c.what;
         EXPECT_TRUE(headless_was_shown("The game could not be saved")) << c.what;
@@ -143,7 +143,7 @@ TEST_F(PlayerSlotsTest, ShortWritesAndReadsAreCompleted) {
     ops.read = small_read;
     slot_file_set_ops(&ops);
     headless_start("1 Y 1");
-    EXPECT_EQ(player_save_slot(&record), 1);
+    EXPECT_EQ(player_save(&record), 1);
     EXPECT_EQ(read_file("DURNAK1.DAT"), record_bytes(record));
     GameRecord loaded;
     EXPECT_EQ(player_load(&loaded), 1);

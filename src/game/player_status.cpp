@@ -10,7 +10,7 @@ static void player_show_label(int x, int y, const char *label) {
 }
 
 void player_show_status(GameRecord *record) {
-    if (!record) io_fatal(__LINE__, "player");
+    IO_CHECK(record, "player");
     player_clamp_stats(record);
 
     // Large enough that an overlong text arrives at io_write as overlong, not cut to fit.

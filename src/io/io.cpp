@@ -13,11 +13,6 @@ static bool io_in_range(int value, unsigned limit) {
     return static_cast<unsigned>(value) <= limit;
 }
 
-#define IO_CHECK(condition)                                                                                  \
-    do {                                                                                                     \
-        if (!(condition)) io_fatal(__LINE__, "io");                                                          \
-    } while (0)
-
 void io_init() {
     hw_init();
 }
@@ -37,27 +32,27 @@ int32_t io_clock() {
 }
 
 void io_put(int x, int y, int colour, int glyph) {
-    IO_CHECK(io_in_range(x, 39));
-    IO_CHECK(io_in_range(y, 27));
-    IO_CHECK(io_in_range(colour, 7));
+    IO_CHECK(io_in_range(x, 39), "io");
+    IO_CHECK(io_in_range(y, 27), "io");
+    IO_CHECK(io_in_range(colour, 7), "io");
     hw_draw_cell(x, y, colour & 7, glyph & 255);
     cell_glyph[x][y] = glyph;
     cell_colour[x][y] = colour;
 }
 
 void io_get(int x, int y, int *colour_out, int *glyph_out) {
-    IO_CHECK(io_in_range(x, 39));
-    IO_CHECK(io_in_range(y, 27));
+    IO_CHECK(io_in_range(x, 39), "io");
+    IO_CHECK(io_in_range(y, 27), "io");
     if (colour_out) *colour_out = cell_colour[x][y];
     if (glyph_out) *glyph_out = cell_glyph[x][y];
 }
 
 void io_clear_area(int x1, int y1, int x2, int y2) {
-    IO_CHECK(io_in_range(x1, 39));
-    IO_CHECK(io_in_range(y1, 27));
-    IO_CHECK(io_in_range(x2, 39));
-    IO_CHECK(io_in_range(y2, 27));
-    IO_CHECK(x1 <= x2 && y1 <= y2);
+    IO_CHECK(io_in_range(x1, 39), "io");
+    IO_CHECK(io_in_range(y1, 27), "io");
+    IO_CHECK(io_in_range(x2, 39), "io");
+    IO_CHECK(io_in_range(y2, 27), "io");
+    IO_CHECK(x1 <= x2 && y1 <= y2, "io");
     for (int x = x1; x <= x2; x++)
         for (int y = y1; y <= y2; y++)
             io_put(x, y, COLOUR_WHITE, ' ');
@@ -68,11 +63,11 @@ void io_clear_screen() {
 }
 
 void io_write(int x, int y, int colour, const char *text) {
-    IO_CHECK(io_in_range(x, 39));
-    IO_CHECK(io_in_range(y, 27));
-    IO_CHECK(io_in_range(colour, 7));
-    IO_CHECK(text != nullptr);
-    IO_CHECK(static_cast<size_t>(x) + std::strlen(text) <= SCREEN_COLS);
+    IO_CHECK(io_in_range(x, 39), "io");
+    IO_CHECK(io_in_range(y, 27), "io");
+    IO_CHECK(io_in_range(colour, 7), "io");
+    IO_CHECK(text != nullptr, "io");
+    IO_CHECK(static_cast<size_t>(x) + std::strlen(text) <= SCREEN_COLS, "io");
     for (const char *c = text; *c; c++, x++)
         io_put(x, y, colour, static_cast<signed char>(*c));
 }
@@ -89,6 +84,14 @@ int io_get_key() {
         int key = io_poll_key();
         if (key != 0) return key;
         hw_wait(-1, true);
+    }
+}
+
+int io_get_key_from(const char *keys) {
+    IO_CHECK(keys != nullptr, "io");
+    for (;;) {
+        int key = io_get_key();
+        if (key > 0 && key <= 255 && std::strchr(keys, key)) return key;
     }
 }
 
@@ -125,7 +128,7 @@ static bool io_clock_reached(int32_t deadline, int32_t *left) {
 }
 
 int io_wait_key(int ms) {
-    IO_CHECK(io_in_range(ms, 9999));
+    IO_CHECK(io_in_range(ms, 9999), "io");
     io_discard_keys();
     int32_t deadline = static_cast<int32_t>(static_cast<uint32_t>(io_clock()) + static_cast<uint32_t>(ms));
     for (;;) {

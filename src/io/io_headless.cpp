@@ -33,7 +33,7 @@ char message_row[SCREEN_COLS];
 bool message_row_changed = false;
 std::vector<std::string> messages;
 
-enum { MESSAGE_ROW = 24, TIMEOUT_JUMP_MS = 10000 };
+enum { TIMEOUT_JUMP_MS = 10000 };
 
 void headless_note_message() {
     if (!message_row_changed) return;
@@ -99,7 +99,7 @@ int32_t headless_clock() {
 }
 
 void headless_draw_cell(int x, int y, int colour, int glyph) {
-    if (y == MESSAGE_ROW) {
+    if (y == SCREEN_MESSAGE_ROW) {
         char shown = io_is_text_glyph(glyph) ? static_cast<char>(glyph) : ' ';
         if (message_row[x] != shown) {
             message_row[x] = shown;

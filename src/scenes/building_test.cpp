@@ -40,7 +40,7 @@ bool is_wall(int x, int y) {
 int treasure_count() {
     int count = 0;
     for (int x = 0; x < SCREEN_COLS; x++)
-        for (int y = 0; y <= 17; y++)
+        for (int y = 0; y < SCREEN_MAP_ROWS; y++)
             count += cell_at(x, y).glyph == TILE_TREASURE;
     return count;
 }
@@ -91,7 +91,7 @@ TEST_F(BuildingTest, WorkedExampleFloorPlan) {
             EXPECT_TRUE(got == want) << "(" << x << ", " << y << "): " << got.glyph << "/" << got.colour;
         }
     // Nothing outside the rectangle; no treasure below level 4, though its chance is still drawn.
-    for (int y = 0; y <= 17; y++)
+    for (int y = 0; y < SCREEN_MAP_ROWS; y++)
         for (int x = 23; x < SCREEN_COLS; x++)
             EXPECT_TRUE(cell_at(x, y) == plan_cell('.')) << x << "," << y;
     uint64_t reached = rng_state(); // before state_after reseeds
@@ -246,7 +246,7 @@ TEST_F(BuildingTest, PlanStaysWhileTreasureMovesWithTheClock) {
             layouts.insert(map_area());
             // Treasure lies only on squares the plan leaves blank, inside the rectangle.
             for (int x = 0; x < SCREEN_COLS; x++)
-                for (int y = 0; y <= 17; y++)
+                for (int y = 0; y < SCREEN_MAP_ROWS; y++)
                     if (cell_at(x, y).glyph == TILE_TREASURE) {
                         EXPECT_EQ(cell_at(x, y).colour, COLOUR_WHITE);
                         EXPECT_TRUE(x >= 3 && x <= 21 && y >= 1 && y <= 15) << x << "," << y;

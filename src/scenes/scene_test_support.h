@@ -56,11 +56,11 @@ inline Cell cell_at(int x, int y) {
     return cell;
 }
 
-// The map area, rows 0-17, column by column.
+// The map area, column by column.
 inline std::vector<Cell> map_area() {
     std::vector<Cell> cells;
     for (int x = 0; x < SCREEN_COLS; x++)
-        for (int y = 0; y <= 17; y++)
+        for (int y = 0; y < SCREEN_MAP_ROWS; y++)
             cells.push_back(cell_at(x, y));
     return cells;
 }
