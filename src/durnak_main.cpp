@@ -10,9 +10,6 @@
 #include "io/io_alleg.h"
 #include "io/io_term.h"
 
-// DURNAK_INSTALL_DATA_RELATIVE, set by the build: the installed data directory relative to the one the
-// executable is installed in.
-
 static const char USAGE_LINE[] = "Usage: durnak [--terminal | --help | --version]\n";
 
 static void print_help() {
@@ -53,6 +50,7 @@ int main(int argc, char **argv) {
         terminal_only = true;
     }
 
+    // The build says where the installed data directory is from the executable's own directory.
     data_dir_use(data_dir_find(data_dir_candidates(data_dir_of_executable(), DURNAK_INSTALL_DATA_RELATIVE)));
 
     // The one place where the back end is chosen.

@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
-// The candidates in order: the current directory (""), the install's data directory given relative to
-// the executable's directory, then the executable's directory itself. The first that holds either file
-// supplies both, so that a broken file there is reported rather than passed over; "" when none does,
-// and the game then reports the files missing as it always did.
-std::string data_dir_find(const std::vector<std::string> &candidates);
+// The directories to look in, in order: the current directory (""), the installation's data directory
+// (install_relative to the executable's directory), then the executable's directory itself (a build
+// tree); only the first without the executable's directory.
 std::vector<std::string> data_dir_candidates(const std::string &executable_dir, const char *install_relative);
+// The first candidate that holds either file, which then supplies both, so that a broken file there is
+// reported rather than passed over; "" when none does, and the game then reports the files missing as
+// it always did.
+std::string data_dir_find(const std::vector<std::string> &candidates);
 
 // The directory of the running executable (through /proc/self/exe), or "" when it cannot be known.
 std::string data_dir_of_executable();

@@ -15,6 +15,7 @@
 
 #include "io/data_dir.h"
 #include "io/io.h"
+#include "io/pixels.h"
 #include "io/term_symbols.h"
 
 namespace {
