@@ -71,7 +71,7 @@ out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $ou
 out=$(appstreamcli validate --no-net "$stage/usr/share/metainfo/example.durnak.Durnak.metainfo.xml" 2>&1) ||
     fail "appstreamcli validate: $out"
 for page in durnak durnak-headless; do
-    out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$stage/usr/share/man/man6/$page.6" 2>&1 >/dev/null)
+    out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings=w -l "$stage/usr/share/man/man6/$page.6" 2>&1 >/dev/null)
     [ -z "$out" ] || fail "man -l $page.6 warns: $out"
 done
 
