@@ -13,7 +13,7 @@
 static GameRecord game_record;
 static const GameRecord *live_record = nullptr;
 
-static const char *const VERSION_TEXT = "1.0 (04-Dec-01)";
+const char *const GAME_VERSION_LINE = "The Durnak 1.0 (04-Dec-01)";
 
 const GameRecord *game_live_record() {
     return live_record;
@@ -147,7 +147,7 @@ int game_main() {
     turn_loop(record);
 
     io_term();
-    std::printf("The Durnak %s\n", VERSION_TEXT);
+    std::printf("%s\n", GAME_VERSION_LINE);
     std::printf("A game of the woods, swamps, buildings and monsters of the durnak.\n");
     std::printf("Thank you for playing.\n");
     std::fflush(stdout);
