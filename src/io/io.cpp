@@ -4,10 +4,21 @@
 #include <cstring>
 
 #include "io/hw.h"
+#include "io/pixels.h"
 
-// [column][row]: the scene logic reads squares back from these, so they hold whole glyph codes.
-static int cell_glyph[SCREEN_COLS][SCREEN_ROWS];
-static int cell_colour[SCREEN_COLS][SCREEN_ROWS];
+// The scene logic reads squares back from these, so they hold whole glyph codes.
+static int cell_glyph[SCREEN_ROWS][SCREEN_COLS];
+static int cell_colour[SCREEN_ROWS][SCREEN_COLS];
+
+// What the back end was last given for each cell, and whether what it then drew still stands: a cell
+// written with what it already shows is not drawn again. Text ink may reach into the neighbours, so a
+// drawing that changes pixels of another cell's glyph or ink makes that cell stand no longer.
+struct DrawnCell {
+    uint8_t glyph, colour;
+    bool stands;
+    int8_t reach_left, reach_right; // cells the ink reaches beyond its own
+};
+static DrawnCell drawn[SCREEN_ROWS][SCREEN_COLS];
 
 static bool io_in_range(int value, unsigned limit) {
     return static_cast<unsigned>(value) <= limit;
@@ -18,8 +29,15 @@ static bool io_in_range(int value, unsigned limit) {
         if (!(condition)) io_fatal(__LINE__, "io");                                                          \
     } while (0)
 
+void io_forget_drawn() {
+    for (auto &row : drawn)
+        for (DrawnCell &cell : row)
+            cell.stands = false;
+}
+
 void io_init() {
     hw_init();
+    io_forget_drawn();
 }
 
 void io_term() {
@@ -36,20 +54,40 @@ int32_t io_clock() {
     return hw_clock();
 }
 
+// Hands the cell to the back end unless it already shows just that.
+static void io_draw(int x, int y, int colour, int glyph) {
+    DrawnCell &cell = drawn[y][x];
+    if (cell.stands && cell.glyph == glyph && cell.colour == colour) return;
+    hw_draw_cell(x, y, colour, glyph);
+    int left = 0, right = 0;
+    pixels_glyph_reach(glyph, &left, &right);
+    cell = {static_cast<uint8_t>(glyph), static_cast<uint8_t>(colour), true, static_cast<int8_t>(left),
+            static_cast<int8_t>(right)};
+    int from = x - left, to = x + right, widest = pixels_widest_reach();
+    for (int n = from - widest < 0 ? 0 : from - widest; n <= to + widest && n < SCREEN_COLS; n++) {
+        DrawnCell &other = drawn[y][n];
+        if (n != x && n - other.reach_left <= to && n + other.reach_right >= from) other.stands = false;
+    }
+}
+
+static void io_put_checked(int x, int y, int colour, int glyph) {
+    io_draw(x, y, colour & 7, glyph & 255);
+    cell_glyph[y][x] = glyph;
+    cell_colour[y][x] = colour;
+}
+
 void io_put(int x, int y, int colour, int glyph) {
     IO_CHECK(io_in_range(x, 39));
     IO_CHECK(io_in_range(y, 27));
     IO_CHECK(io_in_range(colour, 7));
-    hw_draw_cell(x, y, colour & 7, glyph & 255);
-    cell_glyph[x][y] = glyph;
-    cell_colour[x][y] = colour;
+    io_put_checked(x, y, colour, glyph);
 }
 
 void io_get(int x, int y, int *colour_out, int *glyph_out) {
     IO_CHECK(io_in_range(x, 39));
     IO_CHECK(io_in_range(y, 27));
-    if (colour_out) *colour_out = cell_colour[x][y];
-    if (glyph_out) *glyph_out = cell_glyph[x][y];
+    if (colour_out) *colour_out = cell_colour[y][x];
+    if (glyph_out) *glyph_out = cell_glyph[y][x];
 }
 
 void io_clear_area(int x1, int y1, int x2, int y2) {
@@ -60,7 +98,7 @@ void io_clear_area(int x1, int y1, int x2, int y2) {
     IO_CHECK(x1 <= x2 && y1 <= y2);
     for (int x = x1; x <= x2; x++)
         for (int y = y1; y <= y2; y++)
-            io_put(x, y, COLOUR_WHITE, ' ');
+            io_put_checked(x, y, COLOUR_WHITE, ' ');
 }
 
 void io_clear_screen() {
@@ -74,7 +112,7 @@ void io_write(int x, int y, int colour, const char *text) {
     IO_CHECK(text != nullptr);
     IO_CHECK(static_cast<size_t>(x) + std::strlen(text) <= SCREEN_COLS);
     for (const char *c = text; *c; c++, x++)
-        io_put(x, y, colour, static_cast<signed char>(*c));
+        io_put_checked(x, y, colour, static_cast<signed char>(*c));
 }
 
 // Keys typed before a prompt do not answer it.
@@ -148,4 +186,5 @@ void io_idle(int32_t ms) {
 void io_reset_grids() {
     std::memset(cell_glyph, 0, sizeof cell_glyph);
     std::memset(cell_colour, 0, sizeof cell_colour);
+    io_forget_drawn();
 }

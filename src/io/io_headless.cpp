@@ -213,6 +213,8 @@ void headless_set_token_source(HeadlessTokenSource source) {
 }
 
 void headless_set_pixels(bool on) {
+    // A picture not drawn so far has to be drawn whole from now on.
+    if (on && !draw_pixels) io_forget_drawn();
     draw_pixels = on;
 }
 
