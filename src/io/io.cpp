@@ -13,12 +13,13 @@ static int cell_colour[SCREEN_ROWS][SCREEN_COLS];
 // What the back end was last given for each cell, and whether what it then drew still stands: a cell
 // written with what it already shows is not drawn again. Text ink may reach into the neighbours, so a
 // drawing that changes pixels of another cell's glyph or ink makes that cell stand no longer.
-struct DrawnCell {
-    uint8_t glyph, colour;
-    bool stands;
-    int8_t reach_left, reach_right; // cells the ink reaches beyond its own
-};
-static DrawnCell drawn[SCREEN_ROWS][SCREEN_COLS];
+enum { SHOWN_STANDS = 1 << 11 }; // beside the glyph (bits 0-7) and the colour (bits 8-10)
+static uint16_t shown[SCREEN_ROWS][SCREEN_COLS];
+static int8_t reach_left[SCREEN_ROWS][SCREEN_COLS], reach_right[SCREEN_ROWS][SCREEN_COLS]; // in cells
+
+// Moves on whenever anything of a row changes: a row whose count is that of its last clearing is blank.
+static uint64_t row_version[SCREEN_ROWS];       // never wraps in practice, so never meets an old count
+static uint64_t row_blank_version[SCREEN_ROWS]; // its count at the last clearing, plus one: 0 is never
 
 static bool io_in_range(int value, unsigned limit) {
     return static_cast<unsigned>(value) <= limit;
@@ -30,9 +31,16 @@ static bool io_in_range(int value, unsigned limit) {
     } while (0)
 
 void io_forget_drawn() {
-    for (auto &row : drawn)
-        for (DrawnCell &cell : row)
-            cell.stands = false;
+    for (auto &row : shown)
+        for (uint16_t &cell : row)
+            cell &= ~SHOWN_STANDS;
+    for (uint64_t &version : row_version)
+        version++;
+}
+
+uint64_t io_row_version(int y) {
+    IO_CHECK(io_in_range(y, 27));
+    return row_version[y];
 }
 
 void io_init() {
@@ -54,26 +62,33 @@ int32_t io_clock() {
     return hw_clock();
 }
 
-// Hands the cell to the back end unless it already shows just that.
+// The drawing of a cell that does not show what it is given.
 static void io_draw(int x, int y, int colour, int glyph) {
-    DrawnCell &cell = drawn[y][x];
-    if (cell.stands && cell.glyph == glyph && cell.colour == colour) return;
     hw_draw_cell(x, y, colour, glyph);
     int left = 0, right = 0;
-    pixels_glyph_reach(glyph, &left, &right);
-    cell = {static_cast<uint8_t>(glyph), static_cast<uint8_t>(colour), true, static_cast<int8_t>(left),
-            static_cast<int8_t>(right)};
+    if (io_is_text_glyph(glyph)) pixels_glyph_reach(glyph, &left, &right);
+    shown[y][x] = static_cast<uint16_t>(glyph | colour << 8 | SHOWN_STANDS);
+    reach_left[y][x] = static_cast<int8_t>(left);
+    reach_right[y][x] = static_cast<int8_t>(right);
     int from = x - left, to = x + right, widest = pixels_widest_reach();
-    for (int n = from - widest < 0 ? 0 : from - widest; n <= to + widest && n < SCREEN_COLS; n++) {
-        DrawnCell &other = drawn[y][n];
-        if (n != x && n - other.reach_left <= to && n + other.reach_right >= from) other.stands = false;
-    }
+    for (int n = from - widest < 0 ? 0 : from - widest; n <= to + widest && n < SCREEN_COLS; n++)
+        if (n != x && n - reach_left[y][n] <= to && n + reach_right[y][n] >= from)
+            shown[y][n] &= ~SHOWN_STANDS;
 }
 
-static void io_put_checked(int x, int y, int colour, int glyph) {
-    io_draw(x, y, colour & 7, glyph & 255);
-    cell_glyph[y][x] = glyph;
-    cell_colour[y][x] = colour;
+static inline void io_put_checked(int x, int y, int colour, int glyph) {
+    int drawn = (glyph & 255) | (colour & 7) << 8;
+    bool changed = false;
+    if (shown[y][x] != (drawn | SHOWN_STANDS)) {
+        io_draw(x, y, colour & 7, glyph & 255);
+        changed = true;
+    }
+    if (cell_glyph[y][x] != glyph || cell_colour[y][x] != colour) {
+        cell_glyph[y][x] = glyph;
+        cell_colour[y][x] = colour;
+        changed = true;
+    }
+    if (changed) row_version[y]++;
 }
 
 void io_put(int x, int y, int colour, int glyph) {
@@ -96,9 +111,16 @@ void io_clear_area(int x1, int y1, int x2, int y2) {
     IO_CHECK(io_in_range(x2, 39));
     IO_CHECK(io_in_range(y2, 27));
     IO_CHECK(x1 <= x2 && y1 <= y2);
+    // Rows still blank since they were last cleared whole need nothing.
+    bool blank[SCREEN_ROWS];
+    for (int y = y1; y <= y2; y++)
+        blank[y] = row_version[y] + 1 == row_blank_version[y];
     for (int x = x1; x <= x2; x++)
         for (int y = y1; y <= y2; y++)
-            io_put_checked(x, y, COLOUR_WHITE, ' ');
+            if (!blank[y]) io_put_checked(x, y, COLOUR_WHITE, ' ');
+    if (x1 == 0 && x2 == SCREEN_COLS - 1)
+        for (int y = y1; y <= y2; y++)
+            row_blank_version[y] = row_version[y] + 1;
 }
 
 void io_clear_screen() {
