@@ -23,6 +23,18 @@ bool get_int(std::FILE *file, int *value) {
     return std::fread(value, sizeof *value, 1, file) == 1;
 }
 
+void put_text(std::FILE *file, const std::string &text) {
+    put_int(file, static_cast<int>(text.size()));
+    std::fwrite(text.data(), 1, text.size(), file);
+}
+
+bool get_text(std::FILE *file, std::string *text) {
+    int size = 0;
+    if (!get_int(file, &size) || size < 0 || size > 4096) return false;
+    text->assign(static_cast<size_t>(size), ' ');
+    return size == 0 || std::fread(&(*text)[0], 1, text->size(), file) == text->size();
+}
+
 // Runs in the child, when the game has ended or its keys have run out.
 void write_result() {
     std::FILE *file = std::fopen(result_path.c_str(), "wb");
@@ -44,9 +56,13 @@ void write_result() {
         put_int(file, note);
     const std::vector<std::string> &messages = headless_messages();
     put_int(file, static_cast<int>(messages.size()));
-    for (const std::string &text : messages) {
-        put_int(file, static_cast<int>(text.size()));
-        std::fwrite(text.data(), 1, text.size(), file);
+    for (const std::string &text : messages)
+        put_text(file, text);
+    std::vector<std::pair<std::string, int>> counts = headless_message_counts();
+    put_int(file, static_cast<int>(counts.size()));
+    for (const auto &[text, count] : counts) {
+        put_text(file, text);
+        put_int(file, count);
     }
     std::fclose(file);
 }
@@ -87,21 +103,24 @@ void read_result(std::FILE *file, InProcessRun *run) {
     }
     if (!get_int(file, &count)) return;
     for (int i = 0; i < count; i++) {
-        int size = 0;
-        if (!get_int(file, &size) || size < 0 || size > 4096) return;
-        std::string text(static_cast<size_t>(size), ' ');
-        if (size > 0 && std::fread(&text[0], 1, text.size(), file) != text.size()) return;
+        std::string text;
+        if (!get_text(file, &text)) return;
         run->messages.push_back(text);
+    }
+    if (!get_int(file, &count)) return;
+    for (int i = 0; i < count; i++) {
+        std::string text;
+        int times = 0;
+        if (!get_text(file, &text) || !get_int(file, &times)) return;
+        run->message_counts[text] = times;
     }
 }
 
 } // namespace
 
 int InProcessRun::count(const std::string &message) const {
-    int n = 0;
-    for (const std::string &text : messages)
-        n += text == message;
-    return n;
+    auto found = message_counts.find(message);
+    return found == message_counts.end() ? 0 : found->second;
 }
 
 InProcessRun play_in_process(const GameDir &dir, const std::string &script, uint32_t clock,

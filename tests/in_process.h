@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,11 @@ struct InProcessRun {
     bool has_record = false;
     GameRecord record{};               // the record as it stood at the end
     Screen screen;                     // the screen as it stood at the end
-    std::vector<std::string> messages; // every text that stood on the message line, in order
-    std::vector<int> notes;            // what the token source chose to report
-    std::string out;                   // standard output (the exit text)
-    std::string err;                   // standard error ("script ended", a broken contract, a sanitizer)
+    std::vector<std::string> messages; // the texts that stood on the message line, in order (the first 4,096)
+    std::map<std::string, int> message_counts; // every distinct text, with how many times it stood there
+    std::vector<int> notes;                    // what the token source chose to report
+    std::string out;                           // standard output (the exit text)
+    std::string err; // standard error ("script ended", a broken contract, a sanitizer)
     int count(const std::string &message) const; // how often the text stood on the message line
 };
 

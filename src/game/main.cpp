@@ -13,7 +13,7 @@
 static GameRecord game_record;
 static const GameRecord *live_record = nullptr;
 
-static const char *const VERSION_TEXT = "1.0 (04-Dec-01)";
+const char *const GAME_VERSION_LINE = "The Durnak 1.0 (04-Dec-01)";
 
 const GameRecord *game_live_record() {
     return live_record;
@@ -110,7 +110,9 @@ static bool is_path(int glyph) {
 static void turn_loop(GameRecord *record) {
     while (record->game_over == 0) {
         player_show_status(record);
-        io_clear_area(0, PANEL_MONSTER_ROW, SCREEN_COLS - 1, SCREEN_BOTTOM_ROW);
+        // The prompt fills the message row whole: clearing it first would only draw it twice.
+        io_clear_area(0, PANEL_MONSTER_ROW, SCREEN_COLS - 1, PANEL_MONSTER_ROW);
+        io_clear_area(0, SCREEN_MESSAGE_ROW + 1, SCREEN_COLS - 1, SCREEN_BOTTOM_ROW);
         if (is_path(record_scene(record)->under_glyph))
             player_message("Safe on the path... which way ? ", 0);
         else
@@ -147,7 +149,7 @@ int game_main() {
     turn_loop(record);
 
     io_term();
-    std::printf("The Durnak %s\n", VERSION_TEXT);
+    std::printf("%s\n", GAME_VERSION_LINE);
     std::printf("A game of the woods, swamps, buildings and monsters of the durnak.\n");
     std::printf("Thank you for playing.\n");
     std::fflush(stdout);

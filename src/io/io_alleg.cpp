@@ -16,8 +16,14 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include "durnak_icon_xpm.h"
+#include "io/data_dir.h"
 #include "io/pixels.h"
 #include "io/scale.h"
+
+// Allegro's X11 driver gives the window manager this picture as the window's icon; it is read when the
+// window is made, in allegro_init. The library's headers do not declare it.
+extern "C" void *allegro_icon;
 
 namespace {
 
@@ -281,6 +287,7 @@ bool alleg_open_wake_pipe() {
 }
 
 bool alleg_start(bool may_decline) {
+    allegro_icon = DURNAK_ICON_XPM;
     // Without a display Allegro says nothing about why.
     if (allegro_init() != 0) {
         alleg_shut_down(1);
@@ -291,6 +298,7 @@ bool alleg_start(bool may_decline) {
     // Registered after Allegro's own clean-up, so it runs before it.
     alleg_running.store(true);
     std::atexit(alleg_at_exit);
+    set_window_title("The Durnak");
     if (install_timer() != 0) alleg_fail_start(__LINE__, "could not start: the timer could not be installed");
     if (install_int(hw_tick, 10) != 0)
         alleg_fail_start(__LINE__, "could not start: the 10 ms timer could not be started");
@@ -307,7 +315,7 @@ bool alleg_start(bool may_decline) {
     }
     // Replaces Allegro's own handlers, which shut the graphics down and let the game run on blind.
     hw_catch_stop_signals();
-    pixels_load_data("FONT.PCX", "GRAPHICS.BIN");
+    data_dir_load_files();
     alleg_set_palette();
     return true;
 }

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <unistd.h>
 
+#include "io/data_dir.h"
 #include "io/io.h"
 #include "io/pixels.h"
 #include "io/term_symbols.h"
@@ -184,7 +185,7 @@ void term_start_colours() {
 bool term_init(bool) {
     // The same data files as the window, read before curses takes the terminal so that a
     // complaint about them stays readable.
-    pixels_load_data("FONT.PCX", "GRAPHICS.BIN");
+    data_dir_load_files();
     // Only the character set comes from the environment: number formatting stays as in the window.
     std::setlocale(LC_CTYPE, "");
     unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
