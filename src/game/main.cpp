@@ -110,7 +110,9 @@ static bool is_path(int glyph) {
 static void turn_loop(GameRecord *record) {
     while (record->game_over == 0) {
         player_show_status(record);
-        io_clear_area(0, PANEL_MONSTER_ROW, SCREEN_COLS - 1, SCREEN_BOTTOM_ROW);
+        // The prompt fills the message row whole: clearing it first would only draw it twice.
+        io_clear_area(0, PANEL_MONSTER_ROW, SCREEN_COLS - 1, PANEL_MONSTER_ROW);
+        io_clear_area(0, SCREEN_MESSAGE_ROW + 1, SCREEN_COLS - 1, SCREEN_BOTTOM_ROW);
         if (is_path(record_scene(record)->under_glyph))
             player_message("Safe on the path... which way ? ", 0);
         else

@@ -37,7 +37,7 @@ TEST_F(PlayerSlotsTest, SlotPromptWaitsForADigit) {
     EXPECT_EQ(headless_tokens_left(), 1);
     ASSERT_EQ(headless_messages().size(), 1u);
     EXPECT_EQ(headless_messages()[0], "Enter a game slot 0-9");
-    EXPECT_EQ(screen_text(24, 0, 20), "Enter a game slot 0-9");
+    EXPECT_EQ(Screen::live().text(0, 24, 21), "Enter a game slot 0-9");
 }
 
 TEST_F(PlayerSlotsTest, SaveWritesTheRecordBytesAndReplacesAnOldSlot) {
@@ -158,8 +158,8 @@ TEST_F(PlayerSlotsTest, AnsweringNoReadsNothing) {
     EXPECT_EQ(player_load(&untouched), 0);
     EXPECT_EQ(record_bytes(untouched), Bytes(932, 0xab));
     EXPECT_EQ(headless_tokens_left(), 0);
-    EXPECT_EQ(screen_text(14, 6, 33), "Do you want to Load a game ?");
-    EXPECT_EQ(screen_colour(6, 14), COLOUR_CYAN);
+    EXPECT_EQ(Screen::live().text(6, 14, 28), "Do you want to Load a game ?");
+    EXPECT_EQ(Screen::live().colour(6, 14), COLOUR_CYAN);
 }
 
 TEST_F(PlayerSlotsTest, EmptySlotAsksAgainWithoutAMessage) {
@@ -176,9 +176,9 @@ TEST_F(PlayerSlotsTest, EmptySlotClearsTheScreenBeforeAskingAgain) {
     io_write(0, 2, COLOUR_RED, "title");
     GameRecord loaded;
     EXPECT_EQ(player_load(&loaded), 0);
-    EXPECT_EQ(screen_text(2), std::string(40, ' '));
-    EXPECT_EQ(screen_text(24), std::string(40, ' ')); // the slot prompt is gone
-    EXPECT_EQ(screen_text(14, 6, 33), "Do you want to Load a game ?");
+    EXPECT_EQ(Screen::live().row(2), std::string(40, ' '));
+    EXPECT_EQ(Screen::live().row(24), std::string(40, ' ')); // the slot prompt is gone
+    EXPECT_EQ(Screen::live().text(6, 14, 28), "Do you want to Load a game ?");
 }
 
 TEST_F(PlayerSlotsTest, SlotFilesByLength) {

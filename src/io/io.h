@@ -58,5 +58,13 @@ int io_wait_key(int ms);
 // readings by waits that poll the clock alone.
 void io_idle(int32_t ms);
 
+// A count that moves on whenever anything of the row changes (a cell's glyph, colour or picture): a
+// caller that finds the count as it left it knows the row still shows what it wrote.
+uint64_t io_row_version(int y);
+
+// For a back end whose picture has been lost or was not kept: every cell is drawn at its next write,
+// whatever it shows.
+void io_forget_drawn();
+
 // Back to the state before io_init: empty grids. For tests that run several games in one process.
 void io_reset_grids();

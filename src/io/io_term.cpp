@@ -182,7 +182,7 @@ void term_start_colours() {
     bkgdset(' ' | COLOR_PAIR(1 + COLOR_WHITE));
 }
 
-void term_init() {
+bool term_init(bool) {
     // The same data files as the window, read before curses takes the terminal so that a
     // complaint about them stays readable.
     data_dir_load_files();
@@ -212,6 +212,7 @@ void term_init() {
     paused_ms = 0;
     clock_start = std::chrono::steady_clock::now();
     term_make_room();
+    return true;
 }
 
 void term_term() {

@@ -59,14 +59,14 @@ bool soak_is_goal(SoakGoal goal, int glyph) {
     return false;
 }
 
-SoakStep soak_step_toward(SoakGoal goal, int from_x, int from_y) {
+SoakStep soak_step_toward(const Screen &screen, SoakGoal goal, int from_x, int from_y) {
     SoakStep step;
     if (goal == GOAL_WANDER) return step;
     static int glyph[SCREEN_COLS][SCREEN_MAP_ROWS];
     static int came_from[SCREEN_COLS][SCREEN_MAP_ROWS]; // square number, -1 while unreached
     for (int x = 0; x < SCREEN_COLS; x++)
         for (int y = 0; y < SCREEN_MAP_ROWS; y++) {
-            io_get(x, y, nullptr, &glyph[x][y]);
+            glyph[x][y] = screen.glyph(x, y);
             came_from[x][y] = -1;
         }
     const int start = from_x * SCREEN_MAP_ROWS + from_y;
