@@ -253,7 +253,7 @@ TEST(Stairways, UpAndDownArriveOnTheSquaresOfTheStairsAndTheEndsAreBlocked) {
         put_slot(dir, 1, standing_at(floor, x, y, TILE_STAIRS));
         InProcessRun run = play_in_process(dir, load_slot(1) + "5 " + b.key + " 5", 1);
         EXPECT_EQ(run.count("These stairs are blocked"), 1);
-        EXPECT_EQ(run.screen.row(24).substr(0, STAIRS_PROMPT.size()), STAIRS_PROMPT)
+        EXPECT_EQ(run.screen.row(SCREEN_MESSAGE_ROW).substr(0, STAIRS_PROMPT.size()), STAIRS_PROMPT)
             << "asked again in place";
         EXPECT_EQ(run.record.scene_index, floor.scene_index);
         EXPECT_EQ(run.record.scenes[floor.scene_index].x, x);
