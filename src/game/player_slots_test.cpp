@@ -39,7 +39,7 @@ TEST_F(PlayerSlotsTest, SlotPromptWaitsForADigit) {
     EXPECT_EQ(headless_tokens_left(), 1);
     ASSERT_EQ(headless_messages().size(), 1u);
     EXPECT_EQ(headless_messages()[0], "Enter a game slot 0-9");
-    EXPECT_EQ(screen_text(24, 0, 20), "Enter a game slot 0-9");
+    EXPECT_EQ(Screen::live().text(0, 24, 21), "Enter a game slot 0-9");
 }
 
 // The process id of a process that has ended.
@@ -64,7 +64,7 @@ TEST_F(PlayerSlotsTest, SaveReplacesTheSlotAndClearsOnlyTempFilesOfEndedGames) {
     for (const std::string &name : {stale, running, other_slot, std::string("DURNAK3.DAT.x.tmp")})
         write_file(name, Bytes(5, 1));
     headless_start("3");
-    EXPECT_EQ(player_save_slot(&record), 1);
+    EXPECT_EQ(player_save(&record), 1);
     EXPECT_EQ(read_file("DURNAK3.DAT"), record_bytes(record));
     EXPECT_FALSE(exists(stale.c_str()));
     EXPECT_FALSE(exists(temp_of("DURNAK3.DAT", getpid()).c_str()));
@@ -84,7 +84,7 @@ TEST_F(PlayerSlotsTest, SaveKeepsTheSlotsPermissionBits) {
         write_file("DURNAK3.DAT", Bytes(932, 1));
         ASSERT_EQ(chmod("DURNAK3.DAT", mode), 0);
         headless_start("3");
-        EXPECT_EQ(player_save_slot(&record), 1) << std::oct << mode;
+        EXPECT_EQ(player_save(&record), 1) << std::oct << mode;
         EXPECT_EQ(mode_of("DURNAK3.DAT"), mode) << std::oct << mode;
     }
     // A new slot is made as it always was: 0644 less the umask.
@@ -92,7 +92,7 @@ TEST_F(PlayerSlotsTest, SaveKeepsTheSlotsPermissionBits) {
         std::remove("DURNAK3.DAT");
         mode_t before = umask(mask);
         headless_start("3");
-        EXPECT_EQ(player_save_slot(&record), 1) << std::oct << mask;
+        EXPECT_EQ(player_save(&record), 1) << std::oct << mask;
         umask(before);
         EXPECT_EQ(mode_of("DURNAK3.DAT"), 0644u & ~mask) << std::oct << mask;
     }
@@ -116,7 +116,7 @@ TEST_F(PlayerSlotsTest, FailedSaveLeavesTheOldSlotAndSaysSo) {
         fault.spoil(&ops);
         slot_file_set_ops(&ops);
         headless_start("5");
-        EXPECT_EQ(player_save_slot(&record), 0) << fault.what;
+        EXPECT_EQ(player_save(&record), 0) << fault.what;
         EXPECT_EQ(read_file("DURNAK5.DAT"), old_game) << fault.what;
         EXPECT_TRUE(slot_temp_files("DURNAK5.DAT").empty()) << fault.what;
         EXPECT_TRUE(headless_was_shown("The game could not be saved")) << fault.what;
@@ -130,7 +130,7 @@ TEST_F(PlayerSlotsTest, SaveCountsWhenOnlyTheDirectoryFlushFails) {
     ops.flush_dir = slot_fail_flush_dir;
     slot_file_set_ops(&ops);
     headless_start("5");
-    EXPECT_EQ(player_save_slot(&record), 1);
+    EXPECT_EQ(player_save(&record), 1);
     EXPECT_EQ(read_file("DURNAK5.DAT"), record_bytes(record));
     EXPECT_TRUE(slot_temp_files("DURNAK5.DAT").empty());
     EXPECT_FALSE(headless_was_shown("The game could not be saved"));
@@ -153,7 +153,7 @@ TEST_F(PlayerSlotsTest, ShortWritesAndReadsAreCompleted) {
     ops.read = slot_small_read;
     slot_file_set_ops(&ops);
     headless_start("1 Y 1");
-    EXPECT_EQ(player_save_slot(&record), 1);
+    EXPECT_EQ(player_save(&record), 1);
     EXPECT_EQ(read_file("DURNAK1.DAT"), record_bytes(record));
     GameRecord loaded;
     EXPECT_EQ(player_load(&loaded), 1);
@@ -168,8 +168,8 @@ TEST_F(PlayerSlotsTest, AnsweringNoReadsNothing) {
     EXPECT_EQ(player_load(&untouched), 0);
     EXPECT_EQ(record_bytes(untouched), Bytes(932, 0xab));
     EXPECT_EQ(headless_tokens_left(), 0);
-    EXPECT_EQ(screen_text(14, 6, 33), "Do you want to Load a game ?");
-    EXPECT_EQ(screen_colour(6, 14), COLOUR_CYAN);
+    EXPECT_EQ(Screen::live().text(6, 14, 28), "Do you want to Load a game ?");
+    EXPECT_EQ(Screen::live().colour(6, 14), COLOUR_CYAN);
 }
 
 TEST_F(PlayerSlotsTest, EmptySlotAsksAgainWithoutAMessage) {
@@ -186,9 +186,9 @@ TEST_F(PlayerSlotsTest, EmptySlotClearsTheScreenBeforeAskingAgain) {
     io_write(0, 2, COLOUR_RED, "title");
     GameRecord loaded;
     EXPECT_EQ(player_load(&loaded), 0);
-    EXPECT_EQ(screen_text(2), std::string(40, ' '));
-    EXPECT_EQ(screen_text(24), std::string(40, ' ')); // the slot prompt is gone
-    EXPECT_EQ(screen_text(14, 6, 33), "Do you want to Load a game ?");
+    EXPECT_EQ(Screen::live().row(2), std::string(40, ' '));
+    EXPECT_EQ(Screen::live().row(24), std::string(40, ' ')); // the slot prompt is gone
+    EXPECT_EQ(Screen::live().text(6, 14, 28), "Do you want to Load a game ?");
 }
 
 // Only the first 932 bytes are read: shorter is refused (the question comes again and takes the N),
