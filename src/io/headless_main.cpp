@@ -12,12 +12,15 @@
 #include "io/io.h"
 #include "io/io_headless.h"
 #include "io/pixels.h"
+#include "io/term_symbols.h"
 
 namespace {
 
 const char *screen_path = nullptr;
 const char *record_path = nullptr;
 const char *png_path = nullptr;
+const char *text_path = nullptr;       // as a UTF-8 terminal shows the screen
+const char *ascii_text_path = nullptr; // as any other terminal shows it
 
 void write_screen(const char *path) {
     std::FILE *file = std::fopen(path, "w");
@@ -42,16 +45,35 @@ void write_record(const char *path) {
     std::fclose(file);
 }
 
+// The screen as the terminal back end shows it, by its own symbol code: 28 lines of 80 columns.
+void write_terminal_text(const char *path, bool unicode) {
+    std::FILE *file = std::fopen(path, "w");
+    if (!file) return;
+    for (int y = 0; y < SCREEN_ROWS; y++) {
+        for (int x = 0; x < SCREEN_COLS; x++) {
+            int glyph = 0;
+            io_get(x, y, nullptr, &glyph);
+            char text[TERM_CELL_TEXT_SIZE];
+            term_cell_text(glyph & 255, unicode, text);
+            std::fputs(text, file);
+        }
+        std::fputc('\n', file);
+    }
+    std::fclose(file);
+}
+
 void write_outputs() {
     if (screen_path) write_screen(screen_path);
     if (record_path) write_record(record_path);
     if (png_path) pixels_write_png(png_path);
+    if (text_path) write_terminal_text(text_path, true);
+    if (ascii_text_path) write_terminal_text(ascii_text_path, false);
 }
 
 [[noreturn]] void usage(const char *why) {
     std::fprintf(stderr, "durnak-headless: %s\n", why);
-    std::fprintf(stderr,
-                 "usage: durnak-headless [--clock N] [--screen FILE] [--record FILE] [--png FILE] SCRIPT\n");
+    std::fprintf(stderr, "usage: durnak-headless [--clock N] [--screen FILE] [--record FILE] [--png FILE]\n"
+                         "                      [--text FILE] [--text-ascii FILE] SCRIPT\n");
     std::exit(2);
 }
 
@@ -90,7 +112,8 @@ int main(int argc, char **argv) {
     const char *script_path = nullptr;
     for (int i = 1; i < argc; i++) {
         std::string arg = argv[i];
-        bool takes_value = arg == "--clock" || arg == "--screen" || arg == "--record" || arg == "--png";
+        bool takes_value = arg == "--clock" || arg == "--screen" || arg == "--record" || arg == "--png" ||
+                           arg == "--text" || arg == "--text-ascii";
         if (takes_value) {
             if (i + 1 >= argc) usage(("missing value for " + arg).c_str());
             const char *value = argv[++i];
@@ -98,6 +121,8 @@ int main(int argc, char **argv) {
             if (arg == "--screen") screen_path = value;
             if (arg == "--record") record_path = value;
             if (arg == "--png") png_path = value;
+            if (arg == "--text") text_path = value;
+            if (arg == "--text-ascii") ascii_text_path = value;
         } else if (!script_path && (arg == "-" || arg.compare(0, 2, "--") != 0)) {
             script_path = argv[i];
         } else {
