@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <csignal>
@@ -59,6 +60,8 @@ volatile std::sig_atomic_t resize_pending = 0;
 std::chrono::steady_clock::time_point clock_start;
 // Time spent waiting for a larger terminal does not count: a timed prompt must not run out meanwhile.
 int64_t paused_ms = 0;
+// The last reading of the clock, before the wrap to 32 bits: the one a caller counts a wait from.
+int64_t last_clock_ms = 0;
 
 bool term_has_capability(const char *name) {
     const char *text = tigetstr(name);
@@ -138,27 +141,37 @@ bool term_is_lost(const struct pollfd ends[2]) {
 }
 
 // Sleeps until input comes (with wake_on_key), a signal of the set above comes, the terminal goes
-// away or ms milliseconds have passed (ms < 0: no limit). The signals stay blocked from the test of
+// away or timeout_us microseconds have passed (< 0: no limit). The signals stay blocked from the test of
 // their flags to the moment ppoll() starts waiting, so none can slip in between and leave the game
 // asleep. A terminal that is gone ends the game as a hang-up would, also when the game ignores
 // hang-ups: it must not live on without its terminal.
-void term_block(int32_t ms, bool wake_on_key) {
+void term_block(int64_t timeout_us, bool wake_on_key) {
     sigset_t wake, before;
     term_wake_signals(&wake);
     sigprocmask(SIG_BLOCK, &wake, &before);
     if (hw_stop_signal() == 0 && !resize_pending) {
         struct pollfd ends[2] = {{STDIN_FILENO, static_cast<short>(wake_on_key ? POLLIN : 0), 0},
                                  {STDOUT_FILENO, 0, 0}};
-        struct timespec limit = {ms / 1000, (ms % 1000) * 1000000L};
-        if (ppoll(ends, 2, ms < 0 ? nullptr : &limit, &before) > 0 && term_is_lost(ends))
+        struct timespec limit = {static_cast<time_t>(timeout_us / 1000000),
+                                 static_cast<long>(timeout_us % 1000000) * 1000};
+        if (ppoll(ends, 2, timeout_us < 0 ? nullptr : &limit, &before) > 0 && term_is_lost(ends))
             hw_request_stop(SIGHUP);
     }
     sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
-int64_t term_elapsed_ms() {
+int64_t term_elapsed_us() {
     auto since = std::chrono::steady_clock::now() - clock_start;
-    return std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
+    return std::chrono::duration_cast<std::chrono::microseconds>(since).count();
+}
+
+int64_t term_elapsed_ms() {
+    return term_elapsed_us() / 1000;
+}
+
+// The game's clock before its steps of 10 ms: the time since start-up less the pauses.
+int64_t term_running_us() {
+    return term_elapsed_us() - 1000 * paused_ms;
 }
 
 attr_t term_attributes(int colour, bool tile) {
@@ -295,6 +308,7 @@ bool term_init(bool) {
     hw_catch_stop_signals();
     std::memset(cells, 0, sizeof cells);
     paused_ms = 0;
+    last_clock_ms = 0;
     input_drained = false;
     clock_start = std::chrono::steady_clock::now();
     term_make_room();
@@ -457,7 +471,8 @@ int32_t term_clock() {
     term_check_stop();
     term_check_resize();
     term_flush();
-    return static_cast<int32_t>(static_cast<uint32_t>(10 * ((term_elapsed_ms() - paused_ms) / 10)));
+    last_clock_ms = 10 * (term_running_us() / 10000);
+    return static_cast<int32_t>(static_cast<uint32_t>(last_clock_ms));
 }
 
 void term_draw_cell(int x, int y, int colour, int glyph) {
@@ -465,12 +480,20 @@ void term_draw_cell(int x, int y, int colour, int glyph) {
     term_paint(x, y);
 }
 
-// Between polls that found no key: sleeps until a key, the deadline, a resize or a stop.
+// Between polls that found no key: sleeps until a key, a resize, a stop, or the clock's step onto the
+// last reading + ms, the deadline its caller counts from that reading (a timed prompt then ends at the
+// step that reaches its deadline, not up to a step later).
 void term_wait(int32_t ms, bool wake_on_key) {
     term_check_stop();
     term_flush();
     if (wake_on_key && !input_drained) return;
-    term_block(ms, wake_on_key);
+    int64_t timeout_us = -1;
+    if (ms >= 0) {
+        int64_t step_ms = (last_clock_ms + ms + 9) / 10 * 10;
+        timeout_us = std::min<int64_t>(1000 * int64_t{ms}, 1000 * step_ms - term_running_us());
+        if (timeout_us < 0) timeout_us = 0;
+    }
+    term_block(timeout_us, wake_on_key);
     term_check_stop();
 }
 
