@@ -21,6 +21,7 @@
 #include "io/data_dir.h"
 #include "io/io.h"
 #include "io/pixels.h"
+#include "io/term_keys.h"
 #include "io/term_symbols.h"
 
 namespace {
@@ -28,9 +29,6 @@ namespace {
 enum {
     TERM_COLS_NEEDED = 2 * SCREEN_COLS,
     TERM_ROWS_NEEDED = SCREEN_ROWS,
-    KEY_CODE_BACKSPACE = 8,
-    KEY_CODE_ENTER = 13,
-    KEY_CODE_ESCAPE = 27,
     // Long enough for a cursor key's sequence to arrive whole over a slow line; the game asks for
     // Escape nowhere, so waiting for the rest of a sequence costs nothing.
     ESCAPE_WAIT_MS = 100,
@@ -325,73 +323,13 @@ void term_term() {
     hw_report_and_exit(line, module);
 }
 
-// The keypad in the application mode that curses asks terminals for: its keys by the last byte of
-// their ESC O sequence, digits as on the keypad, Enter and the operators.
-int term_keypad_key(int final_byte) {
-    if (final_byte >= 'p' && final_byte <= 'y') return '0' + (final_byte - 'p');
-    switch (final_byte) {
-    case 'M': return KEY_CODE_ENTER;
-    case 'X': return '=';
-    case 'j': return '*';
-    case 'k': return '+';
-    case 'l': return ',';
-    case 'm': return '-';
-    case 'n': return '.';
-    case 'o': return '/';
-    default: return 0;
-    }
-}
-
-// The cursor keys by the last byte of the ESC [ or ESC O sequence that terminals send for them, with
-// or without modifiers; E and G are the keypad's middle key where it is not a digit.
-int term_cursor_key(int final_byte) {
-    switch (final_byte) {
-    case 'A': return HW_KEY_UP;
-    case 'B': return HW_KEY_DOWN;
-    case 'C': return HW_KEY_RIGHT;
-    case 'D': return HW_KEY_LEFT;
-    case 'H': return HW_KEY_HOME;
-    case 'F': return HW_KEY_END;
-    case 'E':
-    case 'G': return '5';
-    default: return 0;
-    }
-}
-
-// ESC [ n ~, the editing keys of the VT220 family.
-int term_numbered_key(long number) {
-    switch (number) {
-    case 1:
-    case 7: return HW_KEY_HOME;
-    case 4:
-    case 8: return HW_KEY_END;
-    case 5: return HW_KEY_PGUP;
-    case 6: return HW_KEY_PGDN;
-    default: return 0;
-    }
-}
-
-// The key of an escape sequence (the bytes after its Escape) in the forms terminals send the cursor
-// and keypad keys: ESC O x, or ESC [ with parameters (modifiers and the like) and a final byte.
-int term_sequence_key(const char *text) {
-    size_t length = std::strlen(text);
-    if (length == 2 && text[0] == 'O') {
-        int key = term_keypad_key(text[1]);
-        return key != 0 ? key : term_cursor_key(text[1]);
-    }
-    if (length < 2 || text[0] != '[') return 0;
-    int final_byte = text[length - 1];
-    return final_byte == '~' ? term_numbered_key(std::strtol(text + 1, nullptr, 10))
-                             : term_cursor_key(final_byte);
-}
-
 // A key that the terminal's description names beyond the table below, such as the keypad's keys in
 // application mode: the sequence the description gives for it says which key it is. Descriptions
 // disagree on which keys the keypad's corners and middle (KEY_A1 ... KEY_C3) are (some give the DEC
 // layout, where A1 is the 1); only where the sequence does not tell are they where the names put them.
 int term_described_key(int ch) {
     char *sequence = keybound(ch, 0);
-    int key = sequence && sequence[0] == KEY_CODE_ESCAPE ? term_sequence_key(sequence + 1) : 0;
+    int key = sequence && sequence[0] == TERM_KEY_ESCAPE ? term_sequence_key(sequence + 1) : 0;
     std::free(sequence);
     if (key != 0) return key;
     switch (ch) {
@@ -408,8 +346,8 @@ int term_described_key(int ch) {
 // extended keys (0).
 int term_curses_key(int ch) {
     switch (ch) {
-    case KEY_BACKSPACE: return KEY_CODE_BACKSPACE;
-    case KEY_ENTER: return KEY_CODE_ENTER;
+    case KEY_BACKSPACE: return TERM_KEY_BACKSPACE;
+    case KEY_ENTER: return TERM_KEY_ENTER;
     case KEY_UP: return HW_KEY_UP;
     case KEY_DOWN: return HW_KEY_DOWN;
     case KEY_LEFT: return HW_KEY_LEFT;
@@ -427,10 +365,10 @@ int term_curses_key(int ch) {
 // dropped like an extended key. Escape alone is the key 27.
 int term_after_escape() {
     int ch = term_read();
-    if (ch == ERR) return KEY_CODE_ESCAPE;
+    if (ch == ERR) return TERM_KEY_ESCAPE;
     if (ch >= KEY_MIN) {
         ungetch(ch);
-        return KEY_CODE_ESCAPE;
+        return TERM_KEY_ESCAPE;
     }
     char text[32];
     size_t length = 0;
@@ -459,9 +397,9 @@ int term_poll_key() {
     int ch = term_read();
     if (ch == ERR) return 0;
     if (ch >= KEY_MIN) return term_curses_key(ch);
-    if (ch == KEY_CODE_ESCAPE) return term_after_escape();
-    if (ch == '\n') return KEY_CODE_ENTER;
-    if (ch == 127) return KEY_CODE_BACKSPACE;
+    if (ch == TERM_KEY_ESCAPE) return term_after_escape();
+    if (ch == '\n') return TERM_KEY_ENTER;
+    if (ch == 127) return TERM_KEY_BACKSPACE;
     // Only a-z: the locale must not change what a key means to the game.
     if (ch >= 'a' && ch <= 'z') return ch - 'a' + 'A';
     return ch & 255;
