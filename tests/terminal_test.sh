@@ -182,6 +182,17 @@ press_nothing() {
     cmp -s "$work/before.txt" "$work/text.txt" || fail "the runner's $1 changed the screen after '$tokens'"
 }
 
+# A cursor key at the turn prompt ($1, tmux's $3): the same screen as its digit $2 gives.
+press_as_digit() {
+    press "$1" "$3" whole
+    cp "$work/text.txt" "$work/by_key.txt"
+    typed=$tokens
+    tokens="${tokens% *} $2"
+    render_screen
+    tokens=$typed
+    cmp -s "$work/by_key.txt" "$work/text.txt" || fail "$1 at the turn prompt does not move as $2 does"
+}
+
 # The last key ends the game: status 0 and the runner's exit text, shown after the screen is restored.
 press_last() {
     tokens="$tokens $1"
@@ -276,13 +287,14 @@ expect_screen whole
 # digits at the turn prompt (Right as 6, PgUp as 9, PgDn as 3).
 path_keys=$(path_keys_from "$work/screen.txt")
 [ -n "$path_keys" ] || fail "no path square next to the castle in the saved world"
+case " $path_keys" in *" 6"*) ;; *) fail "no step east along the path to take with Right: $path_keys" ;; esac
 # 4 first: the frame is barred, so stamina and turns change and the message comes and goes.
 press 4 KP4 whole
 for key in $path_keys; do
     case $key in
-    6) press RIGHT Right whole ;;
-    9) press PGUP PPage whole ;;
-    3) press PGDN NPage whole ;;
+    6) press_as_digit RIGHT 6 Right ;;
+    9) press_as_digit PGUP 9 PPage ;;
+    3) press_as_digit PGDN 3 NPage ;;
     esac
 done
 press e e whole
