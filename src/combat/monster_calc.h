@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "game/ext_real.h"
 #include "io/io.h"
 
 // A broken contract of the fight (a null record, a key it does not know) ends the program.
@@ -13,10 +14,10 @@
 
 // Whole part of v, truncated toward zero and held to the int range (a loaded record may hold
 // extreme values); NaN counts as 0.
-int32_t monster_whole(long double v);
+int32_t monster_whole(ExtReal v);
 
 // v held to the int range: sums and differences of ints are made in 64 bits and brought back here.
 int32_t monster_clamp(int64_t v);
 
-// Shows a damage message: format holds one %.0Lf, filled with d.
-void monster_say_damage(const char *format, long double d, int delay);
+// Shows a damage message: format holds one %s, filled with d rounded to a whole number.
+void monster_say_damage(const char *format, ExtReal d, int delay);
