@@ -61,8 +61,7 @@ void player_strike(GameRecord *record, int key) {
     d = (d - (ExtReal)((int64_t)monster->strength * 10) + (ExtReal)record->prowess) / 100 *
         (ExtReal)aim->multiplier;
     if (d < 1) d = 0;
-    if ((ExtReal)record->combat_str > ((ExtReal)monster->strength - d) * 4)
-        record->monster_staggered = 1;
+    if ((ExtReal)record->combat_str > ((ExtReal)monster->strength - d) * 4) record->monster_staggered = 1;
     monster->strength = monster_clamp((int64_t)monster->strength - monster_whole(d));
 
     player_message("A Hit ...", 150);
