@@ -86,6 +86,23 @@ if [ "$window" = yes ]; then
 fi
 "$build/durnak-bench" --headless "$build" >>"$results"
 
+# ---- The window full screen on a 3840x2160 desktop (factor 4): a whole copy, a switch and back ----
+if [ "$window" = yes ]; then
+    Xvfb -displayfd 3 -screen 0 3840x2160x24 -nolisten tcp 3>"$work/display4k" >"$work/xvfb4k.log" 2>&1 &
+    xvfb4k_pid=$!
+    tries=0
+    while ! grep -q '[0-9]' "$work/display4k" 2>/dev/null && [ "$tries" -lt 100 ]; do
+        tries=$((tries + 1))
+        sleep 0.1
+    done
+    if grep -q '[0-9]' "$work/display4k"; then
+        (cd "$work/window" && DISPLAY=:$(head -n 1 "$work/display4k") "$build/durnak-bench" --window-scaled) \
+            >>"$results"
+    fi
+    kill "$xvfb4k_pid" 2>/dev/null || true
+fi
+# ---- end of the window on a 3840x2160 desktop ----
+
 # ---- Turns per second of the headless runner ----
 # A new Warrior steps from the castle onto the path, where a turn meets no monster and no event,
 # and passes N turns there with "5"; the time of a run with no such turns is taken off.

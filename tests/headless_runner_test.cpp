@@ -1,6 +1,14 @@
 // The headless runner's contract: tokens, delivery, exit statuses and the three dumps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "io/rng.h"
 #include "tests/runner.h"
 #include "tests/scenario_support.h"
@@ -23,11 +31,11 @@ TEST(HeadlessRunner, ScriptEndingAtAPromptDumpsAndExitsThree) {
     EXPECT_EQ(run.status, 3);
     EXPECT_NE(run.err.find("script ended"), std::string::npos);
     EXPECT_TRUE(run.out.empty());
-    ASSERT_EQ(run.screen.size(), 28u);
-    for (const auto &row : run.screen)
-        ASSERT_EQ(row.size(), 40u);
-    EXPECT_EQ(run.row_text(14), "      Do you want to Load a game ?      ");
-    EXPECT_EQ(run.screen[14][6].colour, 6);
+    ASSERT_EQ(run.screen.rows(), SCREEN_ROWS);
+    for (int y = 0; y < SCREEN_ROWS; y++)
+        ASSERT_EQ(run.screen.columns(y), SCREEN_COLS);
+    EXPECT_EQ(run.screen.row(14), "      Do you want to Load a game ?      ");
+    EXPECT_EQ(run.screen.colour(6, 14), 6);
     EXPECT_FALSE(run.has_record()) << "no record exists before one is created or loaded";
 }
 
@@ -58,7 +66,7 @@ TEST(HeadlessRunner, GameEndingByItselfPrintsTheExitText) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out.rfind("The Durnak 1.0 (04-Dec-01)\n", 0), 0u) << run.out;
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 3);
-    EXPECT_EQ(run.screen.size(), 28u);
+    EXPECT_EQ(run.screen.rows(), SCREEN_ROWS);
     EXPECT_TRUE(run.has_record());
 }
 
@@ -89,4 +97,121 @@ TEST(HeadlessRunner, PngIsTheWholePicture) {
     };
     EXPECT_EQ(be32(16), 640);
     EXPECT_EQ(be32(20), 480);
+}
+
+// ---- The runner's own inputs and outputs ----
+
+namespace {
+
+const std::string QUIT_AT_ONCE = NEW_WIZARD + " Q Y";
+
+// The runner as a shell runs it in the directory, with arguments of the test's choosing.
+RunResult run_raw(const GameDir &dir, const std::string &arguments) {
+    std::string command = "cd '" + dir.path() + "' && timeout -k 5 120 '" + DURNAK_HEADLESS + "' " +
+                          arguments + " >stdout.txt 2>stderr.txt";
+    int raw = std::system(command.c_str());
+    RunResult result;
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    result.out = read_text(dir.file("stdout.txt"));
+    result.err = read_text(dir.file("stderr.txt"));
+    result.record = read_file(dir.file("record.bin"));
+    return result;
+}
+
+} // namespace
+
+TEST(HeadlessRunner, AnyByteNoTokenAllowsIsABadTokenNamedWithItsPosition) {
+    struct Case {
+        std::string script;
+        const char *shown;
+        const char *position;
+    };
+    const Case cases[] = {
+        {std::string("SPACE N\0 A", 10), "\"N\\x00\"", "position 2"},
+        {std::string("SPACE\n\0", 7), "\"\\x00\"", "position 2"},
+        {"SPACE \x01 N", "\"\\x01\"", "position 2"},
+        {"SPACE N \xe9", "\"\\xE9\"", "position 3"},
+        {std::string("SPACE # a \0 in a comment\nFOO", 28), "\"FOO\"", "position 2 (line 2)"},
+    };
+    for (const Case &c : cases) {
+        GameDir dir;
+        RunResult run = dir.run(c.script);
+        EXPECT_EQ(run.status, 2) << c.shown;
+        EXPECT_NE(run.err.find(c.shown), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.position), std::string::npos) << run.err;
+        EXPECT_TRUE(run.screen.empty()) << "refused before the game starts";
+    }
+}
+
+TEST(HeadlessRunner, ABadTokenIsShownByItsFirstFortyCharacters) {
+    GameDir dir;
+    RunResult run = dir.run("SPACE " + std::string(1000000, 'A'));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("\"" + std::string(40, 'A') + "..."), std::string::npos) << run.err.substr(0, 200);
+    EXPECT_EQ(run.err.find(std::string(41, 'A')), std::string::npos);
+    EXPECT_LT(run.err.size(), 200u);
+}
+
+TEST(HeadlessRunner, ADirectoryAsScriptIsRefused) {
+    GameDir dir;
+    ASSERT_EQ(mkdir(dir.file("keys").c_str(), 0755), 0);
+    RunResult run = run_raw(dir, "--screen screen.txt keys");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("keys"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::ifstream(dir.file("screen.txt")).good()) << "the game does not start";
+}
+
+TEST(HeadlessRunner, AnOutputThatCannotBeWrittenIsNamedAndTheOthersAreWritten) {
+    struct Case {
+        const char *outputs;
+        const char *named;
+        bool screen_written, record_written;
+    };
+    const Case cases[] = {
+        {"--screen /nonexistent/screen.txt --record record.bin --png shot.png", "/nonexistent/screen.txt",
+         false, true},
+        {"--screen screen.txt --record record.bin --png /dev/full", "/dev/full", true, true},
+        {"--screen screen.txt --record /nonexistent/record.bin", "/nonexistent/record.bin", true, false},
+    };
+    for (const Case &c : cases)
+        for (bool game_ends : {true, false}) {
+            GameDir dir;
+            write_file(dir.file("keys.txt"),
+                       std::vector<uint8_t>(QUIT_AT_ONCE.begin(), QUIT_AT_ONCE.end() - (game_ends ? 0 : 4)));
+            RunResult run = run_raw(dir, std::string(c.outputs) + " keys.txt");
+            EXPECT_EQ(run.status, 2) << c.outputs;
+            EXPECT_NE(run.err.find(std::string("cannot write ") + c.named), std::string::npos) << run.err;
+            EXPECT_EQ(run.out.find("Thank you for playing") != std::string::npos, game_ends)
+                << "the game ran";
+            EXPECT_EQ(run.err.find("script ended") != std::string::npos, !game_ends) << run.err;
+            EXPECT_EQ(read_text(dir.file("screen.txt")).size() > 0, c.screen_written) << c.outputs;
+            EXPECT_EQ(run.has_record(), c.record_written) << c.outputs;
+            if (std::string(c.outputs).find("shot.png") != std::string::npos) {
+                EXPECT_GT(read_file(dir.file("shot.png")).size(), 33u);
+            }
+        }
+}
+
+TEST(HeadlessRunner, StandardOutputWhoseReaderHasGoneStopsNothing) {
+    GameDir dir;
+    write_file(dir.file("keys.txt"), std::vector<uint8_t>(QUIT_AT_ONCE.begin(), QUIT_AT_ONCE.end()));
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    close(pipe_ends[0]); // the reader is gone before the runner writes anything
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (chdir(dir.path().c_str()) != 0 || dup2(pipe_ends[1], 1) < 0) _exit(125);
+        execl(DURNAK_HEADLESS, DURNAK_HEADLESS, "--screen", "screen.txt", "--record", "record.bin",
+              "keys.txt", static_cast<char *>(nullptr));
+        _exit(126);
+    }
+    close(pipe_ends[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+    EXPECT_EQ(read_file(dir.file("record.bin")).size(), static_cast<size_t>(RECORD_SIZE));
+    std::string screen = read_text(dir.file("screen.txt"));
+    EXPECT_EQ(std::count(screen.begin(), screen.end(), '\n'), 28);
 }

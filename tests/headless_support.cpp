@@ -1,7 +1,6 @@
 // Test support: the headless back end in-process, with a key script and the build's data files.
 #include "tests/headless_support.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -26,6 +25,5 @@ void headless_start(const char *script, uint32_t seed_clock_start) {
 }
 
 bool headless_was_shown(const std::string &text) {
-    const auto &messages = headless_messages();
-    return std::find(messages.begin(), messages.end(), text) != messages.end();
+    return headless_message_count(text) > 0;
 }

@@ -23,6 +23,18 @@ bool get_int(std::FILE *file, int *value) {
     return std::fread(value, sizeof *value, 1, file) == 1;
 }
 
+void put_text(std::FILE *file, const std::string &text) {
+    put_int(file, static_cast<int>(text.size()));
+    std::fwrite(text.data(), 1, text.size(), file);
+}
+
+bool get_text(std::FILE *file, std::string *text) {
+    int size = 0;
+    if (!get_int(file, &size) || size < 0 || size > 4096) return false;
+    text->assign(static_cast<size_t>(size), ' ');
+    return size == 0 || std::fread(&(*text)[0], 1, text->size(), file) == text->size();
+}
+
 // Runs in the child, when the game has ended or its keys have run out.
 void write_result() {
     std::FILE *file = std::fopen(result_path.c_str(), "wb");
@@ -32,12 +44,11 @@ void write_result() {
     if (record) std::memcpy(&copy, record, sizeof copy);
     put_int(file, record != nullptr);
     std::fwrite(&copy, sizeof copy, 1, file);
+    Screen screen = Screen::live();
     for (int y = 0; y < SCREEN_ROWS; y++)
         for (int x = 0; x < SCREEN_COLS; x++) {
-            int colour = 0, glyph = 0;
-            io_get(x, y, &colour, &glyph);
-            put_int(file, glyph);
-            put_int(file, colour);
+            put_int(file, screen.glyph(x, y));
+            put_int(file, screen.colour(x, y));
         }
     std::vector<int> notes = child_notes ? child_notes() : std::vector<int>();
     put_int(file, static_cast<int>(notes.size()));
@@ -45,9 +56,13 @@ void write_result() {
         put_int(file, note);
     const std::vector<std::string> &messages = headless_messages();
     put_int(file, static_cast<int>(messages.size()));
-    for (const std::string &text : messages) {
-        put_int(file, static_cast<int>(text.size()));
-        std::fwrite(text.data(), 1, text.size(), file);
+    for (const std::string &text : messages)
+        put_text(file, text);
+    std::vector<std::pair<std::string, int>> counts = headless_message_counts();
+    put_int(file, static_cast<int>(counts.size()));
+    for (const auto &[text, count] : counts) {
+        put_text(file, text);
+        put_int(file, count);
     }
     std::fclose(file);
 }
@@ -73,9 +88,12 @@ void read_result(std::FILE *file, InProcessRun *run) {
     if (!get_int(file, &has_record)) return;
     run->has_record = has_record != 0;
     if (std::fread(&run->record, sizeof run->record, 1, file) != 1) return;
-    for (int y = 0; y < SCREEN_ROWS; y++)
-        for (int x = 0; x < SCREEN_COLS; x++)
-            if (!get_int(file, &run->glyph[y][x]) || !get_int(file, &run->colour[y][x])) return;
+    for (int y = 0; y < SCREEN_ROWS; y++) {
+        std::vector<ScreenCell> row(SCREEN_COLS);
+        for (ScreenCell &cell : row)
+            if (!get_int(file, &cell.glyph) || !get_int(file, &cell.colour)) return;
+        run->screen.add_row(row);
+    }
     int count = 0;
     if (!get_int(file, &count)) return;
     for (int i = 0; i < count; i++) {
@@ -85,31 +103,24 @@ void read_result(std::FILE *file, InProcessRun *run) {
     }
     if (!get_int(file, &count)) return;
     for (int i = 0; i < count; i++) {
-        int size = 0;
-        if (!get_int(file, &size) || size < 0 || size > 4096) return;
-        std::string text(static_cast<size_t>(size), ' ');
-        if (size > 0 && std::fread(&text[0], 1, text.size(), file) != text.size()) return;
+        std::string text;
+        if (!get_text(file, &text)) return;
         run->messages.push_back(text);
+    }
+    if (!get_int(file, &count)) return;
+    for (int i = 0; i < count; i++) {
+        std::string text;
+        int times = 0;
+        if (!get_text(file, &text) || !get_int(file, &times)) return;
+        run->message_counts[text] = times;
     }
 }
 
 } // namespace
 
-std::string InProcessRun::row_text(int row) const {
-    std::string text;
-    if (row < 0 || row >= SCREEN_ROWS) return text;
-    for (int x = 0; x < SCREEN_COLS; x++) {
-        int low = glyph[row][x] & 255;
-        text += (low >= 33 && low <= 125) ? static_cast<char>(low) : ' ';
-    }
-    return text;
-}
-
 int InProcessRun::count(const std::string &message) const {
-    int n = 0;
-    for (const std::string &text : messages)
-        n += text == message;
-    return n;
+    auto found = message_counts.find(message);
+    return found == message_counts.end() ? 0 : found->second;
 }
 
 InProcessRun play_in_process(const GameDir &dir, const std::string &script, uint32_t clock,

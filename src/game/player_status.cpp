@@ -1,5 +1,9 @@
 // The status panel: the name line, the statistics and, during an encounter, the monster line.
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <utility>
 
 #include "game/player.h"
 #include "game/player_panel.h"
@@ -9,45 +13,119 @@ static void player_show_label(int x, int y, const char *label) {
     io_write(x, y, COLOUR_GREEN, label);
 }
 
-void player_show_status(GameRecord *record) {
-    if (!record) io_fatal(__LINE__, "player");
-    player_clamp_stats(record);
-
+// A text of the panel and the bytes of the values it was formatted from: the panel is shown twice a
+// turn, and most of its values change seldom. Bytes rather than values: -0.0 prints otherwise than 0.0.
+struct PanelText {
+    unsigned char key[40];
+    size_t key_size = 0; // 0: not formatted yet
     // Large enough that an overlong text arrives at io_write as overlong, not cut to fit.
     char text[64];
-    // The precisions keep the reading inside the fields; a terminated field prints the same.
-    std::snprintf(text, sizeof text, "%.*s the %.*s", static_cast<int>(sizeof record->name), record->name,
-                  static_cast<int>(sizeof record->class_name), record->class_name);
-    io_write(0, PANEL_NAME_ROW, COLOUR_WHITE, text);
+};
 
-    player_show_label(0, 20, "Treasure");
-    player_show_label(0, 21, "Experience");
-    player_show_label(0, 22, "Turns");
-    player_show_label(20, 20, "Combat Str");
-    player_show_label(20, 21, "PSI Str");
-    player_show_label(20, 22, "Stamina");
+template <typename Key, typename... Args>
+static const char *panel_text(PanelText *cache, const Key &key, const char *format, Args... args) {
+    static_assert(sizeof key <= sizeof cache->key, "the key fits");
+    if (cache->key_size != sizeof key || std::memcmp(cache->key, &key, sizeof key) != 0) {
+        std::snprintf(cache->text, sizeof cache->text, format, args...);
+        std::memcpy(cache->key, &key, sizeof key);
+        cache->key_size = sizeof key;
+    }
+    return cache->text;
+}
 
-    std::snprintf(text, sizeof text, PANEL_TREASURE_FORMAT, static_cast<long>(record->treasure));
-    io_write(PANEL_VALUE_LEFT, 20, COLOUR_YELLOW, text);
-    std::snprintf(text, sizeof text, PANEL_EXPERIENCE_FORMAT, record->experience);
-    io_write(PANEL_VALUE_LEFT, 21, COLOUR_YELLOW, text);
-    std::snprintf(text, sizeof text, PANEL_TURNS_FORMAT, static_cast<long>(record->turns));
-    io_write(PANEL_VALUE_LEFT, 22, COLOUR_YELLOW, text);
-    std::snprintf(text, sizeof text, PANEL_STAT_FORMAT, record->combat_str);
-    io_write(PANEL_VALUE_RIGHT, 20, COLOUR_YELLOW, text);
-    std::snprintf(text, sizeof text, PANEL_STAT_FORMAT, record->psi_str);
-    io_write(PANEL_VALUE_RIGHT, 21, COLOUR_YELLOW, text);
-    std::snprintf(text, sizeof text, PANEL_STAT_FORMAT, record->stamina);
-    io_write(PANEL_VALUE_RIGHT, 22, COLOUR_YELLOW, text);
+// What a row of the panel shows, and the row as the panel left it: the panel is shown at every prompt,
+// most often with nothing changed, and a row whose values and screen are as they were needs nothing.
+struct PanelRow {
+    bool drawn = false;
+    unsigned char values[40];
+    uint64_t version = 0;
+};
 
-    std::snprintf(text, sizeof text, "%40s", "");
-    io_write(0, PANEL_MONSTER_ROW, COLOUR_WHITE, text);
-    if (record->in_combat != 0) {
-        std::snprintf(text, sizeof text, "%.*s", static_cast<int>(sizeof record->monster.name),
-                      record->monster.name);
-        io_write(0, PANEL_MONSTER_ROW, COLOUR_CYAN, text);
-        player_show_label(20, PANEL_MONSTER_ROW, "M Str = ");
-        std::snprintf(text, sizeof text, PANEL_MONSTER_FORMAT, record->monster.strength, record->monster.psi);
-        io_write(PANEL_VALUE_RIGHT, PANEL_MONSTER_ROW, COLOUR_YELLOW, text);
+template <typename... Fields> static bool panel_row_unchanged(PanelRow *row, int y, const Fields &...fields) {
+    unsigned char now[sizeof row->values];
+    size_t size = 0;
+    for (auto [bytes, count] : {std::pair<const void *, size_t>(&fields, sizeof fields)...}) {
+        std::memcpy(now + size, bytes, count);
+        size += count;
+    }
+    bool unchanged =
+        row->drawn && io_row_version(y) == row->version && std::memcmp(row->values, now, size) == 0;
+    std::memcpy(row->values, now, size);
+    return unchanged;
+}
+
+static void panel_row_drawn(PanelRow *row, int y) {
+    row->drawn = true;
+    row->version = io_row_version(y);
+}
+
+// A row of statistics: the two labels, then the two values.
+static void player_show_stats_row(int y, const char *left_label, const char *left_value,
+                                  const char *right_label, const char *right_value) {
+    player_show_label(0, y, left_label);
+    player_show_label(20, y, right_label);
+    io_write(PANEL_VALUE_LEFT, y, COLOUR_YELLOW, left_value);
+    io_write(PANEL_VALUE_RIGHT, y, COLOUR_YELLOW, right_value);
+}
+
+void player_show_status(GameRecord *record) {
+    IO_CHECK(record, "player");
+    player_clamp_stats(record);
+
+    static PanelText name_line, treasure, experience, turns, combat, psi, stamina, blank, monster_name,
+        monster_strengths;
+    static PanelRow rows[PANEL_MONSTER_ROW - PANEL_NAME_ROW + 1];
+    PanelRow *row = rows;
+    struct NameLine {
+        char name[sizeof record->name];
+        char class_name[sizeof record->class_name];
+    } name_key;
+    std::memcpy(name_key.name, record->name, sizeof name_key.name);
+    std::memcpy(name_key.class_name, record->class_name, sizeof name_key.class_name);
+    if (!panel_row_unchanged(row, PANEL_NAME_ROW, name_key)) {
+        // The precisions keep the reading inside the fields; a terminated field prints the same.
+        io_write(0, PANEL_NAME_ROW, COLOUR_WHITE,
+                 panel_text(&name_line, name_key, "%.*s the %.*s", static_cast<int>(sizeof record->name),
+                            record->name, static_cast<int>(sizeof record->class_name), record->class_name));
+        panel_row_drawn(row, PANEL_NAME_ROW);
+    }
+
+    if (!panel_row_unchanged(++row, 20, record->treasure, record->combat_str)) {
+        player_show_stats_row(20, "Treasure",
+                              panel_text(&treasure, record->treasure, PANEL_TREASURE_FORMAT,
+                                         static_cast<long>(record->treasure)),
+                              "Combat Str",
+                              panel_text(&combat, record->combat_str, PANEL_STAT_FORMAT, record->combat_str));
+        panel_row_drawn(row, 20);
+    }
+    if (!panel_row_unchanged(++row, 21, record->experience, record->psi_str)) {
+        player_show_stats_row(
+            21, "Experience",
+            panel_text(&experience, record->experience, PANEL_EXPERIENCE_FORMAT, record->experience),
+            "PSI Str", panel_text(&psi, record->psi_str, PANEL_STAT_FORMAT, record->psi_str));
+        panel_row_drawn(row, 21);
+    }
+    if (!panel_row_unchanged(++row, 22, record->turns, record->stamina)) {
+        player_show_stats_row(
+            22, "Turns",
+            panel_text(&turns, record->turns, PANEL_TURNS_FORMAT, static_cast<long>(record->turns)),
+            "Stamina", panel_text(&stamina, record->stamina, PANEL_STAT_FORMAT, record->stamina));
+        panel_row_drawn(row, 22);
+    }
+
+    if (!panel_row_unchanged(++row, PANEL_MONSTER_ROW, record->in_combat, record->monster)) {
+        const char nothing = 0;
+        io_write(0, PANEL_MONSTER_ROW, COLOUR_WHITE, panel_text(&blank, nothing, "%40s", ""));
+        if (record->in_combat != 0) {
+            io_write(0, PANEL_MONSTER_ROW, COLOUR_CYAN,
+                     panel_text(&monster_name, record->monster.name, "%.*s",
+                                static_cast<int>(sizeof record->monster.name), record->monster.name));
+            player_show_label(20, PANEL_MONSTER_ROW, "M Str = ");
+            int32_t strengths[2] = {record->monster.strength, record->monster.psi};
+            io_write(PANEL_VALUE_RIGHT, PANEL_MONSTER_ROW, COLOUR_YELLOW,
+                     panel_text(&monster_strengths, strengths, PANEL_MONSTER_FORMAT, record->monster.strength,
+                                record->monster.psi));
+        }
+        panel_row_drawn(row, PANEL_MONSTER_ROW);
     }
 }

@@ -4,22 +4,43 @@
 #include <cstring>
 
 #include "io/hw.h"
+#include "io/pixels.h"
 
-// [column][row]: the scene logic reads squares back from these, so they hold whole glyph codes.
-static int cell_glyph[SCREEN_COLS][SCREEN_ROWS];
-static int cell_colour[SCREEN_COLS][SCREEN_ROWS];
+// The scene logic reads squares back from these, so they hold whole glyph codes.
+static int cell_glyph[SCREEN_ROWS][SCREEN_COLS];
+static int cell_colour[SCREEN_ROWS][SCREEN_COLS];
+
+// What the back end was last given for each cell, and whether what it then drew still stands: a cell
+// written with what it already shows is not drawn again. Text ink may reach into the neighbours, so a
+// drawing that changes pixels of another cell's glyph or ink makes that cell stand no longer.
+enum { SHOWN_STANDS = 1 << 11 }; // beside the glyph (bits 0-7) and the colour (bits 8-10)
+static uint16_t shown[SCREEN_ROWS][SCREEN_COLS];
+static int8_t reach_left[SCREEN_ROWS][SCREEN_COLS], reach_right[SCREEN_ROWS][SCREEN_COLS]; // in cells
+
+// Moves on whenever anything of a row changes: a row whose count is that of its last clearing is blank.
+static uint64_t row_version[SCREEN_ROWS];       // never wraps in practice, so never meets an old count
+static uint64_t row_blank_version[SCREEN_ROWS]; // its count at the last clearing, plus one: 0 is never
 
 static bool io_in_range(int value, unsigned limit) {
     return static_cast<unsigned>(value) <= limit;
 }
 
-#define IO_CHECK(condition)                                                                                  \
-    do {                                                                                                     \
-        if (!(condition)) io_fatal(__LINE__, "io");                                                          \
-    } while (0)
+void io_forget_drawn() {
+    for (auto &row : shown)
+        for (uint16_t &cell : row)
+            cell &= ~SHOWN_STANDS;
+    for (uint64_t &version : row_version)
+        version++;
+}
+
+uint64_t io_row_version(int y) {
+    IO_CHECK(io_in_range(y, 27), "io");
+    return row_version[y];
+}
 
 void io_init() {
     hw_init();
+    io_forget_drawn();
 }
 
 void io_term() {
@@ -36,31 +57,65 @@ int32_t io_clock() {
     return hw_clock();
 }
 
+// The drawing of a cell that does not show what it is given.
+static void io_draw(int x, int y, int colour, int glyph) {
+    hw_draw_cell(x, y, colour, glyph);
+    int left = 0, right = 0;
+    if (io_is_text_glyph(glyph)) pixels_glyph_reach(glyph, &left, &right);
+    shown[y][x] = static_cast<uint16_t>(glyph | colour << 8 | SHOWN_STANDS);
+    reach_left[y][x] = static_cast<int8_t>(left);
+    reach_right[y][x] = static_cast<int8_t>(right);
+    int from = x - left, to = x + right, widest = pixels_widest_reach();
+    for (int n = from - widest < 0 ? 0 : from - widest; n <= to + widest && n < SCREEN_COLS; n++)
+        if (n != x && n - reach_left[y][n] <= to && n + reach_right[y][n] >= from)
+            shown[y][n] &= ~SHOWN_STANDS;
+}
+
+static inline void io_put_checked(int x, int y, int colour, int glyph) {
+    int drawn = (glyph & 255) | (colour & 7) << 8;
+    bool changed = false;
+    if (shown[y][x] != (drawn | SHOWN_STANDS)) {
+        io_draw(x, y, colour & 7, glyph & 255);
+        changed = true;
+    }
+    if (cell_glyph[y][x] != glyph || cell_colour[y][x] != colour) {
+        cell_glyph[y][x] = glyph;
+        cell_colour[y][x] = colour;
+        changed = true;
+    }
+    if (changed) row_version[y]++;
+}
+
 void io_put(int x, int y, int colour, int glyph) {
-    IO_CHECK(io_in_range(x, 39));
-    IO_CHECK(io_in_range(y, 27));
-    IO_CHECK(io_in_range(colour, 7));
-    hw_draw_cell(x, y, colour & 7, glyph & 255);
-    cell_glyph[x][y] = glyph;
-    cell_colour[x][y] = colour;
+    IO_CHECK(io_in_range(x, 39), "io");
+    IO_CHECK(io_in_range(y, 27), "io");
+    IO_CHECK(io_in_range(colour, 7), "io");
+    io_put_checked(x, y, colour, glyph);
 }
 
 void io_get(int x, int y, int *colour_out, int *glyph_out) {
-    IO_CHECK(io_in_range(x, 39));
-    IO_CHECK(io_in_range(y, 27));
-    if (colour_out) *colour_out = cell_colour[x][y];
-    if (glyph_out) *glyph_out = cell_glyph[x][y];
+    IO_CHECK(io_in_range(x, 39), "io");
+    IO_CHECK(io_in_range(y, 27), "io");
+    if (colour_out) *colour_out = cell_colour[y][x];
+    if (glyph_out) *glyph_out = cell_glyph[y][x];
 }
 
 void io_clear_area(int x1, int y1, int x2, int y2) {
-    IO_CHECK(io_in_range(x1, 39));
-    IO_CHECK(io_in_range(y1, 27));
-    IO_CHECK(io_in_range(x2, 39));
-    IO_CHECK(io_in_range(y2, 27));
-    IO_CHECK(x1 <= x2 && y1 <= y2);
+    IO_CHECK(io_in_range(x1, 39), "io");
+    IO_CHECK(io_in_range(y1, 27), "io");
+    IO_CHECK(io_in_range(x2, 39), "io");
+    IO_CHECK(io_in_range(y2, 27), "io");
+    IO_CHECK(x1 <= x2 && y1 <= y2, "io");
+    // Rows still blank since they were last cleared whole need nothing.
+    bool blank[SCREEN_ROWS];
+    for (int y = y1; y <= y2; y++)
+        blank[y] = row_version[y] + 1 == row_blank_version[y];
     for (int x = x1; x <= x2; x++)
         for (int y = y1; y <= y2; y++)
-            io_put(x, y, COLOUR_WHITE, ' ');
+            if (!blank[y]) io_put_checked(x, y, COLOUR_WHITE, ' ');
+    if (x1 == 0 && x2 == SCREEN_COLS - 1)
+        for (int y = y1; y <= y2; y++)
+            row_blank_version[y] = row_version[y] + 1;
 }
 
 void io_clear_screen() {
@@ -68,13 +123,13 @@ void io_clear_screen() {
 }
 
 void io_write(int x, int y, int colour, const char *text) {
-    IO_CHECK(io_in_range(x, 39));
-    IO_CHECK(io_in_range(y, 27));
-    IO_CHECK(io_in_range(colour, 7));
-    IO_CHECK(text != nullptr);
-    IO_CHECK(static_cast<size_t>(x) + std::strlen(text) <= SCREEN_COLS);
+    IO_CHECK(io_in_range(x, 39), "io");
+    IO_CHECK(io_in_range(y, 27), "io");
+    IO_CHECK(io_in_range(colour, 7), "io");
+    IO_CHECK(text != nullptr, "io");
+    IO_CHECK(static_cast<size_t>(x) + std::strlen(text) <= SCREEN_COLS, "io");
     for (const char *c = text; *c; c++, x++)
-        io_put(x, y, colour, static_cast<signed char>(*c));
+        io_put_checked(x, y, colour, static_cast<signed char>(*c));
 }
 
 // Keys typed before a prompt do not answer it.
@@ -89,6 +144,14 @@ int io_get_key() {
         int key = io_poll_key();
         if (key != 0) return key;
         hw_wait(-1, true);
+    }
+}
+
+int io_get_key_from(const char *keys) {
+    IO_CHECK(keys != nullptr, "io");
+    for (;;) {
+        int key = io_get_key();
+        if (key > 0 && key <= 255 && std::strchr(keys, key)) return key;
     }
 }
 
@@ -125,7 +188,7 @@ static bool io_clock_reached(int32_t deadline, int32_t *left) {
 }
 
 int io_wait_key(int ms) {
-    IO_CHECK(io_in_range(ms, 9999));
+    IO_CHECK(io_in_range(ms, 9999), "io");
     io_discard_keys();
     int32_t deadline = static_cast<int32_t>(static_cast<uint32_t>(io_clock()) + static_cast<uint32_t>(ms));
     for (;;) {
@@ -148,4 +211,5 @@ void io_idle(int32_t ms) {
 void io_reset_grids() {
     std::memset(cell_glyph, 0, sizeof cell_glyph);
     std::memset(cell_colour, 0, sizeof cell_colour);
+    io_forget_drawn();
 }

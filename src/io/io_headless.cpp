@@ -5,22 +5,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 #include "io/io.h"
 #include "io/pixels.h"
 
 namespace {
 
-enum TokenKind { TOKEN_KEY, TOKEN_EXT, TOKEN_TIMEOUT };
+// A token in one byte: a key of 1-126 as itself, a cursor key as 128 + its code above 255, and the two
+// tokens that are no key in bytes of their own; a script of a million turns then takes a megabyte.
+enum : uint8_t { TOKEN_EXT = 1, TOKEN_TIMEOUT = 2, TOKEN_CURSOR = 128 };
 
-struct Token {
-    TokenKind kind;
-    int code;
-};
-
-std::vector<Token> script;
+std::vector<uint8_t> script;
 size_t next_token = 0;
-// Every discard step must end at once: the poll after a hand-over says no key is waiting.
 bool token_ready = false;
 uint32_t ms_clock = 0;
 uint32_t seed_clock_next = 1;
@@ -31,9 +28,13 @@ std::string data_dir;
 
 char message_row[SCREEN_COLS];
 bool message_row_changed = false;
+// The message line's texts: in order only up to a bound (tests ask that of short games), and each
+// distinct text with the number of times it stood there, so that a long run keeps little.
+enum { MESSAGE_LOG_LIMIT = 4096 };
 std::vector<std::string> messages;
+std::unordered_map<std::string, int> message_counts;
 
-enum { MESSAGE_ROW = 24, TIMEOUT_JUMP_MS = 10000 };
+enum { TIMEOUT_JUMP_MS = 10000 };
 
 void headless_note_message() {
     if (!message_row_changed) return;
@@ -41,7 +42,9 @@ void headless_note_message() {
     std::string text(message_row, sizeof message_row);
     size_t end = text.find_last_not_of(' ');
     if (end == std::string::npos) return;
-    messages.push_back(text.substr(0, end + 1));
+    text.resize(end + 1);
+    if (messages.size() < MESSAGE_LOG_LIMIT) messages.push_back(text);
+    message_counts[text]++;
 }
 
 [[noreturn]] void headless_script_ended() {
@@ -50,22 +53,23 @@ void headless_note_message() {
     std::exit(3);
 }
 
-void headless_init() {
+bool headless_init(bool) {
     std::string prefix = data_dir.empty() ? "" : data_dir + "/";
     pixels_load_data((prefix + "FONT.PCX").c_str(), (prefix + "GRAPHICS.BIN").c_str());
     std::memset(message_row, ' ', sizeof message_row);
     message_row_changed = false;
+    return true;
 }
 
 void headless_term() {}
 
-bool parse_token(const std::string &word, Token *token);
+bool parse_token(const std::string &word, uint8_t *token);
 
 void headless_take_from_source() {
     if (!token_source) return;
     const char *text = token_source();
     if (!text) return;
-    Token token;
+    uint8_t token = 0;
     if (!parse_token(text, &token)) {
         std::fprintf(stderr, "headless: the token source gave a bad token \"%s\"\n", text);
         std::abort();
@@ -82,13 +86,14 @@ int headless_poll_key() {
     token_ready = false;
     if (next_token >= script.size()) headless_take_from_source();
     if (next_token >= script.size()) headless_script_ended();
-    const Token &token = script[next_token++];
-    switch (token.kind) {
-    case TOKEN_KEY: return token.code > 255 ? token.code : std::toupper(token.code);
-    case TOKEN_EXT: return 0;
-    case TOKEN_TIMEOUT: ms_clock += TIMEOUT_JUMP_MS; return 0;
+    uint8_t token = script[next_token++];
+    if (token == TOKEN_EXT) return 0;
+    if (token == TOKEN_TIMEOUT) {
+        ms_clock += TIMEOUT_JUMP_MS;
+        return 0;
     }
-    return 0;
+    if (token >= TOKEN_CURSOR) return 256 + (token - TOKEN_CURSOR);
+    return std::toupper(token);
 }
 
 int32_t headless_clock() {
@@ -99,7 +104,7 @@ int32_t headless_clock() {
 }
 
 void headless_draw_cell(int x, int y, int colour, int glyph) {
-    if (y == MESSAGE_ROW) {
+    if (y == SCREEN_MESSAGE_ROW) {
         char shown = io_is_text_glyph(glyph) ? static_cast<char>(glyph) : ' ';
         if (message_row[x] != shown) {
             message_row[x] = shown;
@@ -113,35 +118,52 @@ uint32_t headless_seed_clock() {
     return seed_clock_next++;
 }
 
-bool parse_token(const std::string &word, Token *token) {
+bool parse_token(const std::string &word, uint8_t *token) {
     static const struct {
         const char *name;
-        int code;
-    } named[] = {{"SPACE", 32},         {"ENTER", 13},         {"BACKSPACE", 8},
-                 {"ESC", 27},           {"HASH", 35},          {"UP", HW_KEY_UP},
-                 {"DOWN", HW_KEY_DOWN}, {"LEFT", HW_KEY_LEFT}, {"RIGHT", HW_KEY_RIGHT},
-                 {"HOME", HW_KEY_HOME}, {"END", HW_KEY_END},   {"PGUP", HW_KEY_PGUP},
-                 {"PGDN", HW_KEY_PGDN}};
+        uint8_t token;
+    } named[] = {{"SPACE", 32},
+                 {"ENTER", 13},
+                 {"BACKSPACE", 8},
+                 {"ESC", 27},
+                 {"HASH", 35},
+                 {"UP", TOKEN_CURSOR + (HW_KEY_UP - 256)},
+                 {"DOWN", TOKEN_CURSOR + (HW_KEY_DOWN - 256)},
+                 {"LEFT", TOKEN_CURSOR + (HW_KEY_LEFT - 256)},
+                 {"RIGHT", TOKEN_CURSOR + (HW_KEY_RIGHT - 256)},
+                 {"HOME", TOKEN_CURSOR + (HW_KEY_HOME - 256)},
+                 {"END", TOKEN_CURSOR + (HW_KEY_END - 256)},
+                 {"PGUP", TOKEN_CURSOR + (HW_KEY_PGUP - 256)},
+                 {"PGDN", TOKEN_CURSOR + (HW_KEY_PGDN - 256)},
+                 {"EXT", TOKEN_EXT},
+                 {"TIMEOUT", TOKEN_TIMEOUT}};
     if (word.size() == 1) {
         unsigned char c = static_cast<unsigned char>(word[0]);
         if (c < 33 || c > 126 || c == '#') return false;
-        *token = {TOKEN_KEY, c};
+        *token = c;
         return true;
     }
     for (const auto &entry : named)
         if (word == entry.name) {
-            *token = {TOKEN_KEY, entry.code};
+            *token = entry.token;
             return true;
         }
-    if (word == "EXT") {
-        *token = {TOKEN_EXT, 0};
-        return true;
-    }
-    if (word == "TIMEOUT") {
-        *token = {TOKEN_TIMEOUT, 0};
-        return true;
-    }
     return false;
+}
+
+// A bad token as the error shows it: its first 40 bytes, those that are not printable as \xNN.
+std::string shown_token(const std::string &word) {
+    enum { SHOWN_MAX = 40 };
+    std::string shown;
+    for (size_t i = 0; i < word.size() && i < SHOWN_MAX; i++) {
+        unsigned char c = static_cast<unsigned char>(word[i]);
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+        shown +=
+            (c >= 32 && c < 127 && c != '\\') ? std::string(1, static_cast<char>(c)) : std::string(escaped);
+    }
+    if (word.size() > SHOWN_MAX) shown += "... (" + std::to_string(word.size()) + " bytes)";
+    return shown;
 }
 
 } // namespace
@@ -151,43 +173,43 @@ const HwBackend HEADLESS_BACKEND = {
     headless_draw_cell, hw_report_and_exit, headless_seed_clock, nullptr,
 };
 
-bool headless_load_script(const char *text, std::string *error) {
-    std::vector<Token> tokens;
-    int line = 1, position = 0;
-    const char *p = text;
-    while (*p) {
-        if (*p == '\n') {
-            line++;
-            p++;
-            continue;
-        }
-        if (std::isspace(static_cast<unsigned char>(*p))) {
+bool headless_load_script(const std::string &text, std::string *error) {
+    std::vector<uint8_t> tokens;
+    int line = 1;
+    long position = 0;
+    const char *p = text.data(), *end = text.data() + text.size();
+    auto is_space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    while (p < end) {
+        if (*p == '\n') line++;
+        if (is_space(*p)) {
             p++;
             continue;
         }
         if (*p == '#') {
-            while (*p && *p != '\n')
+            while (p < end && *p != '\n')
                 p++;
             continue;
         }
         const char *start = p;
-        while (*p && !std::isspace(static_cast<unsigned char>(*p)) && *p != '#')
+        while (p < end && !is_space(*p) && *p != '#')
             p++;
         std::string word(start, p);
         position++;
-        Token token;
+        uint8_t token = 0;
         if (!parse_token(word, &token)) {
             if (error)
-                *error = "bad token \"" + word + "\" at position " + std::to_string(position) + " (line " +
-                         std::to_string(line) + ")";
+                *error = "bad token \"" + shown_token(word) + "\" at position " + std::to_string(position) +
+                         " (line " + std::to_string(line) + ")";
             return false;
         }
         tokens.push_back(token);
     }
+    tokens.shrink_to_fit();
     script = std::move(tokens);
     next_token = 0;
     token_ready = false;
     messages.clear();
+    message_counts.clear();
     return true;
 }
 
@@ -213,11 +235,22 @@ void headless_set_token_source(HeadlessTokenSource source) {
 }
 
 void headless_set_pixels(bool on) {
+    // A picture not drawn so far has to be drawn whole from now on.
+    if (on && !draw_pixels) io_forget_drawn();
     draw_pixels = on;
 }
 
 const std::vector<std::string> &headless_messages() {
     return messages;
+}
+
+int headless_message_count(const std::string &text) {
+    auto found = message_counts.find(text);
+    return found == message_counts.end() ? 0 : found->second;
+}
+
+std::vector<std::pair<std::string, int>> headless_message_counts() {
+    return std::vector<std::pair<std::string, int>>(message_counts.begin(), message_counts.end());
 }
 
 int headless_tokens_left() {

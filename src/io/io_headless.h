@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "io/hw.h"
@@ -11,8 +12,9 @@
 extern const HwBackend HEADLESS_BACKEND;
 
 // Parses a key script (tokens separated by white space, '#' comments) and makes it the
-// keyboard's input, from the start. On a bad token returns false and says which in *error.
-bool headless_load_script(const char *text, std::string *error);
+// keyboard's input, from the start. On a bad token (a NUL byte included) returns false and says
+// which in *error: its first 40 characters and its position.
+bool headless_load_script(const std::string &text, std::string *error);
 
 // Resets the virtual clocks: the millisecond clock to 0, the seed clock to first give n.
 void headless_reset_clocks(uint32_t seed_clock_start);
@@ -30,9 +32,12 @@ void headless_set_data_dir(const char *dir);
 // Whether cells are drawn into the picture (needed for PNG output); off by default.
 void headless_set_pixels(bool on);
 
-// The texts that stood on the message line, in order (each distinct non-blank text once,
-// at the moment the game began to wait on it); cleared by headless_load_script.
+// The texts that stood on the message line, in order (each non-blank text at the moment the game
+// began to wait on it), the first 4,096 of them; cleared by headless_load_script.
 const std::vector<std::string> &headless_messages();
+// How many times the text stood there (however many there were), and every distinct text with its count.
+int headless_message_count(const std::string &text);
+std::vector<std::pair<std::string, int>> headless_message_counts();
 
 // Where the keyboard takes its next token once the script is used up: a function that gives a
 // token as the script would write it ("H", "ENTER", "TIMEOUT" ...), or null when there are no more.

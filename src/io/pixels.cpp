@@ -35,10 +35,66 @@ static const uint8_t tile_patterns[18][8] = {
 // The sheet must hold every box that is read: 16 boxes a row, codes 33-125.
 enum { SHEET_MIN_W = 497, SHEET_MIN_H = 180, SHEET_MARKER = 255 };
 
+// A cell is 16x16 pixels: 640 / 40 wide and 480 / 28 high, capped at 16.
+enum { CELL_PIXELS = 16, TEXT_FIRST = 33, TEXT_COUNT = 93 };
+
+// A text glyph as the sheet gives it, measured once when the sheet is loaded: its shift from the cell
+// and, row by row, which of its 16 columns hold ink (one byte of 0xFF or 0 a pixel, in two words).
+struct TextGlyph {
+    int offset;
+    int ink_left, ink_right; // the ink's outermost columns relative to the cell; left > right: none
+    uint64_t ink[CELL_PIXELS][2];
+};
+static TextGlyph text_glyphs[TEXT_COUNT];
+static int widest_reach; // in cells, the farthest any glyph's ink reaches beyond its own
+
+// -1 outside the sheet, as the library's getpixel.
+static int sheet_pixel(int x, int y) {
+    if (x < 0 || y < 0 || x >= font_sheet.width || y >= font_sheet.height) return -1;
+    return font_sheet.pixels[static_cast<size_t>(y) * font_sheet.width + x];
+}
+
+static int floor_div(int n, int d) {
+    return n >= 0 ? n / d : -((-n + d - 1) / d);
+}
+
+// Each text glyph's width, shift and ink, read from its box: the width runs to the marker, or to the
+// sheet's edge when the marker is missing; ink is any pixel of the box that is neither 0 nor the marker.
+static void pixels_measure_glyphs() {
+    widest_reach = 0;
+    for (int n = 0; n < TEXT_COUNT; n++) {
+        TextGlyph &glyph = text_glyphs[n];
+        int c = TEXT_FIRST + n - 32;
+        int bx = 32 * (c % 16), by = 32 * (c / 16);
+        int w = 0;
+        while (sheet_pixel(bx + 1 + w, by + 1) != SHEET_MARKER && bx + 1 + w < font_sheet.width)
+            w++;
+        glyph.offset = ((CELL_PIXELS - 1) - w) / 2;
+        glyph.ink_left = CELL_PIXELS;
+        glyph.ink_right = -1;
+        std::memset(glyph.ink, 0, sizeof glyph.ink);
+        for (int row = 0; row < CELL_PIXELS; row++)
+            for (int column = 0; column < CELL_PIXELS; column++) {
+                int v = sheet_pixel(bx + 1 + column, by + 4 + row);
+                if (v == 0 || v == SHEET_MARKER || v == -1) continue;
+                glyph.ink[row][column / 8] |= uint64_t{0xFF} << (8 * (column % 8));
+                if (column + glyph.offset < glyph.ink_left) glyph.ink_left = column + glyph.offset;
+                if (column + glyph.offset > glyph.ink_right) glyph.ink_right = column + glyph.offset;
+            }
+        if (glyph.ink_left > glyph.ink_right) continue;
+        int left = -floor_div(glyph.ink_left, CELL_PIXELS), right = floor_div(glyph.ink_right, CELL_PIXELS);
+        if (left > widest_reach) widest_reach = left;
+        if (right > widest_reach) widest_reach = right;
+    }
+}
+
 [[noreturn]] static void pixels_data_fault(int line, const char *what) {
     std::fprintf(stderr, "%s\n", what);
     hw_fatal(line, "io_alleg");
 }
+
+// Before any sheet is loaded the glyphs are as an empty sheet gives them.
+[[maybe_unused]] static const bool glyphs_measured_before_loading = (pixels_measure_glyphs(), true);
 
 void pixels_load_data(const char *font_path, const char *tiles_path) {
     if (!pcx_load(font_path, &font_sheet))
@@ -53,6 +109,7 @@ void pixels_load_data(const char *font_path, const char *tiles_path) {
     size_t got = std::fread(tile_data, 1, sizeof tile_data, file);
     (void)got;
     std::fclose(file);
+    pixels_measure_glyphs();
     pixels_reset_palette();
 }
 
@@ -88,23 +145,20 @@ static void pixels_rectfill(int x1, int y1, int x2, int y2, int entry) {
             pixels_put(x, y, entry);
 }
 
-// -1 outside the sheet, as the library's getpixel.
-static int sheet_pixel(int x, int y) {
-    if (x < 0 || y < 0 || x >= font_sheet.width || y >= font_sheet.height) return -1;
-    return font_sheet.pixels[static_cast<size_t>(y) * font_sheet.width + x];
-}
-
 static int hw_draw_tile(int x1, int y1, int glyph, int colour) {
-    int n = glyph - 224;
-    for (int c = 0; c < 16; c++)
-        for (int r = 0; r < 16; r++) {
-            uint8_t b = tile_data[n * 256 + r * 16 + c];
-            int k = (b & 0x80) ? (colour & 7) : (b & 7);
-            pixels_put(x1 + c, y1 + r, tile_colour_map[k]);
+    const uint8_t *tile = tile_data + (glyph - 224) * 256;
+    for (int r = 0; r < CELL_PIXELS; r++) {
+        uint8_t *out = &frame[y1 + r][x1];
+        for (int c = 0; c < CELL_PIXELS; c++) {
+            uint8_t b = tile[r * 16 + c];
+            out[c] = static_cast<uint8_t>(tile_colour_map[(b & 0x80) ? (colour & 7) : (b & 7)]);
         }
+    }
     return 1;
 }
 
+// Cells are always 16x16 at 640x480, where every tile is drawn whole: the 8x8 patterns are never reached
+// there, and are kept for a picture of another size.
 static void hw_draw_pattern(const uint8_t *pattern, int x1, int y1, int x2, int y2, int glyph, int colour) {
     if (x2 - x1 == 15 && y2 - y1 == 15 && hw_draw_tile(x1, y1, glyph, colour)) return;
     int w = x2 - x1, h = y2 - y1;
@@ -115,21 +169,47 @@ static void hw_draw_pattern(const uint8_t *pattern, int x1, int y1, int x2, int 
                                 y1 + h * (i + 1) / 8 - 1, draw_colour);
 }
 
-// Draws a text character; returns how far its ink is shifted from the cell.
-static int pixels_draw_text(int x1, int y1, int x2, int y2, int colour, int glyph) {
-    int c = glyph - 32;
-    int bx = 32 * (c % 16), by = 32 * (c / 16);
-    // The marker ends the width; a marker missing from the sheet ends it at the sheet's edge.
-    int w = 0;
-    while (sheet_pixel(bx + 1 + w, by + 1) != SHEET_MARKER && bx + 1 + w < font_sheet.width)
-        w++;
-    int offset = ((x2 - x1) - w) / 2;
-    for (int i = x1; i <= x2; i++)
-        for (int j = y1; j <= y2; j++) {
-            int v = sheet_pixel(bx + 1 + (i - x1), by + 4 + (j - y1));
-            if (v != 0 && v != SHEET_MARKER && v != -1) pixels_put(i + offset, j, colour);
+// Ink over 8 pixels at once: where the mask is set the colour, elsewhere what was there.
+static void pixels_blend8(uint8_t *out, uint64_t mask, uint64_t colours) {
+    uint64_t old;
+    std::memcpy(&old, out, sizeof old);
+    old = (old & ~mask) | (colours & mask);
+    std::memcpy(out, &old, sizeof old);
+}
+
+// Draws a text character over the cleared cell; returns how far its ink is shifted from the cell.
+static int pixels_draw_text(int x1, int y1, int colour, int glyph) {
+    const TextGlyph &text = text_glyphs[glyph - TEXT_FIRST];
+    int left = x1 + text.offset;
+    bool inside = left >= 0 && left + CELL_PIXELS <= PIXELS_W;
+    uint64_t colours = uint64_t{0x0101010101010101} * static_cast<uint8_t>(colour);
+    for (int row = 0; row < CELL_PIXELS; row++) {
+        const uint64_t *ink = text.ink[row];
+        if ((ink[0] | ink[1]) == 0) continue;
+        uint8_t *line = frame[y1 + row];
+        if (inside) {
+            pixels_blend8(line + left, ink[0], colours);
+            pixels_blend8(line + left + 8, ink[1], colours);
+            continue;
         }
-    return offset;
+        // A shift past the picture's edge: only the ink inside it is drawn.
+        for (int column = 0; column < CELL_PIXELS; column++)
+            if ((ink[column / 8] >> (8 * (column % 8))) & 1) pixels_put(left + column, y1 + row, colour);
+    }
+    return text.offset;
+}
+
+void pixels_glyph_reach(int glyph, int *left, int *right) {
+    *left = *right = 0;
+    if (!io_is_text_glyph(glyph)) return;
+    const TextGlyph &text = text_glyphs[glyph - TEXT_FIRST];
+    if (text.ink_left > text.ink_right) return;
+    *left = -floor_div(text.ink_left, CELL_PIXELS);
+    *right = floor_div(text.ink_right, CELL_PIXELS);
+}
+
+int pixels_widest_reach() {
+    return widest_reach;
 }
 
 PixelRect pixels_draw_cell(int x, int y, int colour, int glyph) {
@@ -140,12 +220,13 @@ PixelRect pixels_draw_cell(int x, int y, int colour, int glyph) {
     if (h > 16) h = 16;
     int y1 = y * h, y2 = y1 + h - 1;
     touched = {x1, y1, x2, y2};
-    pixels_rectfill(x1, y1, x2, y2, 0);
+    for (int row = y1; row <= y2; row++)
+        std::memset(&frame[row][x1], 0, static_cast<size_t>(x2 - x1 + 1));
     draw_colour = colour;
     if (glyph >= 224 && glyph <= 241) {
         hw_draw_pattern(tile_patterns[glyph - 224], x1, y1, x2, y2, glyph, colour);
     } else if (io_is_text_glyph(glyph)) {
-        int offset = pixels_draw_text(x1, y1, x2, y2, colour, glyph);
+        int offset = pixels_draw_text(x1, y1, colour, glyph);
         if (offset < 0) touched.x1 += offset;
         if (offset > 0) touched.x2 += offset;
         if (touched.x1 < 0) touched.x1 = 0;

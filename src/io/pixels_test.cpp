@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "io/io.h"
+#include "io/io_headless.h"
 #include "io/pcx.h"
+#include "tests/headless_support.h"
 #include "tests/runner.h"
 
 namespace {
@@ -29,15 +33,17 @@ void load_real_data() {
     pixels_load_data((DATA + "/FONT.PCX").c_str(), (DATA + "/GRAPHICS.BIN").c_str());
 }
 
-// A sheet where every box holds a filled block of the given ink width and its marker.
-std::string make_sheet(int ink_width, bool with_marker) {
+// A sheet where every box holds a filled block of the given ink width and its marker, which stands just
+// after the ink unless marker_column says where.
+std::string make_sheet(int ink_width, bool with_marker, int marker_column = -1) {
     PcxImage sheet;
     sheet.width = 512;
     sheet.height = 192;
     sheet.pixels.assign(512 * 192, 0);
     for (int box = 1; box < 94; box++) {
         int bx = 32 * (box % 16), by = 32 * (box / 16);
-        if (with_marker) sheet.pixels[(by + 1) * 512 + bx + 1 + ink_width] = 255;
+        if (with_marker)
+            sheet.pixels[(by + 1) * 512 + bx + 1 + (marker_column < 0 ? ink_width : marker_column)] = 255;
         for (int r = 0; r < 16; r++)
             for (int c = 0; c < ink_width && c < 16; c++)
                 sheet.pixels[(by + 4 + r) * 512 + bx + 1 + c] = 7;
@@ -151,4 +157,71 @@ TEST(Pixels, MissingMarkerEndsTheMeasureAtTheSheetEdge) {
     PixelRect touched = pixels_draw_cell(1, 1, 7, '!');
     EXPECT_EQ(touched.x1, 0);
     EXPECT_EQ(ink_span(1, 1, 1).first, -1);
+}
+
+namespace {
+
+// A fixed mixture of writes on a few rows: single cells, texts, cleared areas, the same things again.
+void play_writes(bool draw_every_write) {
+    uint32_t state = 12345;
+    auto next = [&state](uint32_t n) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % n;
+    };
+    static const int glyphs[] = {' ', 'A', 'M', '.', 0, 224 + 6, 224 + 14, 'A' + 256, 200};
+    static const char *const texts[] = {"AAAA", "A.M", "  M", "MAMA ", "."};
+    for (int op = 0; op < 1500; op++) {
+        if (draw_every_write) io_forget_drawn();
+        int x = static_cast<int>(next(40)), y = 4 + static_cast<int>(next(3));
+        int colour = static_cast<int>(next(8));
+        switch (next(3)) {
+        case 0: io_put(x, y, colour, glyphs[next(sizeof glyphs / sizeof glyphs[0])]); break;
+        case 1: {
+            const char *text = texts[next(sizeof texts / sizeof texts[0])];
+            io_write(x + std::strlen(text) > 40 ? 40 - static_cast<int>(std::strlen(text)) : x, y, colour,
+                     text);
+            break;
+        }
+        default: io_clear_area(x, y, x + static_cast<int>(next(40 - x)), y); break;
+        }
+    }
+}
+
+std::vector<uint8_t> picture() {
+    return std::vector<uint8_t>(pixels_frame(), pixels_frame() + PIXELS_W * PIXELS_H);
+}
+
+} // namespace
+
+// A write of what a cell already shows is not drawn again; the picture must still come out as drawing
+// every write would make it, whatever the glyphs' ink reaches into the neighbours.
+TEST(Pixels, SkippedRewritesLeaveThePictureAsDrawingEveryWrite) {
+    struct Case {
+        const char *what;
+        int ink_width, marker_column;
+        bool marker, real;
+    };
+    const Case cases[] = {{"the real sheet", 0, 0, true, true},
+                          {"ink reaching into the right neighbour", 16, 2, true, false},
+                          {"ink reaching into the left neighbour", 16, 20, true, false},
+                          {"no markers: ink far to the left", 4, -1, false, false}};
+    for (const Case &c : cases) {
+        std::vector<uint8_t> pictures[2];
+        for (bool every : {false, true}) {
+            headless_start("");
+            headless_set_pixels(true);
+            if (!c.real) {
+                std::string sheet = make_sheet(c.ink_width, c.marker, c.marker_column);
+                pixels_load_data(sheet.c_str(), (DATA + "/GRAPHICS.BIN").c_str());
+            }
+            for (int y = 0; y < 28; y++)
+                for (int x = 0; x < 40; x++)
+                    pixels_draw_cell(x, y, 0, 0);
+            io_forget_drawn();
+            play_writes(every);
+            pictures[every] = picture();
+        }
+        headless_set_pixels(false);
+        EXPECT_TRUE(pictures[0] == pictures[1]) << c.what;
+    }
 }

@@ -1,12 +1,12 @@
 // durnak-headless: the game run on the headless back end, driven by a key script.
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
-#include <iterator>
 #include <string>
+#include <sys/stat.h>
 
 #include "game/main.h"
 #include "io/io.h"
@@ -19,9 +19,22 @@ const char *screen_path = nullptr;
 const char *record_path = nullptr;
 const char *png_path = nullptr;
 
-void write_screen(const char *path) {
+// Each output reports its own failure: the others are still written.
+bool output_failed(const char *path) {
+    std::fprintf(stderr, "durnak-headless: cannot write %s: %s\n", path, std::strerror(errno));
+    return false;
+}
+
+// fclose's verdict counts too: a full disk shows only when the buffer is written.
+bool close_output(std::FILE *file, const char *path) {
+    bool ok = !std::ferror(file);
+    if (std::fclose(file) != 0) ok = false;
+    return ok || output_failed(path);
+}
+
+bool write_screen(const char *path) {
     std::FILE *file = std::fopen(path, "w");
-    if (!file) return;
+    if (!file) return output_failed(path);
     for (int y = 0; y < SCREEN_ROWS; y++) {
         for (int x = 0; x < SCREEN_COLS; x++) {
             int colour = 0, glyph = 0;
@@ -30,22 +43,32 @@ void write_screen(const char *path) {
         }
         std::fputc('\n', file);
     }
-    std::fclose(file);
+    return close_output(file, path);
 }
 
-void write_record(const char *path) {
+bool write_record(const char *path) {
     const GameRecord *record = game_live_record();
-    if (!record) return;
+    if (!record) return true;
     std::FILE *file = std::fopen(path, "wb");
-    if (!file) return;
+    if (!file) return output_failed(path);
     std::fwrite(record, 1, RECORD_SIZE, file);
-    std::fclose(file);
+    return close_output(file, path);
 }
 
-void write_outputs() {
-    if (screen_path) write_screen(screen_path);
-    if (record_path) write_record(record_path);
-    if (png_path) pixels_write_png(png_path);
+// False when any of them could not be written.
+bool write_outputs() {
+    bool ok = true;
+    if (screen_path && !write_screen(screen_path)) ok = false;
+    if (record_path && !write_record(record_path)) ok = false;
+    if (png_path && !pixels_write_png(png_path)) ok = output_failed(png_path);
+    return ok;
+}
+
+// Where the script runs out: the outputs, then status 3, or 2 when an output failed.
+void write_outputs_at_script_end() {
+    if (write_outputs()) return;
+    std::fprintf(stderr, "script ended\n");
+    std::exit(2);
 }
 
 [[noreturn]] void usage(const char *why) {
@@ -68,19 +91,26 @@ bool parse_clock(const char *text, uint32_t *value) {
     return true;
 }
 
+// The whole script, from a regular file or standard input ("-"); false with errno set when it cannot be
+// read (a directory among them).
 bool read_script(const char *path, std::string *text) {
-    if (std::strcmp(path, "-") == 0) {
-        text->assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        return true;
-    }
-    std::FILE *file = std::fopen(path, "rb");
+    bool from_stdin = std::strcmp(path, "-") == 0;
+    std::FILE *file = from_stdin ? stdin : std::fopen(path, "rb");
     if (!file) return false;
-    char buffer[4096];
+    struct stat status;
+    if (fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
+        if (!from_stdin) std::fclose(file);
+        errno = EISDIR;
+        return false;
+    }
+    char buffer[65536];
     size_t got;
     while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
         text->append(buffer, got);
-    std::fclose(file);
-    return true;
+    int read_error = std::ferror(file) ? errno : 0;
+    if (!from_stdin) std::fclose(file);
+    errno = read_error;
+    return read_error == 0;
 }
 
 } // namespace
@@ -105,21 +135,26 @@ int main(int argc, char **argv) {
         }
     }
     if (!script_path) usage("no script given");
-    std::string text;
-    if (!read_script(script_path, &text)) {
-        std::fprintf(stderr, "durnak-headless: cannot read script %s\n", script_path);
-        return 2;
-    }
-    std::string error;
-    if (!headless_load_script(text.c_str(), &error)) {
-        std::fprintf(stderr, "durnak-headless: %s\n", error.c_str());
-        return 2;
+    // A reader of standard output that has gone must not keep the outputs from being written.
+    std::signal(SIGPIPE, SIG_IGN);
+    {
+        std::string text;
+        if (!read_script(script_path, &text)) {
+            std::fprintf(stderr, "durnak-headless: cannot read script %s: %s\n", script_path,
+                         std::strerror(errno));
+            return 2;
+        }
+        std::string error;
+        if (!headless_load_script(text, &error)) {
+            std::fprintf(stderr, "durnak-headless: %s\n", error.c_str());
+            return 2;
+        }
     }
     headless_reset_clocks(clock_start);
     headless_set_pixels(png_path != nullptr);
-    headless_on_script_end(write_outputs);
+    headless_on_script_end(write_outputs_at_script_end);
     hw_select(&HEADLESS_BACKEND);
     int status = game_main();
-    write_outputs();
+    if (!write_outputs()) return 2;
     return status;
 }
