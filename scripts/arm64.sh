@@ -12,4 +12,4 @@ build="$root/build-arm64"
 cmake -S "$root" -B "$build" -DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=aarch64 \
     -DCMAKE_CXX_COMPILER=aarch64-linux-gnu-g++ -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXE_LINKER_FLAGS=-static \
     -DDURNAK_WINDOW=OFF -DDURNAK_TESTS=OFF -DDURNAK_ZLIB=OFF -DDURNAK_DATA=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target durnak-headless
+cmake --build "$build" -j"$(nproc)" --target durnak-headless durnak-numbers

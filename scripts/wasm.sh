@@ -16,4 +16,4 @@ cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/emscripten.cmak
     -DDURNAK_WINDOW=OFF -DDURNAK_TESTS=OFF -DDURNAK_ZLIB=OFF -DDURNAK_DATA=OFF \
     -DCMAKE_EXE_LINKER_FLAGS="-sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1" \
     >/dev/null
-cmake --build "$build" -j"$(nproc)" --target durnak-headless
+cmake --build "$build" -j"$(nproc)" --target durnak-headless durnak-numbers

@@ -2,6 +2,7 @@
 # Another build of the runner (WebAssembly under Node, ARM64 under qemu) against the native one: the
 # scenario tests with it standing in for the native runner, then the soak bot's games replayed one after
 # another by both, each in a directory of its own, screen for screen and record byte for byte.
+# (The numbers probe first: durnak-numbers beside each runner.)
 # Usage: cross_test.sh NAME DURNAK_TESTS DURNAK_SOAK DURNAK_HEADLESS DATA_DIR GAMES RUNNER_FILE RUNNER_COMMAND...
 # Skipped (77) when RUNNER_FILE was not built (its toolchain could not be installed).
 set -e
@@ -22,6 +23,18 @@ done
 command="$*"
 work=$(mktemp -d "/tmp/durnak-$name-XXXXXX")
 trap 'rm -rf "$work"' EXIT
+
+# The numbers at their boundaries, from the probe built beside each runner.
+native_probe=$(dirname "$native")/durnak-numbers
+probe_command=$(echo "$command" | sed 's/durnak-headless/durnak-numbers/')
+"$native_probe" >"$work/numbers-native.txt"
+$probe_command >"$work/numbers-other.txt"
+if ! cmp -s "$work/numbers-native.txt" "$work/numbers-other.txt"; then
+    echo "$name: FAILED: the numbers probe differs from the native build's; first differences:" >&2
+    diff "$work/numbers-native.txt" "$work/numbers-other.txt" | head -20 >&2
+    exit 1
+fi
+echo "$name: $(wc -l <"$work/numbers-native.txt") lines of boundary numbers, all the native build's"
 
 # The scenarios: whole fights, loads, saves, the runner's contract.
 DURNAK_RUNNER="$command" "$tests" --gtest_brief=1 --gtest_filter='Campaign.*:WholeFight.*:LostFight.*:HeadlessRunner.*:OverlandMap.*:Creation.*:Walking.*:Quitting.*:Rating.*:Castle.*:Loading.*:SceneTrip.*:ExitRule.*:StartSquare.*:Stairways.*:LoadingInside.*'
