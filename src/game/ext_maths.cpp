@@ -7,12 +7,13 @@
 //   ln2_64 * log2 x rounded to nearest agrees in about 98 in 100; the others lie within a twentieth of a
 //   unit in the last place of a halfway point, where the instruction's own inner precision decides. The
 //   game sees logl only through prowess, a double made from it, where such a difference shows for about
-//   one experience value in 100,000 (ext_maths_test.cpp measures it).
+//   one experience value in 90,000 (ext_maths_test.cpp measures it; this is the one known gap).
 // - powl(level, 0.2) and powl(level, 1.5) are not correctly rounded either (4 of the 64 the game can ask
 //   for are a unit off), so those 64 are a table, which the tests hold against the library.
 // - pow and log are within about half a unit in the double's last place; the correctly rounded results
-//   here agree except where the exact result lies almost halfway between two doubles, which the stat
-//   limits (whole numbers) and the rating (rounded to a whole number) never show.
+//   here agree except where the exact result lies almost halfway between two doubles (about 7 in 10,000
+//   results), which shows in the stat limits (truncated to whole numbers) only next to a whole number and
+//   in the rating (rounded to one) only next to a half: sweeps there found no difference.
 #include <cmath>
 #include <cstdio>
 

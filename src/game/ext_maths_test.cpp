@@ -9,17 +9,11 @@
 #include <random>
 
 #include "game/ext_real.h"
+#include "game/ext_test_support.h"
 
 #if defined(__x86_64__)
 
 namespace {
-
-SoftExtended soft_of(long double v) {
-    SoftExtended s;
-    std::memcpy(&s.significand, &v, 8);
-    std::memcpy(&s.sign_exponent, reinterpret_cast<const char *>(&v) + 8, 2);
-    return s;
-}
 
 bool same_double(double a, double b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
@@ -90,7 +84,7 @@ TEST(ExtMaths, ProwessIsTheLibrarysOverTheExperienceRange) {
     }
     std::printf("prowess: %ld experience values, %ld differed\n", checked, differed);
     // Where ln2_64 * log2 x lies within a hair of a halfway point, the x87's own inner precision decides
-    // the last bit, which this does not reproduce; about 1 in 40,000 of these prowess values shows it.
+    // the last bit, which this does not reproduce; about 1 in 90,000 of these prowess values shows it.
     EXPECT_LE(differed * 10000, checked) << checked << " experience values";
 }
 

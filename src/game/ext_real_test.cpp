@@ -1,6 +1,7 @@
 // The software extended reals against the x87 itself: every boundary class, then random operands for a
 // few seconds; any result that differs in a single bit fails.
 #include "game/ext_real.h"
+#include "game/ext_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +17,6 @@
 #if defined(__x86_64__)
 
 namespace {
-
-SoftExtended soft_of(long double v) {
-    SoftExtended s;
-    std::memcpy(&s.significand, &v, 8);
-    std::memcpy(&s.sign_exponent, reinterpret_cast<const char *>(&v) + 8, 2);
-    return s;
-}
 
 long double hard_of(uint16_t sign_exponent, uint64_t significand) {
     long double v = 0;
