@@ -91,6 +91,8 @@ void time_redraws(const char *target) {
         double ms = mean_ms(REDRAW_RUNS, [&] {
             player_redraw(&record);
             class_message(MSG_SHOW, &record, nullptr);
+            // The window copies what changed to its screen at its next clock reading.
+            io_clock();
         });
         report(std::string("redraw ") + scene.name + " (" + target + ")", ms, "ms");
     }
@@ -139,6 +141,37 @@ void play_fights(const char *data_dir, long turns) {
     report("  keys given in a fight, per turn", static_cast<double>(fight_keys) / turns_played, "keys");
 }
 
+// ---- The window at its largest factor: a full copy and a switch to the window and back ----
+// Only with a window of this tree, which the baseline does not have.
+#ifdef BENCH_WINDOW_SCALED
+void time_scaled_window() {
+    GameRecord record;
+    player_create(4, &record);
+    std::strcpy(record.name, "Bench");
+    player_redraw(&record);
+    io_clock();
+    std::string factor = " (full screen, factor " + std::to_string(alleg_factor()) + ")";
+    // Cleared and drawn again: every area of the picture is copied, none skipped.
+    double ms = mean_ms(REDRAW_RUNS, [&] {
+        io_clear_screen();
+        player_redraw(&record);
+        io_clock();
+    });
+    report("clear and redraw everything" + factor, ms, "ms");
+    // The copy alone: the picture is already drawn, every area of it marked as changed.
+    double copy_ms = mean_ms(REDRAW_RUNS, [&] {
+        alleg_mark_all_changed();
+        io_clock();
+    });
+    report("copy of the whole picture to the screen" + factor, copy_ms, "ms");
+    report_range("switch to the window and back", [] {
+        alleg_toggle_window();
+        alleg_toggle_window();
+    });
+}
+#endif
+// ---- end of the window at its largest factor ----
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -146,20 +179,34 @@ int main(int argc, char **argv) {
     bool window = std::strcmp(mode, "--window") == 0;
     bool terminal = std::strcmp(mode, "--terminal") == 0;
     bool headless = std::strcmp(mode, "--headless") == 0;
+    bool scaled = std::strcmp(mode, "--window-scaled") == 0;
     if (std::strcmp(mode, "--fights") == 0 && argc == 4) {
         play_fights(argv[3], std::atol(argv[2]));
         return 0;
     }
+#ifdef BENCH_WINDOW_SCALED
+    if (scaled) {
+        hw_select(&ALLEGRO_BACKEND);
+        io_init();
+        time_scaled_window();
+        io_term();
+        return 0;
+    }
+#endif
 #ifndef BENCH_WINDOW
     if (window || terminal) {
         std::fprintf(stderr, "durnak-bench: built without the window and the terminal\n");
         return 77;
     }
 #endif
+    if (scaled) {
+        std::fprintf(stderr, "durnak-bench: built without the scaled window\n");
+        return 77;
+    }
     if (!window && !terminal && !headless) {
-        std::fprintf(
-            stderr,
-            "usage: durnak-bench --window | --terminal | --headless DATA_DIR | --fights TURNS DATA_DIR\n");
+        std::fprintf(stderr,
+                     "usage: durnak-bench --window | --window-scaled | --terminal | --headless DATA_DIR | "
+                     "--fights TURNS DATA_DIR\n");
         return 2;
     }
     if (headless) {

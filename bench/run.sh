@@ -32,8 +32,9 @@ fi
 window_libs=
 if pkg-config --exists allegro ncursesw; then window_libs=$(pkg-config --cflags --libs allegro ncursesw); fi
 
-# build SOURCE_TREE BUILD_DIR: the game, the runner and the data files with CMake, and durnak-bench (the
-# current tree's bench/bench.cpp) against that tree's own library.
+# build SOURCE_TREE BUILD_DIR HOW: the game, the runner and the data files with CMake, and durnak-bench,
+# always the current tree's bench/bench.cpp: with the current tree's CMake target (HOW=target), or
+# compiled here against the baseline's own library and back ends (HOW=compile), which has no target for it.
 build() {
     window=ON
     [ -n "$window_libs" ] || window=OFF
@@ -41,8 +42,10 @@ build() {
         -DDURNAK_WINDOW=$window >/dev/null
     targets="durnak-headless durnak_core data_files"
     [ "$window" = ON ] && targets="$targets durnak"
+    [ "$3" = target ] && targets="$targets durnak-bench"
     # shellcheck disable=SC2086
     cmake --build "$2" -j$jobs --target $targets >/dev/null
+    [ "$3" = compile ] || return 0
     extra=
     [ -n "$window_libs" ] && extra="-DBENCH_WINDOW=1 $1/src/io/io_alleg.cpp $1/src/io/io_term.cpp"
     # shellcheck disable=SC2086
@@ -50,8 +53,8 @@ build() {
         $window_libs $(pkg-config --cflags --libs zlib) -lm -lpthread -o "$2/durnak-bench"
 }
 echo "Building the current tree and the baseline ($baseline) ..." >&2
-build "$root" "$bench/current"
-build "$base_src" "$bench/baseline"
+build "$root" "$bench/current" target
+build "$base_src" "$bench/baseline" compile
 
 work=$(mktemp -d /tmp/durnak-bench-XXXXXX)
 xvfb_pid=
@@ -181,11 +184,11 @@ measure_terminal_waits() {
     bench_rows "$out.waits"
 }
 
-# The lines of durnak-bench: the fastest and slowest of its five timed prompts as runs of one row, the
-# message delays left out, the rest (redraws) as they are.
+# The lines of durnak-bench: the fastest and slowest of a few as runs of one row, the message delays left
+# out, the rest (redraws) as they are.
 bench_rows() {
-    sed -e 's/^io_wait_key(1500), no key, \([a-z]*\), [a-z]*\t/timed prompt of 1,500 ms, \1\t/' \
-        -e '/^message of 200 units/d' "$1" >>"$out"
+    sed -e 's/^io_wait_key(1500), no key, /timed prompt of 1,500 ms, /' -e 's/, fastest\t/\t/' \
+        -e 's/, slowest\t/\t/' -e '/^message of 200 units/d' "$1" >>"$out"
     rm -f "$1"
 }
 
@@ -230,13 +233,36 @@ measure_window_waits() {
     bench_rows "$out.waits"
 }
 
+# ---- The window full screen on a 3840x2160 desktop (factor 4): a whole copy, a switch and back ----
+# The baseline has no scaled window: its rows stay empty.
+measure_window_scaled() {
+    [ -n "$window_libs" ] && command -v Xvfb >/dev/null || return 0
+    Xvfb -displayfd 3 -screen 0 3840x2160x24 -nolisten tcp 3>"$work/display4k" >"$work/xvfb4k.log" 2>&1 &
+    xvfb4k_pid=$!
+    tries=0
+    while ! grep -q '[0-9]' "$work/display4k" 2>/dev/null && [ "$tries" -lt 100 ]; do
+        tries=$((tries + 1))
+        sleep 0.1
+    done
+    if grep -q '[0-9]' "$work/display4k"; then
+        (cd "$tree_dir" && DISPLAY=:$(head -n 1 "$work/display4k") "$tree_build/durnak-bench" --window-scaled) \
+            >"$out.waits" 2>/dev/null || true
+        bench_rows "$out.waits"
+    fi
+    kill "$xvfb4k_pid" 2>/dev/null || true
+    wait "$xvfb4k_pid" 2>/dev/null || true
+    rm -f "$work/display4k"
+}
+# ---- end of the window on a 3840x2160 desktop ----
+
 measure_headless_redraws() {
     "$tree_build/durnak-bench" --headless "$tree_build" >"$out.waits" 2>/dev/null || true
     bench_rows "$out.waits"
 }
 
 MEASURES="measure_walking measure_fights measure_png measure_memory measure_terminal_prompt
-measure_window_prompt measure_terminal_keys measure_terminal_waits measure_window_waits measure_headless_redraws"
+measure_window_prompt measure_terminal_keys measure_terminal_waits measure_window_waits measure_window_scaled
+measure_headless_redraws"
 
 # ---- The runs: the trees alternate, so that a busy moment of the machine falls on both ----
 for tree in baseline current; do

@@ -5,6 +5,10 @@ set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" g++ cmake make pkg-config zlib1g-dev liballegro4-dev libncurses-dev \
     libgtest-dev xvfb xdotool imagemagick x11-utils tmux clang libclang-rt-14-dev
+# The window on larger desktops: a window manager for the frame and its close button, Xlib for the probe.
+"$root/scripts/install-deps.sh" openbox libx11-dev
+# The installation and package tests: the validators, the manual's renderer and Debian's package tools.
+"$root/scripts/install-deps.sh" desktop-file-utils appstream man-db groff-base dpkg-dev lintian libx11-dev
 build="$root/build-test"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DDURNAK_SANITIZE=ON >/dev/null
 cmake --build "$build" -j"$(nproc)"

@@ -3,7 +3,6 @@
 #include "tests/autopilot.h"
 
 #include <algorithm>
-#include <cstring>
 #include <queue>
 #include <set>
 #include <utility>
@@ -12,10 +11,12 @@
 #include "game/player.h"
 #include "io/io.h"
 #include "scenes/class.h"
+#include "tests/prompt.h"
+#include "tests/screen.h"
 
 namespace {
 
-enum { MAP_ROWS = 18, MAP_COLUMNS = 40, MESSAGE_ROW = 24, UNKNOWN_PROMPT_LIMIT = 20 };
+enum { MAP_ROWS = SCREEN_MAP_ROWS, MAP_COLUMNS = SCREEN_COLS, UNKNOWN_PROMPT_LIMIT = 20 };
 enum { TREASURE_LEVEL = 4, TOP_LEVEL = 7, GROUND_LEVEL = 2 };
 const double THREAT_WORTH_A_BOLT = 8.0;
 
@@ -30,28 +31,12 @@ struct Pilot {
     int unknown_prompts = 0;
     const char *spell = "1";                 // the answer ready for the spell menu
     std::set<std::pair<int, int>> dead_ends; // overland entrances whose door cannot be reached
+    Screen screen;                           // as it stood when the game asked for this key
 } pilot;
 
+// A square of the map area; -1 off it.
 int map_glyph(int x, int y) {
-    if (x < 0 || x >= MAP_COLUMNS || y < 0 || y >= MAP_ROWS) return -1;
-    int glyph = 0;
-    io_get(x, y, nullptr, &glyph);
-    return glyph;
-}
-
-std::string message() {
-    std::string text;
-    for (int x = 0; x < MAP_COLUMNS; x++) {
-        int glyph = 0;
-        io_get(x, MESSAGE_ROW, nullptr, &glyph);
-        text += (glyph >= 32 && glyph <= 125) ? static_cast<char>(glyph) : ' ';
-    }
-    size_t end = text.find_last_not_of(' ');
-    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
-
-bool begins(const std::string &text, const char *prefix) {
-    return text.compare(0, std::strlen(prefix), prefix) == 0;
+    return y < MAP_ROWS ? pilot.screen.glyph(x, y) : -1;
 }
 
 bool goals_held(const GameRecord &record) {
@@ -233,26 +218,27 @@ const char *strike_key(const GameRecord &record) {
 
 const char *next_key() {
     const GameRecord *live = game_live_record();
-    std::string prompt = message();
+    pilot.screen = Screen::live();
     if (!live) return nullptr;
     const GameRecord &record = *live;
-    if (prompt == "**** Strike Quickly ****") return strike_key(record);
-    if (prompt == "Which spell seek ye ?") return pilot.spell;
-    if (prompt == "You have surprise... attack or retreat?") return "R"; // a fight not fought costs nothing
-    if (prompt == "A stairway.... up or down ?") return stairs_key(record);
-    if (prompt == "Wilt thou leave the durnak ? (Y/N)") return "N";
-    if (prompt == "Are you sure you want to quit ?") return "Y";
-    if (begins(prompt, "Alarian's Amulet protects thy soul") || begins(prompt, "Oh, what a frail shell")) {
+    switch (prompt_read(pilot.screen)) {
+    case PROMPT_STRIKE: return strike_key(record);
+    case PROMPT_SPELL: return pilot.spell;
+    case PROMPT_SURPRISE: return "R"; // a fight not fought costs nothing
+    case PROMPT_STAIRS: return stairs_key(record);
+    case PROMPT_CASTLE: return "N";
+    case PROMPT_QUIT: return "Y";
+    case PROMPT_REVIVAL:
+    case PROMPT_DEATH:
         pilot.deaths++;
         return nullptr; // with the goals lost or the game over there is nothing left to play for
-    }
-    if (begins(prompt, "Your rating is now")) {
+    case PROMPT_RATING:
         pilot.rated = goals_held(record);
         return nullptr; // the rating stays on the screen the outputs describe
-    }
-    if (prompt == "Which direction.... ?" || prompt == "Safe on the path... which way ?") {
+    case PROMPT_TURN:
         if (!player_record_is_valid(&record)) pilot.invalid_records++;
         return goals_held(record) ? "E" : move_key(record);
+    default: break;
     }
     if (++pilot.unknown_prompts > UNKNOWN_PROMPT_LIMIT) return nullptr;
     return "ENTER";

@@ -67,26 +67,26 @@ TEST(WholeFight, MonsterLineStandsOnlyWhileTheFightLasts) {
     GameRecord start = standing_at(fighter(dir, FIRE_GIANT), 1, 9, GLYPH_BLANK);
 
     RunResult asked = play_from(dir, start, "5");
-    ASSERT_EQ(message_row(asked), "You have surprise... attack or retreat?");
+    ASSERT_EQ(asked.screen.message(), "You have surprise... attack or retreat?");
     EXPECT_EQ(asked.game().in_combat, 1);
-    EXPECT_EQ(glyph_at(asked, 1, 8), TILE_CASTLE);
+    EXPECT_EQ(asked.screen.glyph(1, 8), TILE_CASTLE);
 
     RunResult fighting = play_from(dir, start, "5 A");
-    ASSERT_EQ(message_row(fighting), STRIKE_PROMPT);
+    ASSERT_EQ(fighting.screen.message(), STRIKE_PROMPT);
     GameRecord during = fighting.game();
     EXPECT_STREQ(during.monster.name, "Fire-giant");
-    EXPECT_EQ(fighting.row_text(23), monster_line(during));
-    EXPECT_EQ(fighting.screen[23][0].colour, 6);
+    EXPECT_EQ(fighting.screen.row(23), monster_line(during));
+    EXPECT_EQ(fighting.screen.colour(0, 23), 6);
 
     RunResult rested = play_from(dir, start, "5 A " + repeated("H", 40) + "8");
-    ASSERT_EQ(message_row(rested), "Wilt thou leave the durnak ? (Y/N)");
+    ASSERT_EQ(rested.screen.message(), "Wilt thou leave the durnak ? (Y/N)");
     EXPECT_EQ(rested.game().in_combat, 0);
-    EXPECT_EQ(rested.row_text(23), std::string(40, ' ')) << "the monster line goes with the fight";
+    EXPECT_EQ(rested.screen.row(23), std::string(40, ' ')) << "the monster line goes with the fight";
 
     for (const char *retreat : {"R", "r"}) {
         RunResult fled = play_from(dir, start, std::string("5 ") + retreat);
         GameRecord after = fled.game();
-        EXPECT_EQ(message_row(fled), TURN_PROMPT) << retreat;
+        EXPECT_EQ(fled.screen.message(), TURN_PROMPT) << retreat;
         EXPECT_EQ(after.in_combat, 0);
         EXPECT_EQ(after.stamina, during.stamina) << "no blow is struck";
         EXPECT_EQ(after.experience, start.experience) << "a retreat earns nothing";
@@ -101,7 +101,7 @@ TEST(WholeFight, EachStrikeKeyWinsTheRewardOfTheMonster) {
         SCOPED_TRACE(key);
         RunResult run = play_from(dir, start, "5 A " + repeated(key, 80));
         ASSERT_EQ(run.status, 3) << run.err;
-        ASSERT_EQ(message_row(run), TURN_PROMPT) << "the fight is over";
+        ASSERT_EQ(run.screen.message(), TURN_PROMPT) << "the fight is over";
         GameRecord won = run.game();
         EXPECT_TRUE(player_record_is_valid(&won));
         EXPECT_EQ(won.in_combat, 0);
@@ -124,12 +124,12 @@ TEST(WholeFight, LostTurnsCostNothingAndDrawNothing) {
     GameRecord start = fighter(dir, FIRE_GIANT);
     const std::string rest = repeated("H", 60);
     RunResult spell_menu = play_from(dir, start, "5 A S");
-    EXPECT_EQ(message_row(spell_menu), SPELL_PROMPT);
+    EXPECT_EQ(spell_menu.screen.message(), SPELL_PROMPT);
 
     // After "A" the player acts first; losing that turn leaves the fight as it would have been without
     // surprise, and so does any answer to the surprise other than A or R.
     RunResult reference = play_from(dir, start, "5 A X " + rest);
-    ASSERT_EQ(message_row(reference), TURN_PROMPT);
+    ASSERT_EQ(reference.screen.message(), TURN_PROMPT);
     for (const char *lost :
          {"A TIMEOUT", "A S 9", "A S TIMEOUT", "A EXT X", "A 5", "A S EXT Q", "X", "TIMEOUT"}) {
         RunResult run = play_from(dir, start, std::string("5 ") + lost + " " + rest);
@@ -166,8 +166,8 @@ TEST(WholeFight, SpellsAgainstAStaggeredMonsterCostExactlyTheirPrice) {
         if (step.fight_goes_on) {
             EXPECT_EQ(after.monster_staggered, 1);
             EXPECT_EQ(after.experience, start.experience);
-            EXPECT_EQ(message_row(run), std::string(step.keys) == "S" ? SPELL_PROMPT : STRIKE_PROMPT);
-            EXPECT_EQ(run.row_text(23), monster_line(after));
+            EXPECT_EQ(run.screen.message(), std::string(step.keys) == "S" ? SPELL_PROMPT : STRIKE_PROMPT);
+            EXPECT_EQ(run.screen.row(23), monster_line(after));
             if (std::string(step.keys) == "L") {
                 EXPECT_LT(after.monster.strength, before.monster.strength);
             } else {
@@ -176,7 +176,7 @@ TEST(WholeFight, SpellsAgainstAStaggeredMonsterCostExactlyTheirPrice) {
         } else {
             EXPECT_EQ(after.monster.strength + after.monster.psi, 0);
             EXPECT_EQ(after.experience, start.experience + 1.0) << "a Wolfen is worth 1";
-            EXPECT_EQ(message_row(run), TURN_PROMPT);
+            EXPECT_EQ(run.screen.message(), TURN_PROMPT);
         }
         before = after;
     }
@@ -203,14 +203,14 @@ TEST(LostFight, DeathWithoutTheAmuletEndsTheGame) {
         if (c.ends_on_death) {
             RunResult pause = play_from(dir, start, c.keys);
             EXPECT_EQ(pause.status, 3) << "the death text waits for a key";
-            EXPECT_EQ(pause.row_text(24).substr(0, 22), "Oh, what a frail shell");
+            EXPECT_EQ(pause.screen.row(24).substr(0, 22), "Oh, what a frail shell");
         }
         RunResult run = play_from(dir, start, c.keys + " TIMEOUT");
         ASSERT_EQ(run.status, 0) << "the game ended by itself";
         EXPECT_EQ(run.out.rfind("The Durnak 1.0 (04-Dec-01)\n", 0), 0u);
-        EXPECT_EQ(run.row_text(24).substr(0, 22), "Oh, what a frail shell");
-        EXPECT_EQ(run.row_text(25).substr(0, 25), "is that which we call man");
-        EXPECT_EQ(run.screen[24][0].colour, 1);
+        EXPECT_EQ(run.screen.row(24).substr(0, 22), "Oh, what a frail shell");
+        EXPECT_EQ(run.screen.row(25).substr(0, 25), "is that which we call man");
+        EXPECT_EQ(run.screen.colour(0, 24), 1);
         GameRecord dead = run.game();
         EXPECT_EQ(dead.game_over, 1);
         EXPECT_EQ(dead.in_combat, 0);
@@ -223,7 +223,7 @@ TEST(LostFight, TheAmuletRevivesOnTheOverlandMapWithNothingElse) {
     GameDir dir;
     RunResult made = dir.run(new_fred("1"), 11);
     int tower_x = 0, tower_y = 0;
-    ASSERT_TRUE(find_glyph(made, TILE_TOWER, &tower_x, &tower_y));
+    ASSERT_TRUE(made.screen.find(TILE_TOWER, &tower_x, &tower_y));
     RunResult floor = step_in(dir, made.game(), tower_x, tower_y, TILE_TOWER);
     ASSERT_EQ(floor.game().scene_index, 1);
     // Deep in the tower with every goal, one point of stamina and a monster on the next turn (clock 3
@@ -241,12 +241,12 @@ TEST(LostFight, TheAmuletRevivesOnTheOverlandMapWithNothingElse) {
 
     RunResult dying = play_from(dir, rich, "5", clock);
     ASSERT_EQ(dying.status, 3);
-    EXPECT_EQ(dying.row_text(24).substr(0, 34), "Alarian's Amulet protects thy soul");
-    EXPECT_EQ(dying.row_text(25).substr(0, 10), "Live Again");
-    EXPECT_EQ(dying.screen[24][0].colour, 3);
+    EXPECT_EQ(dying.screen.row(24).substr(0, 34), "Alarian's Amulet protects thy soul");
+    EXPECT_EQ(dying.screen.row(25).substr(0, 10), "Live Again");
+    EXPECT_EQ(dying.screen.colour(0, 24), 3);
 
     RunResult revived = play_from(dir, rich, "5 TIMEOUT", clock);
-    ASSERT_EQ(message_row(revived), TURN_PROMPT);
+    ASSERT_EQ(revived.screen.message(), TURN_PROMPT);
     GameRecord after = revived.game();
     EXPECT_TRUE(std::strlen(after.monster.name) > 0) << "it was a fight that killed";
     EXPECT_EQ(after.game_over, 0);
@@ -254,8 +254,8 @@ TEST(LostFight, TheAmuletRevivesOnTheOverlandMapWithNothingElse) {
     EXPECT_EQ(after.scenes[0].x, tower_x) << "back on the square where the overland map was left";
     EXPECT_EQ(after.scenes[0].y, tower_y);
     EXPECT_EQ(after.scenes[0].under_glyph, TILE_TOWER);
-    EXPECT_EQ(glyph_at(revived, tower_x, tower_y), TILE_PLAYER);
-    EXPECT_EQ(glyph_at(revived, 0, 0), TILE_EDGE) << "the overland map is drawn";
+    EXPECT_EQ(revived.screen.glyph(tower_x, tower_y), TILE_PLAYER);
+    EXPECT_EQ(revived.screen.glyph(0, 0), TILE_EDGE) << "the overland map is drawn";
     EXPECT_EQ(after.area_level, 1);
     EXPECT_EQ(after.treasure, 0);
     EXPECT_EQ(after.amulet, 0);

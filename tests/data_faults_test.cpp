@@ -172,7 +172,7 @@ TEST(DataFaults, ShortAndOverlongTileFiles) {
     const Bytes normal = png_pixels(read_file(whole_dir.file("shot.png")), &width, &height);
     ASSERT_EQ(width, 640);
     ASSERT_EQ(normal.size(), 640u * 480u);
-    ASSERT_EQ(whole.screen.size(), 28u);
+    ASSERT_EQ(whole.screen.rows(), SCREEN_ROWS);
 
     Bytes overlong(tiles);
     overlong.insert(overlong.end(), 1000, 0x85);
@@ -200,7 +200,7 @@ TEST(DataFaults, ShortAndOverlongTileFiles) {
         int wrong = 0, black_tile_pixels = 0;
         for (int y = 0; y < 28; y++)
             for (int x = 0; x < 40; x++) {
-                int n = (cut.screen.at(y).at(x).glyph & 255) - 224;
+                int n = (cut.screen.glyph(x, y) & 255) - 224;
                 bool tile = n >= 0 && n < 18;
                 for (int r = 0; r < 16; r++)
                     for (int col = 0; col < 16; col++) {

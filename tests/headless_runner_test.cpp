@@ -31,11 +31,11 @@ TEST(HeadlessRunner, ScriptEndingAtAPromptDumpsAndExitsThree) {
     EXPECT_EQ(run.status, 3);
     EXPECT_NE(run.err.find("script ended"), std::string::npos);
     EXPECT_TRUE(run.out.empty());
-    ASSERT_EQ(run.screen.size(), 28u);
-    for (const auto &row : run.screen)
-        ASSERT_EQ(row.size(), 40u);
-    EXPECT_EQ(run.row_text(14), "      Do you want to Load a game ?      ");
-    EXPECT_EQ(run.screen[14][6].colour, 6);
+    ASSERT_EQ(run.screen.rows(), SCREEN_ROWS);
+    for (int y = 0; y < SCREEN_ROWS; y++)
+        ASSERT_EQ(run.screen.columns(y), SCREEN_COLS);
+    EXPECT_EQ(run.screen.row(14), "      Do you want to Load a game ?      ");
+    EXPECT_EQ(run.screen.colour(6, 14), 6);
     EXPECT_FALSE(run.has_record()) << "no record exists before one is created or loaded";
 }
 
@@ -66,7 +66,7 @@ TEST(HeadlessRunner, GameEndingByItselfPrintsTheExitText) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out.rfind("The Durnak 1.0 (04-Dec-01)\n", 0), 0u) << run.out;
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 3);
-    EXPECT_EQ(run.screen.size(), 28u);
+    EXPECT_EQ(run.screen.rows(), SCREEN_ROWS);
     EXPECT_TRUE(run.has_record());
 }
 

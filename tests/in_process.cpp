@@ -44,12 +44,11 @@ void write_result() {
     if (record) std::memcpy(&copy, record, sizeof copy);
     put_int(file, record != nullptr);
     std::fwrite(&copy, sizeof copy, 1, file);
+    Screen screen = Screen::live();
     for (int y = 0; y < SCREEN_ROWS; y++)
         for (int x = 0; x < SCREEN_COLS; x++) {
-            int colour = 0, glyph = 0;
-            io_get(x, y, &colour, &glyph);
-            put_int(file, glyph);
-            put_int(file, colour);
+            put_int(file, screen.glyph(x, y));
+            put_int(file, screen.colour(x, y));
         }
     std::vector<int> notes = child_notes ? child_notes() : std::vector<int>();
     put_int(file, static_cast<int>(notes.size()));
@@ -89,9 +88,12 @@ void read_result(std::FILE *file, InProcessRun *run) {
     if (!get_int(file, &has_record)) return;
     run->has_record = has_record != 0;
     if (std::fread(&run->record, sizeof run->record, 1, file) != 1) return;
-    for (int y = 0; y < SCREEN_ROWS; y++)
-        for (int x = 0; x < SCREEN_COLS; x++)
-            if (!get_int(file, &run->glyph[y][x]) || !get_int(file, &run->colour[y][x])) return;
+    for (int y = 0; y < SCREEN_ROWS; y++) {
+        std::vector<ScreenCell> row(SCREEN_COLS);
+        for (ScreenCell &cell : row)
+            if (!get_int(file, &cell.glyph) || !get_int(file, &cell.colour)) return;
+        run->screen.add_row(row);
+    }
     int count = 0;
     if (!get_int(file, &count)) return;
     for (int i = 0; i < count; i++) {
@@ -115,16 +117,6 @@ void read_result(std::FILE *file, InProcessRun *run) {
 }
 
 } // namespace
-
-std::string InProcessRun::row_text(int row) const {
-    std::string text;
-    if (row < 0 || row >= SCREEN_ROWS) return text;
-    for (int x = 0; x < SCREEN_COLS; x++) {
-        int low = glyph[row][x] & 255;
-        text += (low >= 33 && low <= 125) ? static_cast<char>(low) : ' ';
-    }
-    return text;
-}
 
 int InProcessRun::count(const std::string &message) const {
     auto found = message_counts.find(message);

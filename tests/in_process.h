@@ -10,20 +10,19 @@
 #include "game/record.h"
 #include "io/io_headless.h"
 #include "tests/runner.h"
+#include "tests/screen.h"
 
 struct InProcessRun {
     int status = -1; // the game's exit status: 0 when it ended by itself, 3 when the keys ran out
     bool has_record = false;
-    GameRecord record{}; // the record as it stood at the end
-    int glyph[28][40] = {};
-    int colour[28][40] = {};
+    GameRecord record{};               // the record as it stood at the end
+    Screen screen;                     // the screen as it stood at the end
     std::vector<std::string> messages; // the texts that stood on the message line, in order (the first 4,096)
     std::map<std::string, int> message_counts; // every distinct text, with how many times it stood there
     std::vector<int> notes;                    // what the token source chose to report
     std::string out;                           // standard output (the exit text)
     std::string err; // standard error ("script ended", a broken contract, a sanitizer)
-    std::string row_text(int row) const;
-    int count(const std::string &message) const;
+    int count(const std::string &message) const; // how often the text stood on the message line
 };
 
 // What the token source has to report, read in the child once the game is over.

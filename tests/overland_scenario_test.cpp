@@ -18,7 +18,7 @@ std::vector<int> path_rows(const RunResult &run) {
     for (int x = 2; x <= 37; x++) {
         int found = 0;
         for (int y = 0; y < 18; y++)
-            if (glyph_at(run, x, y) == TILE_PATH_UP || glyph_at(run, x, y) == TILE_PATH_DOWN) {
+            if (run.screen.glyph(x, y) == TILE_PATH_UP || run.screen.glyph(x, y) == TILE_PATH_DOWN) {
                 rows[x] = y;
                 found++;
             }
@@ -35,14 +35,14 @@ TEST(OverlandMap, KeepsItsShapeForManySeeds) {
         GameDir dir;
         RunResult run = dir.run(NEW_WIZARD, clock * 7919u);
         ASSERT_EQ(run.status, 3);
-        ASSERT_EQ(run.screen.size(), 28u);
+        ASSERT_EQ(run.screen.rows(), SCREEN_ROWS);
         for (int x = 0; x < 40; x++) {
-            EXPECT_EQ(glyph_at(run, x, 0), TILE_EDGE);
-            EXPECT_EQ(glyph_at(run, x, 17), TILE_EDGE);
+            EXPECT_EQ(run.screen.glyph(x, 0), TILE_EDGE);
+            EXPECT_EQ(run.screen.glyph(x, 17), TILE_EDGE);
         }
         for (int y = 1; y <= 16; y++) {
-            EXPECT_EQ(glyph_at(run, 0, y), TILE_EDGE);
-            EXPECT_EQ(glyph_at(run, 39, y), TILE_EDGE);
+            EXPECT_EQ(run.screen.glyph(0, y), TILE_EDGE);
+            EXPECT_EQ(run.screen.glyph(39, y), TILE_EDGE);
         }
         std::vector<int> rows = path_rows(run);
         for (int x = 2; x <= 37; x++) {
@@ -53,20 +53,20 @@ TEST(OverlandMap, KeepsItsShapeForManySeeds) {
                 EXPECT_LE(std::abs(rows[x] - rows[x - 1]), 1);
             }
         }
-        EXPECT_EQ(glyph_at(run, 1, 8), TILE_PLAYER) << "the player starts on the first castle";
-        EXPECT_EQ(count_glyph(run, TILE_CASTLE), 1) << "the other castle lies at the far end";
-        EXPECT_EQ(count_glyph(run, TILE_TOWER), 1);
-        EXPECT_EQ(count_glyph(run, TILE_SWAMP), 4);
-        EXPECT_EQ(count_glyph(run, TILE_WOODS), 4);
+        EXPECT_EQ(run.screen.glyph(1, 8), TILE_PLAYER) << "the player starts on the first castle";
+        EXPECT_EQ(run.screen.count(TILE_CASTLE), 1) << "the other castle lies at the far end";
+        EXPECT_EQ(run.screen.count(TILE_TOWER), 1);
+        EXPECT_EQ(run.screen.count(TILE_SWAMP), 4);
+        EXPECT_EQ(run.screen.count(TILE_WOODS), 4);
         int far_castles = 0;
         for (int y = 2; y <= 16; y++)
-            far_castles += glyph_at(run, 38, y) == TILE_CASTLE;
+            far_castles += run.screen.glyph(38, y) == TILE_CASTLE;
         EXPECT_EQ(far_castles, 1);
         for (int y = 1; y <= 16; y++)
             for (int x = 1; x <= 37; x++)
-                if (glyph_at(run, x, y) == TILE_SWAMP || glyph_at(run, x, y) == TILE_WOODS) {
-                    int left = glyph_at(run, x - 1, y), right = glyph_at(run, x + 1, y);
-                    EXPECT_TRUE(left == glyph_at(run, x, y) || right == glyph_at(run, x, y))
+                if (run.screen.glyph(x, y) == TILE_SWAMP || run.screen.glyph(x, y) == TILE_WOODS) {
+                    int left = run.screen.glyph(x - 1, y), right = run.screen.glyph(x + 1, y);
+                    EXPECT_TRUE(left == run.screen.glyph(x, y) || right == run.screen.glyph(x, y))
                         << "entrances come in pairs";
                 }
         GameRecord record = run.game();
@@ -79,12 +79,12 @@ TEST(OverlandMap, KeepsItsShapeForManySeeds) {
 TEST(OverlandMap, SameSeedDrawsTheSameMap) {
     GameDir a, b;
     RunResult first = a.run(NEW_WIZARD, 4242), second = b.run(NEW_WIZARD + "E", 4242);
-    ASSERT_EQ(first.screen.size(), 28u);
+    ASSERT_EQ(first.screen.rows(), SCREEN_ROWS);
     for (int y = 0; y < 18; y++)
-        EXPECT_EQ(first.row_text(y), second.row_text(y));
+        EXPECT_EQ(first.screen.row(y), second.screen.row(y));
     for (int y = 0; y < 18; y++)
         for (int x = 0; x < 40; x++)
-            ASSERT_EQ(glyph_at(first, x, y), glyph_at(second, x, y));
+            ASSERT_EQ(first.screen.glyph(x, y), second.screen.glyph(x, y));
 }
 
 TEST(Creation, EachClassStartsWithItsValues) {
@@ -116,7 +116,7 @@ TEST(Creation, EachClassStartsWithItsValues) {
         EXPECT_EQ(r.turns, 0);
         EXPECT_EQ(r.scenes[0].x, 1);
         EXPECT_EQ(r.scenes[0].y, 8);
-        EXPECT_EQ(run.row_text(19).substr(0, 7 + std::strlen(c.class_name)),
+        EXPECT_EQ(run.screen.row(19).substr(0, 7 + std::strlen(c.class_name)),
                   std::string("Al the ") + c.class_name);
         // A short name keeps the tail of the default name behind its terminator.
         const char expected_name[17] = {'A', 'l', 0, 'n', ' ', 'D', 'o', 'e', 0};
@@ -136,7 +136,7 @@ TEST(Creation, NameEntryTakesEightLettersAndBackspace) {
 TEST(Walking, AlongThePathToTheFarCastle) {
     GameDir dir;
     RunResult map = dir.run(NEW_WIZARD, 99);
-    ASSERT_EQ(map.screen.size(), 28u);
+    ASSERT_EQ(map.screen.rows(), SCREEN_ROWS);
     std::vector<int> rows = path_rows(map);
     std::string keys = NEW_WIZARD;
     int y = 8;
@@ -148,7 +148,7 @@ TEST(Walking, AlongThePathToTheFarCastle) {
         step_to(rows[x]);
     int castle_row = -1;
     for (int r = 2; r <= 16; r++)
-        if (glyph_at(map, 38, r) == TILE_CASTLE) castle_row = r;
+        if (map.screen.glyph(38, r) == TILE_CASTLE) castle_row = r;
     ASSERT_NE(castle_row, -1);
     step_to(castle_row);
     RunResult walk = dir.run(keys + "N Q Y", 99);
@@ -164,19 +164,19 @@ TEST(Walking, AlongThePathToTheFarCastle) {
 TEST(Walking, PathPromptAndBarredStep) {
     GameDir dir;
     RunResult map = dir.run(NEW_WIZARD, 5);
-    ASSERT_EQ(map.screen.size(), 28u);
+    ASSERT_EQ(map.screen.rows(), SCREEN_ROWS);
     int row2 = path_rows(map)[2];
     RunResult on_path = dir.run(NEW_WIZARD + (row2 == 8 ? "6" : "3"), 5);
-    EXPECT_EQ(on_path.row_text(24), "Safe on the path... which way ?         ");
+    EXPECT_EQ(on_path.screen.row(24), "Safe on the path... which way ?         ");
     RunResult barred = dir.run(NEW_WIZARD + "4", 5);
     GameRecord r = barred.game();
     EXPECT_EQ(r.scenes[0].x, 1);
     EXPECT_EQ(r.scenes[0].y, 8);
     EXPECT_EQ(r.turns, 1);
     EXPECT_EQ(r.stamina, 90);
-    EXPECT_EQ(barred.row_text(24), "Which direction.... ?                   ");
-    EXPECT_EQ(glyph_at(barred, 0, 8), TILE_EDGE);
-    EXPECT_EQ(glyph_at(barred, 1, 8), TILE_PLAYER);
+    EXPECT_EQ(barred.screen.row(24), "Which direction.... ?                   ");
+    EXPECT_EQ(barred.screen.glyph(0, 8), TILE_EDGE);
+    EXPECT_EQ(barred.screen.glyph(1, 8), TILE_PLAYER);
     RunResult many = dir.run(NEW_WIZARD + "4 7 1 4 4 4 4 4 4", 5);
     EXPECT_EQ(many.game().scenes[0].x, 1) << "the overland frame always blocks";
     EXPECT_EQ(many.game().scene_index, 0);
@@ -186,7 +186,7 @@ TEST(Quitting, AnswerOtherThanYKeepsPlaying) {
     GameDir dir;
     RunResult no = dir.run(NEW_WIZARD + "Q N");
     EXPECT_EQ(no.status, 3);
-    EXPECT_EQ(no.row_text(24), "Which direction.... ?                   ");
+    EXPECT_EQ(no.screen.row(24), "Which direction.... ?                   ");
     RunResult yes = dir.run(NEW_WIZARD + "Q N q y");
     EXPECT_EQ(yes.status, 0);
     EXPECT_TRUE(yes.game().game_over);
@@ -196,7 +196,7 @@ TEST(Rating, NewCharacterRatesTwo) {
     GameDir dir;
     RunResult run = dir.run(NEW_WIZARD + "E");
     ASSERT_EQ(run.status, 3);
-    EXPECT_EQ(run.row_text(24), "Your rating is now  2                   ");
+    EXPECT_EQ(run.screen.row(24), "Your rating is now  2                   ");
     EXPECT_EQ(run.game().turns, 0) << "the rating costs no turn";
 }
 
@@ -204,7 +204,7 @@ TEST(Castle, SaveAndLoadBringTheGameBack) {
     GameDir dir;
     RunResult saved = dir.run(NEW_WIZARD + "5 Y x 3", 31337);
     ASSERT_EQ(saved.status, 0) << saved.err;
-    ASSERT_EQ(saved.screen.size(), 28u);
+    ASSERT_EQ(saved.screen.rows(), SCREEN_ROWS);
     std::vector<uint8_t> slot = read_file(dir.file("DURNAK3.DAT"));
     ASSERT_EQ(slot.size(), static_cast<size_t>(RECORD_SIZE));
     GameRecord file;
@@ -224,10 +224,10 @@ TEST(Castle, SaveAndLoadBringTheGameBack) {
     ASSERT_EQ(loaded.status, 3);
     EXPECT_EQ(loaded.record, slot) << "a loaded record is the slot's bytes";
     for (int y = 0; y < 23; y++)
-        EXPECT_EQ(loaded.row_text(y), saved.row_text(y)) << "row " << y;
+        EXPECT_EQ(loaded.screen.row(y), saved.screen.row(y)) << "row " << y;
     for (int y = 0; y < 18; y++)
         for (int x = 0; x < 40; x++)
-            ASSERT_EQ(glyph_at(loaded, x, y), glyph_at(saved, x, y));
+            ASSERT_EQ(loaded.screen.glyph(x, y), saved.screen.glyph(x, y));
 }
 
 TEST(Castle, AnsweredNoRestsAndGoesOn) {
@@ -244,7 +244,7 @@ TEST(Loading, EmptySlotAsksAgain) {
     GameDir dir;
     RunResult run = dir.run("SPACE Y 7");
     EXPECT_EQ(run.status, 3);
-    EXPECT_EQ(run.row_text(14), "      Do you want to Load a game ?      ");
+    EXPECT_EQ(run.screen.row(14), "      Do you want to Load a game ?      ");
     RunResult then_new = dir.run("SPACE Y 7 N B o b ENTER 2");
     EXPECT_STREQ(then_new.game().name, "Bob");
 }

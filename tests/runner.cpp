@@ -30,16 +30,6 @@ GameRecord RunResult::game() const {
     return record;
 }
 
-std::string RunResult::row_text(int row) const {
-    std::string text;
-    if (row < 0 || row >= static_cast<int>(screen.size())) return text;
-    for (const ScreenCell &cell : screen[row]) {
-        int low = cell.glyph & 255;
-        text += (low >= 33 && low <= 125) ? static_cast<char>(low) : ' ';
-    }
-    return text;
-}
-
 GameDir::GameDir() {
     char pattern[] = "/tmp/durnak-test-XXXXXX";
     char *made = mkdtemp(pattern);
@@ -81,7 +71,7 @@ RunResult GameDir::run(const std::string &script, uint32_t clock, const std::str
             ScreenCell cell;
             if (std::sscanf(field.c_str(), "%d/%d", &cell.glyph, &cell.colour) == 2) row.push_back(cell);
         }
-        result.screen.push_back(row);
+        result.screen.add_row(row);
     }
     return result;
 }

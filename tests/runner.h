@@ -6,22 +6,16 @@
 #include <vector>
 
 #include "game/record.h"
-
-struct ScreenCell {
-    int glyph = 0;
-    int colour = 0;
-    bool operator==(const ScreenCell &other) const { return glyph == other.glyph && colour == other.colour; }
-};
+#include "tests/screen.h"
 
 struct RunResult {
     int status = -1;
-    std::string out;                             // standard output
-    std::string err;                             // standard error
-    std::vector<std::vector<ScreenCell>> screen; // [row][column], empty if no dump
-    std::vector<uint8_t> record;                 // the --record dump, empty if none was written
+    std::string out;             // standard output
+    std::string err;             // standard error
+    Screen screen;               // the --screen dump, empty if none was written
+    std::vector<uint8_t> record; // the --record dump, empty if none was written
     bool has_record() const { return record.size() == RECORD_SIZE; }
-    GameRecord game() const;             // the record dump as a GameRecord
-    std::string row_text(int row) const; // the characters of a screen row, tiles and blanks as ' '
+    GameRecord game() const; // the record dump as a GameRecord
 };
 
 // A fresh directory holding the data files, for one game's slots.

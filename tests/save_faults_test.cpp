@@ -191,7 +191,7 @@ TEST_F(SaveFaults, KilledSaveLeavesTheOldSlotOrTheNewOne) {
             c.spoil(&ops);
             slot_file_set_ops(&ops);
             headless_start("4");
-            player_save_slot(&new_game);
+            player_save(&new_game);
             _exit(3); // the seam should have killed it
         }
         int status = 0;
@@ -204,7 +204,7 @@ TEST_F(SaveFaults, KilledSaveLeavesTheOldSlotOrTheNewOne) {
         GameRecord loaded;
         ASSERT_EQ(player_load(&loaded), 1) << c.what;
         EXPECT_EQ(record_bytes(loaded), record_bytes(c.new_slot ? new_game : old_game)) << c.what;
-        ASSERT_EQ(player_save_slot(&new_game), 1) << c.what;
+        ASSERT_EQ(player_save(&new_game), 1) << c.what;
         EXPECT_EQ(read_file("DURNAK4.DAT"), record_bytes(new_game)) << c.what;
         EXPECT_FALSE(exists("DURNAK4.DAT.tmp")) << c.what;
     }

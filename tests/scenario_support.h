@@ -1,5 +1,5 @@
 // Test support for whole-game scenarios: characters to start from, crafted records in save slots, and
-// reading the map back from a screen dump.
+// squares found on the map of a run's screen.
 #pragma once
 
 #include <cstdint>
@@ -21,21 +21,11 @@ std::string load_slot(int slot);
 RunResult play_from(const GameDir &dir, const GameRecord &record, const std::string &keys,
                     uint32_t clock = 1);
 
-int glyph_at(const RunResult &run, int x, int y);
-
-// The first square (row by row) of the map area that holds the glyph; false if there is none.
-bool find_glyph(const RunResult &run, int glyph, int *x, int *y);
-
-int count_glyph(const RunResult &run, int glyph);
-
 // A blank square of the map area whose neighbours are all blank too, so a test can stand there.
 bool find_open_square(const RunResult &run, int *x, int *y);
 
 // The record standing on square (x, y) of the current scene, with what lies there under it.
 GameRecord standing_at(GameRecord record, int x, int y, int under_glyph, int under_colour = 0);
-
-// The text of the message row, with its trailing blanks cut.
-std::string message_row(const RunResult &run);
 
 // Stands the record on square (x, y) of its current scene, which holds the glyph, and passes a turn there:
 // on an entrance or a door this goes in.

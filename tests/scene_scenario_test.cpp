@@ -30,14 +30,10 @@ World new_world(const GameDir &dir) {
 
 bool framed_by(const RunResult &run, int glyph) {
     for (int x = 0; x < 40; x++)
-        if (glyph_at(run, x, 0) != glyph || glyph_at(run, x, 17) != glyph) return false;
+        if (run.screen.glyph(x, 0) != glyph || run.screen.glyph(x, 17) != glyph) return false;
     for (int y = 1; y <= 16; y++)
-        if (glyph_at(run, 0, y) != glyph || glyph_at(run, 39, y) != glyph) return false;
+        if (run.screen.glyph(0, y) != glyph || run.screen.glyph(39, y) != glyph) return false;
     return true;
-}
-
-std::string text_at(const RunResult &run, int x, int y, size_t length) {
-    return run.row_text(y).substr(x, length);
 }
 
 enum { WHOLE = 0, BUT_TREASURE = 1, BUT_PLAYER = 2 };
@@ -48,11 +44,11 @@ enum { LAST_MAP_ROW = 17, LAST_PANEL_ROW = 22 };
 void expect_same_scene(const RunResult &a, const RunResult &b, int leave_out, int last_row) {
     for (int y = 0; y <= last_row; y++)
         for (int x = 0; x < 40; x++) {
-            int ga = glyph_at(a, x, y), gb = glyph_at(b, x, y);
+            int ga = a.screen.glyph(x, y), gb = b.screen.glyph(x, y);
             if ((leave_out & BUT_TREASURE) && (ga == TILE_TREASURE || gb == TILE_TREASURE)) continue;
             if ((leave_out & BUT_PLAYER) && (ga == TILE_PLAYER || gb == TILE_PLAYER)) continue;
             ASSERT_EQ(ga, gb) << "cell " << x << "," << y;
-            ASSERT_EQ(a.screen[y][x].colour, b.screen[y][x].colour) << "cell " << x << "," << y;
+            ASSERT_EQ(a.screen.colour(x, y), b.screen.colour(x, y)) << "cell " << x << "," << y;
         }
 }
 
@@ -71,38 +67,38 @@ TEST(SceneTrip, EachEntranceOfTheOverlandMapLeadsInAndTheEighthStepOut) {
         GameDir dir;
         World world = new_world(dir);
         int x = 0, y = 0;
-        ASSERT_TRUE(find_glyph(world.map, c.entrance, &x, &y));
+        ASSERT_TRUE(world.map.screen.find(c.entrance, &x, &y));
         RunResult inside = step_in(dir, world.overland, x, y, c.entrance);
-        ASSERT_EQ(message_row(inside), TURN_PROMPT);
+        ASSERT_EQ(inside.screen.message(), TURN_PROMPT);
         GameRecord in = inside.game();
         ASSERT_EQ(in.scene_index, 1);
         EXPECT_EQ(in.scenes[1].kind, c.kind);
         EXPECT_EQ(in.scenes[1].x, c.start_x);
         EXPECT_EQ(in.scenes[1].y, c.start_y);
-        EXPECT_EQ(glyph_at(inside, c.start_x, c.start_y), TILE_PLAYER);
+        EXPECT_EQ(inside.screen.glyph(c.start_x, c.start_y), TILE_PLAYER);
         EXPECT_EQ(in.scenes[0].x, x) << "the overland entry keeps the entrance";
         EXPECT_EQ(in.scenes[0].y, y);
         EXPECT_EQ(in.exit_turn, in.turns + 6);
         EXPECT_EQ(in.area_level, 2);
         if (c.kind == KIND_TOWER) {
-            EXPECT_EQ(glyph_at(inside, 7, 16), TILE_EXIT);
-            EXPECT_EQ(glyph_at(inside, 21, 1), TILE_STAIRS);
-            EXPECT_EQ(text_at(inside, 27, 8, 7), "Floor 1");
+            EXPECT_EQ(inside.screen.glyph(7, 16), TILE_EXIT);
+            EXPECT_EQ(inside.screen.glyph(21, 1), TILE_STAIRS);
+            EXPECT_EQ(inside.screen.text(27, 8, 7), "Floor 1");
         } else {
             EXPECT_TRUE(framed_by(inside, TILE_BOUNDARY));
-            EXPECT_EQ(count_glyph(inside, TILE_DOOR), 1);
-            EXPECT_GT(count_glyph(inside, TILE_WATER), 0);
-            EXPECT_GT(count_glyph(inside, c.kind == KIND_WOODS ? TILE_TREE : TILE_MARSH), 0);
-            EXPECT_EQ(count_glyph(inside, c.kind == KIND_WOODS ? TILE_MARSH : TILE_TREE), 0);
+            EXPECT_EQ(inside.screen.count(TILE_DOOR), 1);
+            EXPECT_GT(inside.screen.count(TILE_WATER), 0);
+            EXPECT_GT(inside.screen.count(c.kind == KIND_WOODS ? TILE_TREE : TILE_MARSH), 0);
+            EXPECT_EQ(inside.screen.count(c.kind == KIND_WOODS ? TILE_MARSH : TILE_TREE), 0);
         }
 
         RunResult out = play_from(dir, in, repeated("2", 8));
-        ASSERT_EQ(message_row(out), TURN_PROMPT);
+        ASSERT_EQ(out.screen.message(), TURN_PROMPT);
         GameRecord back = out.game();
         EXPECT_EQ(back.scene_index, 0);
         EXPECT_EQ(back.area_level, 1);
         EXPECT_TRUE(framed_by(out, TILE_EDGE));
-        EXPECT_EQ(glyph_at(out, x, y), TILE_PLAYER);
+        EXPECT_EQ(out.screen.glyph(x, y), TILE_PLAYER);
         EXPECT_EQ(back.scenes[0].under_glyph, c.entrance) << "standing on the entrance, not gone in again";
         EXPECT_EQ(back.turns, in.turns + 8);
         EXPECT_EQ(back.stamina, in.stamina - 70) << "seven barred attempts";
@@ -125,7 +121,7 @@ TEST(SceneTrip, IslandDoorsLeadIntoTheLairAndTheTempleAndBack) {
         World world = new_world(dir);
         RunResult field = enter_first(dir, world.map, c.entrance);
         int door_x = 0, door_y = 0;
-        ASSERT_TRUE(find_glyph(field, TILE_DOOR, &door_x, &door_y));
+        ASSERT_TRUE(field.screen.find(TILE_DOOR, &door_x, &door_y));
         RunResult inside = step_in(dir, field.game(), door_x, door_y, TILE_DOOR);
         GameRecord in = inside.game();
         ASSERT_EQ(in.scene_index, 2);
@@ -133,23 +129,23 @@ TEST(SceneTrip, IslandDoorsLeadIntoTheLairAndTheTempleAndBack) {
         EXPECT_EQ(in.scenes[1].x, door_x);
         EXPECT_EQ(in.scenes[1].y, door_y);
         EXPECT_EQ(in.area_level, 4);
-        EXPECT_EQ(text_at(inside, c.title_x, 6, std::strlen(c.title)), c.title);
-        EXPECT_EQ(text_at(inside, c.name_x, 7, std::strlen(c.name)), c.name);
-        EXPECT_EQ(glyph_at(inside, 7, 16), TILE_EXIT);
-        EXPECT_EQ(inside.screen[16][7].colour, 6);
-        EXPECT_EQ(glyph_at(inside, 7, 15), TILE_PLAYER);
+        EXPECT_EQ(inside.screen.text(c.title_x, 6, std::strlen(c.title)), c.title);
+        EXPECT_EQ(inside.screen.text(c.name_x, 7, std::strlen(c.name)), c.name);
+        EXPECT_EQ(inside.screen.glyph(7, 16), TILE_EXIT);
+        EXPECT_EQ(inside.screen.colour(7, 16), 6);
+        EXPECT_EQ(inside.screen.glyph(7, 15), TILE_PLAYER);
 
         RunResult back = play_from(dir, in, repeated("2", 8));
         GameRecord out = back.game();
         ASSERT_EQ(out.scene_index, 1);
         EXPECT_EQ(out.area_level, 2);
-        EXPECT_EQ(glyph_at(back, door_x, door_y), TILE_PLAYER) << "back on the door";
+        EXPECT_EQ(back.screen.glyph(door_x, door_y), TILE_PLAYER) << "back on the door";
         EXPECT_EQ(out.scenes[1].under_glyph, TILE_DOOR);
         // Up onto the island: the door shows again where the player stood.
         RunResult off = play_from(dir, out, "8");
-        EXPECT_EQ(glyph_at(off, door_x, door_y), TILE_DOOR);
-        EXPECT_EQ(off.screen[door_y][door_x].colour, 1);
-        EXPECT_EQ(glyph_at(off, door_x, door_y - 1), TILE_PLAYER);
+        EXPECT_EQ(off.screen.glyph(door_x, door_y), TILE_DOOR);
+        EXPECT_EQ(off.screen.colour(door_x, door_y), 1);
+        EXPECT_EQ(off.screen.glyph(door_x, door_y - 1), TILE_PLAYER);
     }
 }
 
@@ -200,15 +196,15 @@ TEST(StartSquare, OnATreeOrAWallTheTurnInPlaceIsBarredAndTheWayBackToo) {
         const char *off = nullptr, *back = nullptr;
         int to_x = 0, to_y = start.y - 1;
         for (int dx : {-1, 0, 1})
-            if (!off && glyph_at(inside, start.x + dx, to_y) == ' ') {
+            if (!off && inside.screen.glyph(start.x + dx, to_y) == ' ') {
                 off = dx < 0 ? "7" : dx == 0 ? "8" : "9";
                 back = dx < 0 ? "3" : dx == 0 ? "2" : "1";
                 to_x = start.x + dx;
             }
         ASSERT_NE(off, nullptr) << "a blank square above the start";
         RunResult stepped = play_from(dir, in, off);
-        ASSERT_EQ(message_row(stepped), TURN_PROMPT) << "a fight would spoil the walk";
-        EXPECT_EQ(glyph_at(stepped, start.x, start.y), c.under);
+        ASSERT_EQ(stepped.screen.message(), TURN_PROMPT) << "a fight would spoil the walk";
+        EXPECT_EQ(stepped.screen.glyph(start.x, start.y), c.under);
         GameRecord returned = play_from(dir, in, std::string(off) + " " + back).game();
         EXPECT_EQ(returned.scenes[1].x, to_x);
         EXPECT_EQ(returned.scenes[1].y, to_y);
@@ -227,9 +223,9 @@ TEST(Stairways, UpAndDownArriveOnTheSquaresOfTheStairsAndTheEndsAreBlocked) {
     EXPECT_EQ(up.scenes[2].kind, KIND_TOWER);
     EXPECT_EQ(up.scenes[2].x, 21) << "arrived where the stairway below stands";
     EXPECT_EQ(up.scenes[2].y, 1);
-    EXPECT_EQ(text_at(second, 27, 8, 7), "Floor 2");
-    EXPECT_EQ(glyph_at(second, 3, 15), TILE_STAIRS);
-    EXPECT_NE(glyph_at(second, 7, 16), TILE_EXIT) << "only the ground floor has an exit";
+    EXPECT_EQ(second.screen.text(27, 8, 7), "Floor 2");
+    EXPECT_EQ(second.screen.glyph(3, 15), TILE_STAIRS);
+    EXPECT_NE(second.screen.glyph(7, 16), TILE_EXIT) << "only the ground floor has an exit";
 
     RunResult down = step_in(dir, up, 3, 15, TILE_STAIRS, "D");
     GameRecord below = down.game();
@@ -237,7 +233,7 @@ TEST(Stairways, UpAndDownArriveOnTheSquaresOfTheStairsAndTheEndsAreBlocked) {
     EXPECT_EQ(below.area_level, 2);
     EXPECT_EQ(below.scenes[1].x, 3);
     EXPECT_EQ(below.scenes[1].y, 15);
-    EXPECT_EQ(glyph_at(down, 3, 15), TILE_PLAYER);
+    EXPECT_EQ(down.screen.glyph(3, 15), TILE_PLAYER);
     EXPECT_EQ(below.exit_turn, up.exit_turn) << "going down leaves the exit turn alone";
     expect_same_scene(down, ground, BUT_PLAYER, LAST_MAP_ROW);
 
@@ -255,7 +251,8 @@ TEST(Stairways, UpAndDownArriveOnTheSquaresOfTheStairsAndTheEndsAreBlocked) {
         put_slot(dir, 1, standing_at(floor, x, y, TILE_STAIRS));
         InProcessRun run = play_in_process(dir, load_slot(1) + "5 " + b.key + " 5", 1);
         EXPECT_EQ(run.count("These stairs are blocked"), 1);
-        EXPECT_EQ(run.row_text(24).substr(0, STAIRS_PROMPT.size()), STAIRS_PROMPT) << "asked again in place";
+        EXPECT_EQ(run.screen.row(24).substr(0, STAIRS_PROMPT.size()), STAIRS_PROMPT)
+            << "asked again in place";
         EXPECT_EQ(run.record.scene_index, floor.scene_index);
         EXPECT_EQ(run.record.scenes[floor.scene_index].x, x);
         EXPECT_EQ(run.record.scenes[floor.scene_index].y, y);
@@ -286,7 +283,7 @@ TEST(LoadingInside, RecordsStandingInsideEveryKindShowTheSameScene) {
         put_slot(dir, 4, saved);
         RunResult loaded = dir.run(load_slot(4), 1);
         ASSERT_EQ(loaded.status, 3);
-        ASSERT_EQ(message_row(loaded), TURN_PROMPT);
+        ASSERT_EQ(loaded.screen.message(), TURN_PROMPT);
         expect_same_scene(loaded, c.saved, c.building ? BUT_TREASURE : WHOLE, LAST_PANEL_ROW);
         GameRecord again = loaded.game();
         EXPECT_EQ(std::memcmp(&again, &saved, sizeof saved), 0) << "the record comes back byte for byte";

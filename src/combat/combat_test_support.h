@@ -16,23 +16,16 @@
 #include "scenes/class.h"
 #include "scenes/scene_test_support.h"
 #include "tests/headless_support.h"
+#include "tests/test_record.h"
 
-// A fighter on the overland map, facing a plain monster.
+// The base record as a fighter on open ground of the overland map, facing a plain monster.
 inline GameRecord combat_record() {
-    GameRecord record;
-    std::memset(&record, 0, sizeof record);
-    std::strcpy(record.name, "Tester");
-    std::strcpy(record.class_name, "Warrior");
-    record.scenes[0].kind = KIND_OVERLAND;
+    GameRecord record = test_record();
     record.scenes[0].x = 5;
     record.scenes[0].y = 5;
     record.scenes[0].under_glyph = GLYPH_BLANK;
-    record.area_level = 1;
-    record.psi_factor = 1.0;
-    record.combat_factor = 1.0;
     record.combat_str = 20;
     record.psi_str = 20;
-    record.stamina = 100;
     record.experience = 5;
     record.reward = 8;
     record.in_combat = 1;

@@ -20,7 +20,7 @@ static const StrikeRow STRIKE_TABLE[10] = {
 };
 
 void monster_attack(GameRecord *record) {
-    MONSTER_CHECK(record);
+    IO_CHECK(record, "monster");
     MonsterRecord *monster = &record->monster;
     player_message("The Creature attacks...", 150);
     bool bolt = false;
@@ -41,9 +41,9 @@ static void monster_last_energy(GameRecord *record) {
 }
 
 void monster_strike(GameRecord *record) {
-    MONSTER_CHECK(record);
+    IO_CHECK(record, "monster");
     MonsterRecord *monster = &record->monster;
-    monster->strength = monster_clamp((int64_t)monster->strength - 1);
+    monster->strength = record_clamp((int64_t)monster->strength - 1);
     if (monster->strength <= 0) {
         monster_last_energy(record);
         return;
@@ -61,23 +61,23 @@ void monster_strike(GameRecord *record) {
         player_message("... saved by your Armour", 100);
         return;
     }
-    record->stamina = monster_clamp((int64_t)record->stamina - monster_whole(d));
+    record->stamina = record_clamp((int64_t)record->stamina - monster_whole(d));
     // A heavy blow wears down the player's Combat Str.
-    if (d > 9) record->combat_str = monster_clamp((int64_t)record->combat_str - monster_whole(d / 6));
+    if (d > 9) record->combat_str = record_clamp((int64_t)record->combat_str - monster_whole(d / 6));
     monster_say_damage("You take %.0Lf damage...", d, 180);
 }
 
 void monster_bolt(GameRecord *record) {
-    MONSTER_CHECK(record);
+    IO_CHECK(record, "monster");
     MonsterRecord *monster = &record->monster;
     player_message("Hurling a lightning bolt at you !", 150);
 
     int64_t r1 = rng_rand() % 1000;
     long double d = (long double)((int64_t)monster->psi * 180 * r1) / 1000;
     d = (d - (long double)record->psi_str - (long double)record->prowess) / 100;
-    monster->psi = monster_clamp((int64_t)monster->psi - 5);
+    monster->psi = record_clamp((int64_t)monster->psi - 5);
     // The player's PSI Str suffers from a heavy bolt even when it then misses.
-    if (d > 9) record->psi_str = monster_clamp((int64_t)record->psi_str - monster_whole(d / 5));
+    if (d > 9) record->psi_str = record_clamp((int64_t)record->psi_str - monster_whole(d / 5));
     if (monster->psi < 0) {
         monster_last_energy(record);
         return;
@@ -91,7 +91,7 @@ void monster_bolt(GameRecord *record) {
         player_message("Your PSI Shield protects you", 150);
         return;
     }
-    record->stamina = monster_clamp((int64_t)record->stamina - monster_whole(d));
+    record->stamina = record_clamp((int64_t)record->stamina - monster_whole(d));
     player_message("It strikes home !", 150);
     monster_say_damage("You take %.0Lf damage...", d, 180);
 }

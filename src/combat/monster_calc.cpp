@@ -13,12 +13,6 @@ int32_t monster_whole(long double v) {
     return static_cast<int32_t>(v);
 }
 
-int32_t monster_clamp(int64_t v) {
-    if (v > INT32_MAX) return INT32_MAX;
-    if (v < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
-
 void monster_say_damage(const char *format, long double d, int delay) {
     // The message line holds 40 characters; an absurd damage is cut rather than overflow it.
     char text[41];

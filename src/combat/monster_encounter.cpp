@@ -10,7 +10,7 @@
 #include "scenes/class.h"
 
 int monster_surprise(GameRecord *record) {
-    MONSTER_CHECK(record);
+    IO_CHECK(record, "monster");
     if (rng_rand() % 10 <= 5) return SURPRISE_NONE;
 
     player_message("You have surprise... attack or retreat?", 0);
@@ -34,7 +34,7 @@ static bool monster_fight_goes_on(const GameRecord *record) {
 }
 
 void monster_fight(GameRecord *record, int player_first) {
-    MONSTER_CHECK(record);
+    IO_CHECK(record, "monster");
     bool monster_turn = !player_first;
     while (monster_fight_goes_on(record)) {
         if (!monster_turn) {
@@ -50,7 +50,7 @@ void monster_fight(GameRecord *record, int player_first) {
 }
 
 void monster_encounter(GameRecord *record) {
-    MONSTER_CHECK(record);
+    IO_CHECK(record, "monster");
     record->in_combat = 1;
 
     char letters[HABITAT_SIZE] = {};

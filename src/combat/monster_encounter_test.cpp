@@ -30,9 +30,9 @@ TEST_F(MonsterSurprise, AnswersToTheQuestion) {
         EXPECT_EQ(headless_was_shown("You have surprise... attack or retreat?"), asked);
         EXPECT_EQ(headless_was_shown("Knavish Coward !"), c.result == SURPRISE_RETREAT);
         // Attacking redraws the status panel, whose monster line starts with the name.
-        EXPECT_EQ(screen_glyph(0, 23), c.result == SURPRISE_ATTACK ? 'O' : 0);
+        EXPECT_EQ(Screen::live().glyph(0, 23), c.result == SURPRISE_ATTACK ? 'O' : 0);
         if (asked) {
-            EXPECT_EQ(screen_text(24), std::string(SCREEN_COLS, ' ')) << "the question is taken away";
+            EXPECT_EQ(Screen::live().row(24), std::string(SCREEN_COLS, ' ')) << "the question is taken away";
         }
     }
 }
@@ -146,7 +146,8 @@ TEST_F(MonsterEncounter, WonBySleepGainsHalfTheReward) {
     EXPECT_EQ(double(record.reward), (type + 1) * 0.5);
     EXPECT_EQ(double(record.experience), 5 + (type + 1) * 0.5);
     EXPECT_NEAR(record.prowess, 19.98983, 1e-4);
-    EXPECT_EQ(screen_glyph(0, 23), record.monster.name[0]) << "the monster line was shown during the fight";
+    EXPECT_EQ(Screen::live().glyph(0, 23), record.monster.name[0])
+        << "the monster line was shown during the fight";
 }
 
 TEST_F(MonsterEncounter, LostFightGainsNothing) {

@@ -26,7 +26,7 @@ static char monster_upper(char c) {
 }
 
 int monster_create(int type, MonsterRecord *monster) {
-    MONSTER_CHECK(monster);
+    IO_CHECK(monster, "monster");
     if (type < 0 || type >= MONSTER_TYPES) return MONSTER_TYPES;
 
     const MonsterType *entry = &MONSTER_ROSTER[type];

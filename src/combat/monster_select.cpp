@@ -25,10 +25,10 @@ static bool monster_any_can_live(const GameRecord *record, const char *letters, 
 }
 
 int monster_choose(GameRecord *record, const char *letters) {
-    MONSTER_CHECK(record && letters);
+    IO_CHECK(record && letters, "monster");
     int count = monster_create(999, &record->monster);
     bool water = record_scene(record)->under_glyph == TILE_WATER;
-    MONSTER_CHECK(monster_any_can_live(record, letters, water));
+    IO_CHECK(monster_any_can_live(record, letters, water), "monster");
 
     for (;;) {
         int r1 = rng_rand();
@@ -43,7 +43,7 @@ int monster_choose(GameRecord *record, const char *letters) {
 }
 
 void monster_scale(GameRecord *record, int type) {
-    MONSTER_CHECK(record);
+    IO_CHECK(record, "monster");
     MonsterRecord *monster = &record->monster;
     long double level_factor = powl((long double)record->area_level, (long double)0.2);
 

@@ -8,7 +8,7 @@
 #include "io/rng.h"
 
 void player_spell(GameRecord *record) {
-    MONSTER_CHECK(record);
+    IO_CHECK(record, "monster");
     player_message("Which spell seek ye ?", 0);
     int key = io_wait_key(1500);
     if (key == 0) {
@@ -43,12 +43,12 @@ void player_spell(GameRecord *record) {
 
 // Pays a spell's stamina; false when it leaves none.
 static bool spell_pay(GameRecord *record, int cost) {
-    record->stamina = monster_clamp((int64_t)record->stamina - cost);
+    record->stamina = record_clamp((int64_t)record->stamina - cost);
     return record->stamina > 0;
 }
 
 int spell_sleep(GameRecord *record) {
-    MONSTER_CHECK(record);
+    IO_CHECK(record, "monster");
     if (!spell_pay(record, 5)) return SPELL_EXHAUSTED;
     player_message("Sleep you foul fiend that I may escape", 200);
     player_message("The creature staggers...", 200);
@@ -64,7 +64,7 @@ int spell_sleep(GameRecord *record) {
 }
 
 int spell_psi_lance(GameRecord *record) {
-    MONSTER_CHECK(record);
+    IO_CHECK(record, "monster");
     MonsterRecord *monster = &record->monster;
     if (monster->strength > record->stamina || record->psi_str <= 48 || record->experience < 1000)
         return SPELL_BEYOND;
@@ -92,7 +92,7 @@ int spell_psi_lance(GameRecord *record) {
 }
 
 int spell_bolt(GameRecord *record) {
-    MONSTER_CHECK(record);
+    IO_CHECK(record, "monster");
     MonsterRecord *monster = &record->monster;
     if (record->psi_str <= 76 || record->experience < 5000) return SPELL_BEYOND;
     if (!spell_pay(record, 20)) return SPELL_EXHAUSTED;

@@ -16,7 +16,7 @@ struct StrikeKey {
 static const StrikeKey STRIKE_KEYS[] = {{'H', 5, 2}, {'B', 7, 1}, {'L', 9, 0.3}};
 
 void player_turn(GameRecord *record) {
-    MONSTER_CHECK(record);
+    IO_CHECK(record, "monster");
     player_message("**** Strike Quickly ****", 0);
     int key = io_wait_key(1500);
     if (key == 0)
@@ -35,7 +35,7 @@ static const StrikeKey *player_strike_key(int key) {
 
 void player_strike(GameRecord *record, int key) {
     const StrikeKey *aim = player_strike_key(key);
-    MONSTER_CHECK(record && aim);
+    IO_CHECK(record && aim, "monster");
     MonsterRecord *monster = &record->monster;
 
     // A monster without strength can only be fought with spells.
@@ -43,7 +43,7 @@ void player_strike(GameRecord *record, int key) {
         player_message("Your sword avails you nought here", 180);
         return;
     }
-    record->stamina = monster_clamp((int64_t)record->stamina - 1);
+    record->stamina = record_clamp((int64_t)record->stamina - 1);
     if (record->stamina <= 0) {
         player_message("You fatally exhaust yourself", 400);
         return;
@@ -63,7 +63,7 @@ void player_strike(GameRecord *record, int key) {
     if (d < 1) d = 0;
     if ((long double)record->combat_str > ((long double)monster->strength - d) * 4)
         record->monster_staggered = 1;
-    monster->strength = monster_clamp((int64_t)monster->strength - monster_whole(d));
+    monster->strength = record_clamp((int64_t)monster->strength - monster_whole(d));
 
     player_message("A Hit ...", 150);
     if (d == 0) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game/player.h"
+#include "game/player_panel.h"
 #include "io/io.h"
 #include "scenes/class.h"
 
@@ -12,7 +13,7 @@
 static GameRecord game_record;
 static const GameRecord *live_record = nullptr;
 
-static const char *const VERSION_TEXT = "1.0 (04-Dec-01)";
+const char *const GAME_VERSION_LINE = "The Durnak 1.0 (04-Dec-01)";
 
 const GameRecord *game_live_record() {
     return live_record;
@@ -51,8 +52,7 @@ void show_title() {
     int row = 2;
     for (const char *line : instructions)
         write_centred(row++, 2, line);
-    while (io_get_key() != ' ') {
-    }
+    io_get_key_from(" ");
 }
 
 void move_player(GameRecord *record, int key) {
@@ -89,16 +89,16 @@ void player_death(GameRecord *record) {
         record->combat_str = 30;
         record->psi_str = 30;
         record->stamina = 150;
-        io_write(0, 24, 3, "Alarian's Amulet protects thy soul");
-        io_write(0, 25, 3, "Live Again");
+        io_write(0, SCREEN_MESSAGE_ROW, 3, "Alarian's Amulet protects thy soul");
+        io_write(0, SCREEN_MESSAGE_ROW + 1, 3, "Live Again");
         io_wait_key(999);
         record->scene_index = 0;
         player_redraw(record);
         class_message(MSG_SHOW, record, nullptr);
         return;
     }
-    io_write(0, 24, 1, "Oh, what a frail shell");
-    io_write(0, 25, 1, "is that which we call man");
+    io_write(0, SCREEN_MESSAGE_ROW, 1, "Oh, what a frail shell");
+    io_write(0, SCREEN_MESSAGE_ROW + 1, 1, "is that which we call man");
     io_wait_key(3000);
     record->game_over = 1;
 }
@@ -111,8 +111,8 @@ static void turn_loop(GameRecord *record) {
     while (record->game_over == 0) {
         player_show_status(record);
         // The prompt fills the message row whole: clearing it first would only draw it twice.
-        io_clear_area(0, 23, 39, 23);
-        io_clear_area(0, 25, 39, 27);
+        io_clear_area(0, PANEL_MONSTER_ROW, SCREEN_COLS - 1, PANEL_MONSTER_ROW);
+        io_clear_area(0, SCREEN_MESSAGE_ROW + 1, SCREEN_COLS - 1, SCREEN_BOTTOM_ROW);
         if (is_path(record_scene(record)->under_glyph))
             player_message("Safe on the path... which way ? ", 0);
         else
@@ -149,7 +149,7 @@ int game_main() {
     turn_loop(record);
 
     io_term();
-    std::printf("The Durnak %s\n", VERSION_TEXT);
+    std::printf("%s\n", GAME_VERSION_LINE);
     std::printf("A game of the woods, swamps, buildings and monsters of the durnak.\n");
     std::printf("Thank you for playing.\n");
     std::fflush(stdout);

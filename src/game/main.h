@@ -3,6 +3,9 @@
 
 #include "game/record.h"
 
+// The version line the game ends with, and that durnak --version prints.
+extern const char *const GAME_VERSION_LINE;
+
 // Runs the whole game on the selected back end; returns the exit status.
 int game_main();
 

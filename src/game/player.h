@@ -4,7 +4,7 @@
 
 #include "game/record.h"
 
-// Message line (row 24); delays in units of 5 ms.
+// Message line (SCREEN_MESSAGE_ROW); delays in units of 5 ms.
 void player_message(const char *text, int n);
 void player_delay(int n);
 
@@ -18,10 +18,9 @@ int player_stamina_limit(double psi_factor);
 
 // Save slots.
 const char *player_slot_name();
-void player_save(GameRecord *record);
 // Saves to a slot the player picks; 1 when the slot now holds the record, 0 when saving failed
 // (the old slot is left as it was and the player has been told).
-int player_save_slot(GameRecord *record);
+int player_save(GameRecord *record);
 int player_load(GameRecord *record);
 
 // The load-time check: 1 when the record keeps every invariant the game relies on.

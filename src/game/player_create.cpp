@@ -67,13 +67,13 @@ static int player_choose_class() {
 }
 
 int enter_character(char *name) {
-    if (!name) io_fatal(__LINE__, "player");
+    IO_CHECK(name, "player");
     player_enter_name(name);
     return player_choose_class();
 }
 
 void player_create(int class_number, GameRecord *record) {
-    if (!record) io_fatal(__LINE__, "player");
+    IO_CHECK(record, "player");
     std::memset(record, 0, sizeof *record);
     rng_srand(rng_clock());
     record->scene_index = 0;

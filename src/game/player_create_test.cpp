@@ -33,10 +33,11 @@ TEST(EnterCharacter, NameEntry) {
         EXPECT_EQ(enter_character(name), 1) << c.keys;
         EXPECT_STREQ(name, c.name) << c.keys;
         EXPECT_EQ(headless_tokens_left(), 0) << c.keys;
-        EXPECT_EQ(screen_text(6, 16, 23), c.shown) << c.keys;
+        EXPECT_EQ(Screen::live().text(16, 6, 8), c.shown) << c.keys;
         size_t letters = std::strlen(c.name);
         for (int x = 16; x < 24; x++)
-            EXPECT_EQ(screen_colour(x, 6), x - 16 < static_cast<int>(letters) ? COLOUR_WHITE : COLOUR_BLUE);
+            EXPECT_EQ(Screen::live().colour(x, 6),
+                      x - 16 < static_cast<int>(letters) ? COLOUR_WHITE : COLOUR_BLUE);
     }
 }
 
@@ -44,17 +45,17 @@ TEST(EnterCharacter, ClassMenu) {
     headless_start("z ENTER 4");
     char name[NAME_BUFFER_SIZE];
     EXPECT_EQ(enter_character(name), 4);
-    EXPECT_EQ(screen_text(3, 1, 38), "Please enter a name for your character");
-    EXPECT_EQ(screen_colour(1, 3), COLOUR_YELLOW);
-    EXPECT_EQ(screen_text(10, 5, 35), "Please select a character class");
-    EXPECT_EQ(screen_colour(5, 10), COLOUR_YELLOW);
+    EXPECT_EQ(Screen::live().text(1, 3, 38), "Please enter a name for your character");
+    EXPECT_EQ(Screen::live().colour(1, 3), COLOUR_YELLOW);
+    EXPECT_EQ(Screen::live().text(5, 10, 31), "Please select a character class");
+    EXPECT_EQ(Screen::live().colour(5, 10), COLOUR_YELLOW);
     const char *const names[] = {"Wizard   ", "Thinker  ", "Barbarian", "Warrior  ", "Cleric   "};
     for (int i = 0; i < 5; i++) {
         int row = 12 + 2 * i;
-        EXPECT_EQ(screen_glyph(10, row), '1' + i);
-        EXPECT_EQ(screen_colour(10, row), COLOUR_CYAN);
-        EXPECT_EQ(screen_text(row, 20, 28), names[i]);
-        EXPECT_EQ(screen_colour(20, row), COLOUR_GREEN);
+        EXPECT_EQ(Screen::live().glyph(10, row), '1' + i);
+        EXPECT_EQ(Screen::live().colour(10, row), COLOUR_CYAN);
+        EXPECT_EQ(Screen::live().text(20, row, 9), names[i]);
+        EXPECT_EQ(Screen::live().colour(20, row), COLOUR_GREEN);
     }
 }
 

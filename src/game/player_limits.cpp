@@ -29,7 +29,7 @@ int player_stamina_limit(double psi_factor) {
 }
 
 void player_clamp_stats(GameRecord *record) {
-    if (!record) io_fatal(__LINE__, "player");
+    IO_CHECK(record, "player");
     int combat_limit = player_combat_limit(record->psi_factor);
     if (record->combat_str > combat_limit) record->combat_str = combat_limit;
     int psi_limit = player_psi_limit(record->psi_factor);

@@ -1,34 +1,34 @@
-// The message line on row 24: a text that stands for a while, or a prompt that stays.
+// The message line: a text that stands for a while, or a prompt that stays.
 #include <cstdint>
 #include <cstring>
 
 #include "game/player.h"
 #include "io/io.h"
 
-enum { MESSAGE_ROW = 24, MESSAGE_COLOUR = COLOUR_YELLOW, MESSAGE_WIDTH = 40, DELAY_UNIT_MS = 5 };
+enum { MESSAGE_COLOUR = COLOUR_YELLOW, MESSAGE_WIDTH = 40, DELAY_UNIT_MS = 5 };
 
 // Beyond this a wait would outlast the clock's own range; no message asks for anything near it.
 enum { DELAY_MAX_UNITS = 400000000 };
 
 void player_message(const char *text, int n) {
-    if (!text) io_fatal(__LINE__, "player");
+    IO_CHECK(text, "player");
     // Padded to the width with blanks, never cut: an overlong text goes to io_write whole, which refuses it.
     size_t length = std::strlen(text);
     if (length >= MESSAGE_WIDTH) {
-        io_write(0, MESSAGE_ROW, MESSAGE_COLOUR, text);
+        io_write(0, SCREEN_MESSAGE_ROW, MESSAGE_COLOUR, text);
     } else {
         char line[MESSAGE_WIDTH + 1];
         std::memcpy(line, text, length);
         std::memset(line + length, ' ', MESSAGE_WIDTH - length);
         line[MESSAGE_WIDTH] = 0;
-        io_write(0, MESSAGE_ROW, MESSAGE_COLOUR, line);
+        io_write(0, SCREEN_MESSAGE_ROW, MESSAGE_COLOUR, line);
     }
     player_delay(n);
     if (n > 0) {
         char blank[MESSAGE_WIDTH + 1];
         std::memset(blank, ' ', MESSAGE_WIDTH);
         blank[MESSAGE_WIDTH] = 0;
-        io_write(0, MESSAGE_ROW, MESSAGE_COLOUR, blank);
+        io_write(0, SCREEN_MESSAGE_ROW, MESSAGE_COLOUR, blank);
     }
 }
 

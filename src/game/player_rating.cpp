@@ -6,23 +6,23 @@
 #include "io/io.h"
 
 void player_show_rating(GameRecord *record) {
-    if (!record) io_fatal(__LINE__, "player");
+    IO_CHECK(record, "player");
     // turns + 1 is taken as a real so that the largest turn count cannot overflow.
     double rating = std::pow((record->treasure / 3.0 + record->experience) * 0.067, 0.5) +
                     std::log(record->experience / std::pow(static_cast<double>(record->turns) + 1.0, 1.5));
     if (rating < 0) rating = 0;
     if (rating > 28) rating = 28;
 
-    io_clear_area(0, 24, 39, 27);
-    io_write(0, 24, COLOUR_GREEN, "Your rating is now");
+    io_clear_area(0, SCREEN_MESSAGE_ROW, SCREEN_COLS - 1, SCREEN_BOTTOM_ROW);
+    io_write(0, SCREEN_MESSAGE_ROW, COLOUR_GREEN, "Your rating is now");
     char text[64];
     std::snprintf(text, sizeof text, "%.0f", rating);
-    io_write(20, 24, COLOUR_YELLOW, text);
+    io_write(20, SCREEN_MESSAGE_ROW, COLOUR_YELLOW, text);
 
-    int row = 25;
+    int row = SCREEN_MESSAGE_ROW + 1;
     if (record->helm != 0) {
-        io_write(0, 25, COLOUR_GREEN, "You have the Helm of Evanna");
-        row = 26;
+        io_write(0, row, COLOUR_GREEN, "You have the Helm of Evanna");
+        row++;
     }
     if (record->amulet != 0) {
         io_write(0, row, COLOUR_GREEN, "Amulet Stones");
@@ -30,5 +30,5 @@ void player_show_rating(GameRecord *record) {
         io_write(20, row, COLOUR_YELLOW, text);
     }
     io_get_key();
-    io_clear_area(0, 24, 39, 27);
+    io_clear_area(0, SCREEN_MESSAGE_ROW, SCREEN_COLS - 1, SCREEN_BOTTOM_ROW);
 }

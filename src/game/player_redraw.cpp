@@ -3,22 +3,20 @@
 #include "io/io.h"
 #include "scenes/class.h"
 
-enum { FRAME_RIGHT = 39, FRAME_BOTTOM = 17 };
-
 void player_redraw(GameRecord *record) {
-    if (!record) io_fatal(__LINE__, "player");
+    IO_CHECK(record, "player");
     io_clear_screen();
     player_show_status(record);
     class_message(MSG_DRAW, record, nullptr);
 }
 
 void draw_border(int glyph) {
-    for (int row = 1; row < FRAME_BOTTOM; row++) {
+    for (int row = 1; row < SCREEN_MAP_BOTTOM; row++) {
         io_put(0, row, COLOUR_YELLOW, glyph);
-        io_put(FRAME_RIGHT, row, COLOUR_YELLOW, glyph);
+        io_put(SCREEN_COLS - 1, row, COLOUR_YELLOW, glyph);
     }
-    for (int column = 0; column <= FRAME_RIGHT; column++) {
+    for (int column = 0; column < SCREEN_COLS; column++) {
         io_put(column, 0, COLOUR_YELLOW, glyph);
-        io_put(column, FRAME_BOTTOM, COLOUR_YELLOW, glyph);
+        io_put(column, SCREEN_MAP_BOTTOM, COLOUR_YELLOW, glyph);
     }
 }

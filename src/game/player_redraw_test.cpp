@@ -11,12 +11,13 @@
 
 namespace {
 
-struct Cell {
+// A cell as the back end was asked to draw it.
+struct DrawnCell {
     int x, y, colour, glyph;
 };
 
-std::vector<Cell> &drawn_cells() {
-    static std::vector<Cell> cells;
+std::vector<DrawnCell> &drawn_cells() {
+    static std::vector<DrawnCell> cells;
     return cells;
 }
 
@@ -36,7 +37,7 @@ TEST(DrawBorder, FramesTheMapAreaInOrder) {
     draw_border(TILE_BOUNDARY);
     hw_select(&HEADLESS_BACKEND);
 
-    const std::vector<Cell> &cells = drawn_cells();
+    const std::vector<DrawnCell> &cells = drawn_cells();
     ASSERT_EQ(cells.size(), 112u);
     // The sides first, left before right on each row; then the top and bottom, column by column.
     for (int i = 0; i < 32; i++) {
@@ -48,18 +49,18 @@ TEST(DrawBorder, FramesTheMapAreaInOrder) {
         EXPECT_EQ(cells[i].y, i % 2 ? 17 : 0) << i;
     }
     std::set<std::pair<int, int>> distinct;
-    for (const Cell &cell : cells) {
+    for (const DrawnCell &cell : cells) {
         EXPECT_EQ(cell.colour, COLOUR_YELLOW);
         EXPECT_EQ(cell.glyph, TILE_BOUNDARY & 255);
         distinct.insert({cell.x, cell.y});
     }
     EXPECT_EQ(distinct.size(), 112u);
     // The grid keeps the whole glyph code; the interior and the rows below are untouched.
-    EXPECT_EQ(screen_glyph(39, 17), TILE_BOUNDARY);
-    EXPECT_EQ(screen_glyph(0, 9), TILE_BOUNDARY);
-    EXPECT_EQ(screen_glyph(1, 1), GLYPH_BLANK);
-    EXPECT_EQ(screen_glyph(38, 16), GLYPH_BLANK);
-    EXPECT_EQ(screen_glyph(0, 18), GLYPH_BLANK);
+    EXPECT_EQ(Screen::live().glyph(39, 17), TILE_BOUNDARY);
+    EXPECT_EQ(Screen::live().glyph(0, 9), TILE_BOUNDARY);
+    EXPECT_EQ(Screen::live().glyph(1, 1), GLYPH_BLANK);
+    EXPECT_EQ(Screen::live().glyph(38, 16), GLYPH_BLANK);
+    EXPECT_EQ(Screen::live().glyph(0, 18), GLYPH_BLANK);
 }
 
 TEST(PlayerRedraw, ClearsThenDrawsPanelAndScene) {
@@ -69,13 +70,13 @@ TEST(PlayerRedraw, ClearsThenDrawsPanelAndScene) {
     record.area_level = 0;
     io_write(0, 26, COLOUR_RED, "left over from before");
     player_redraw(&record);
-    EXPECT_EQ(screen_text(26), std::string(40, ' '));
-    EXPECT_EQ(screen_text(19, 0, 13), "Al the Warrior");
+    EXPECT_EQ(Screen::live().row(26), std::string(40, ' '));
+    EXPECT_EQ(Screen::live().text(0, 19, 14), "Al the Warrior");
     EXPECT_EQ(record.stamina, 113);
     // The overland map is framed and the player is not drawn.
-    EXPECT_EQ(screen_glyph(0, 0), TILE_EDGE);
+    EXPECT_EQ(Screen::live().glyph(0, 0), TILE_EDGE);
     EXPECT_EQ(record.area_level, 1);
-    EXPECT_NE(screen_glyph(record.scenes[0].x, record.scenes[0].y), TILE_PLAYER);
+    EXPECT_NE(Screen::live().glyph(record.scenes[0].x, record.scenes[0].y), TILE_PLAYER);
 }
 
 } // namespace

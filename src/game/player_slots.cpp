@@ -13,10 +13,7 @@ enum { SLOT_NAME_SIZE = 16, SLOT_TEMP_NAME_SIZE = 24, SLOT_MESSAGE_DELAY = 280 }
 const char *player_slot_name() {
     static char name[SLOT_NAME_SIZE];
     player_message("Enter a game slot 0-9", 0);
-    int key;
-    do {
-        key = io_get_key();
-    } while (key < '0' || key > '9');
+    int key = io_get_key_from("0123456789");
     std::snprintf(name, sizeof name, "DURNAK%c.DAT", key);
     return name;
 }
@@ -49,15 +46,11 @@ static bool slot_save(const char *name, const GameRecord *record) {
     return done;
 }
 
-int player_save_slot(GameRecord *record) {
-    if (!record) io_fatal(__LINE__, "player");
+int player_save(GameRecord *record) {
+    IO_CHECK(record, "player");
     if (slot_save(player_slot_name(), record)) return 1;
     player_message("The game could not be saved", SLOT_MESSAGE_DELAY);
     return 0;
-}
-
-void player_save(GameRecord *record) {
-    player_save_slot(record);
 }
 
 enum SlotRead { SLOT_READ_OK, SLOT_READ_MISSING, SLOT_READ_REFUSED };
@@ -79,15 +72,11 @@ static SlotRead slot_read(const char *name, unsigned char *buffer) {
 }
 
 int player_load(GameRecord *record) {
-    if (!record) io_fatal(__LINE__, "player");
+    IO_CHECK(record, "player");
     for (;;) {
         io_clear_screen();
         write_centred(14, COLOUR_CYAN, "Do you want to Load a game ?");
-        int key;
-        do {
-            key = io_get_key();
-        } while (key != 'Y' && key != 'N');
-        if (key == 'N') return 0;
+        if (io_get_key_from("YN") == 'N') return 0;
 
         // The record is written only once the bytes have passed the check.
         GameRecord loaded;

@@ -37,14 +37,14 @@ TEST_F(PlayerSlotsTest, SlotPromptWaitsForADigit) {
     EXPECT_EQ(headless_tokens_left(), 1);
     ASSERT_EQ(headless_messages().size(), 1u);
     EXPECT_EQ(headless_messages()[0], "Enter a game slot 0-9");
-    EXPECT_EQ(screen_text(24, 0, 20), "Enter a game slot 0-9");
+    EXPECT_EQ(Screen::live().text(0, 24, 21), "Enter a game slot 0-9");
 }
 
 TEST_F(PlayerSlotsTest, SaveWritesTheRecordBytesAndReplacesAnOldSlot) {
     write_file("DURNAK3.DAT", Bytes(2000, 0x5a));
     write_file("DURNAK3.DAT.tmp", Bytes(5, 1)); // left by a save that was cut short
     headless_start("3");
-    EXPECT_EQ(player_save_slot(&record), 1);
+    EXPECT_EQ(player_save(&record), 1);
     EXPECT_EQ(read_file("DURNAK3.DAT"), record_bytes(record));
     EXPECT_FALSE(exists("DURNAK3.DAT.tmp"));
     EXPECT_FALSE(headless_was_shown("The game could not be saved"));
@@ -119,7 +119,7 @@ TEST_F(PlayerSlotsTest, FailedSaveLeavesTheOldSlotAndSaysSo) {
         c.spoil(&ops);
         slot_file_set_ops(&ops);
         headless_start("5");
-        EXPECT_EQ(player_save_slot(&record), 0) << c.what;
+        EXPECT_EQ(player_save(&record), 0) << c.what;
         EXPECT_EQ(read_file("DURNAK5.DAT"), old_game) << c.what;
         EXPECT_FALSE(exists("DURNAK5.DAT.tmp")) << c.what;
         EXPECT_TRUE(headless_was_shown("The game could not be saved")) << c.what;
@@ -143,7 +143,7 @@ TEST_F(PlayerSlotsTest, ShortWritesAndReadsAreCompleted) {
     ops.read = small_read;
     slot_file_set_ops(&ops);
     headless_start("1 Y 1");
-    EXPECT_EQ(player_save_slot(&record), 1);
+    EXPECT_EQ(player_save(&record), 1);
     EXPECT_EQ(read_file("DURNAK1.DAT"), record_bytes(record));
     GameRecord loaded;
     EXPECT_EQ(player_load(&loaded), 1);
@@ -158,8 +158,8 @@ TEST_F(PlayerSlotsTest, AnsweringNoReadsNothing) {
     EXPECT_EQ(player_load(&untouched), 0);
     EXPECT_EQ(record_bytes(untouched), Bytes(932, 0xab));
     EXPECT_EQ(headless_tokens_left(), 0);
-    EXPECT_EQ(screen_text(14, 6, 33), "Do you want to Load a game ?");
-    EXPECT_EQ(screen_colour(6, 14), COLOUR_CYAN);
+    EXPECT_EQ(Screen::live().text(6, 14, 28), "Do you want to Load a game ?");
+    EXPECT_EQ(Screen::live().colour(6, 14), COLOUR_CYAN);
 }
 
 TEST_F(PlayerSlotsTest, EmptySlotAsksAgainWithoutAMessage) {
@@ -176,9 +176,9 @@ TEST_F(PlayerSlotsTest, EmptySlotClearsTheScreenBeforeAskingAgain) {
     io_write(0, 2, COLOUR_RED, "title");
     GameRecord loaded;
     EXPECT_EQ(player_load(&loaded), 0);
-    EXPECT_EQ(screen_text(2), std::string(40, ' '));
-    EXPECT_EQ(screen_text(24), std::string(40, ' ')); // the slot prompt is gone
-    EXPECT_EQ(screen_text(14, 6, 33), "Do you want to Load a game ?");
+    EXPECT_EQ(Screen::live().row(2), std::string(40, ' '));
+    EXPECT_EQ(Screen::live().row(24), std::string(40, ' ')); // the slot prompt is gone
+    EXPECT_EQ(Screen::live().text(6, 14, 28), "Do you want to Load a game ?");
 }
 
 TEST_F(PlayerSlotsTest, SlotFilesByLength) {

@@ -69,7 +69,7 @@ static void player_show_stats_row(int y, const char *left_label, const char *lef
 }
 
 void player_show_status(GameRecord *record) {
-    if (!record) io_fatal(__LINE__, "player");
+    IO_CHECK(record, "player");
     player_clamp_stats(record);
 
     static PanelText name_line, treasure, experience, turns, combat, psi, stamina, blank, monster_name,

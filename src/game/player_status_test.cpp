@@ -33,15 +33,15 @@ TEST_F(PlayerStatusTest, PanelShowsEveryValueInPlace) {
     io_clear_screen();
     player_show_status(&record);
 
-    EXPECT_EQ(screen_text(19), "Fred the Wizard" + std::string(25, ' '));
-    EXPECT_EQ(screen_text(20), "Treasure   1234     Combat Str 22       ");
-    EXPECT_EQ(screen_text(21), "Experience 6        PSI Str    28       ");
-    EXPECT_EQ(screen_text(22), "Turns      7        Stamina    100      ");
-    EXPECT_EQ(screen_colour(0, 19), COLOUR_WHITE);
-    EXPECT_EQ(screen_colour(0, 20), COLOUR_GREEN);
-    EXPECT_EQ(screen_colour(20, 22), COLOUR_GREEN);
-    EXPECT_EQ(screen_colour(11, 21), COLOUR_YELLOW);
-    EXPECT_EQ(screen_colour(31, 22), COLOUR_YELLOW);
+    EXPECT_EQ(Screen::live().row(19), "Fred the Wizard" + std::string(25, ' '));
+    EXPECT_EQ(Screen::live().row(20), "Treasure   1234     Combat Str 22       ");
+    EXPECT_EQ(Screen::live().row(21), "Experience 6        PSI Str    28       ");
+    EXPECT_EQ(Screen::live().row(22), "Turns      7        Stamina    100      ");
+    EXPECT_EQ(Screen::live().colour(0, 19), COLOUR_WHITE);
+    EXPECT_EQ(Screen::live().colour(0, 20), COLOUR_GREEN);
+    EXPECT_EQ(Screen::live().colour(20, 22), COLOUR_GREEN);
+    EXPECT_EQ(Screen::live().colour(11, 21), COLOUR_YELLOW);
+    EXPECT_EQ(Screen::live().colour(31, 22), COLOUR_YELLOW);
     EXPECT_EQ(record.stamina, 100);
 }
 
@@ -55,9 +55,9 @@ TEST_F(PlayerStatusTest, ShorterValuesCoverLongerOnes) {
     record.turns = 1;
     record.stamina = 7;
     player_show_status(&record);
-    EXPECT_EQ(screen_text(20, 11, 16), "5     ");
-    EXPECT_EQ(screen_text(22, 11, 14), "1   ");
-    EXPECT_EQ(screen_text(22, 31, 36), "7     ");
+    EXPECT_EQ(Screen::live().text(11, 20, 6), "5     ");
+    EXPECT_EQ(Screen::live().text(11, 22, 4), "1   ");
+    EXPECT_EQ(Screen::live().text(31, 22, 6), "7     ");
 }
 
 TEST_F(PlayerStatusTest, MonsterLineOnlyDuringAnEncounter) {
@@ -66,15 +66,15 @@ TEST_F(PlayerStatusTest, MonsterLineOnlyDuringAnEncounter) {
     record.monster.psi = -4;
     record.in_combat = 1;
     player_show_status(&record);
-    EXPECT_EQ(screen_text(23), "Goblin              M Str =    12  0    ");
-    EXPECT_EQ(screen_colour(0, 23), COLOUR_CYAN);
-    EXPECT_EQ(screen_colour(20, 23), COLOUR_GREEN);
-    EXPECT_EQ(screen_colour(31, 23), COLOUR_YELLOW);
+    EXPECT_EQ(Screen::live().row(23), "Goblin              M Str =    12  0    ");
+    EXPECT_EQ(Screen::live().colour(0, 23), COLOUR_CYAN);
+    EXPECT_EQ(Screen::live().colour(20, 23), COLOUR_GREEN);
+    EXPECT_EQ(Screen::live().colour(31, 23), COLOUR_YELLOW);
     EXPECT_EQ(record.monster.psi, 0);
 
     record.in_combat = 0;
     player_show_status(&record);
-    EXPECT_EQ(screen_text(23), std::string(40, ' '));
+    EXPECT_EQ(Screen::live().row(23), std::string(40, ' '));
 }
 
 enum Stat { COMBAT, PSI, STAMINA, MONSTER_STRENGTH, MONSTER_PSI };
@@ -118,7 +118,7 @@ TEST_F(PlayerStatusTest, LimitsAndFloorsAreApplied) {
         player_show_status(&record);
         EXPECT_EQ(*stat_field(&record, c.stat), c.after) << c.psi_factor << " " << c.stat << " " << c.before;
         if (c.stat == STAMINA) {
-            EXPECT_EQ(screen_text(22, 31, 36), (std::to_string(c.after) + "      ").substr(0, 6));
+            EXPECT_EQ(Screen::live().text(31, 22, 6), (std::to_string(c.after) + "      ").substr(0, 6));
         }
         record = player_test_record();
     }
@@ -171,10 +171,10 @@ class PlayerRatingTest : public ::testing::Test {
         player_show_rating(&record);
         EXPECT_EQ(headless_tokens_left(), 0);
         for (int row = 24; row <= 27; row++)
-            EXPECT_EQ(screen_text(row), std::string(40, ' ')) << row;
+            EXPECT_EQ(Screen::live().row(row), std::string(40, ' ')) << row;
         std::vector<std::string> rows;
         for (int row = 24; row <= 27; row++)
-            rows.push_back(screen_at_key().rows[row]);
+            rows.push_back(screen_at_key().row(row));
         return rows;
     }
     GameRecord record;

@@ -1,5 +1,5 @@
-// Test support for the player module: reading rows of the cell screen, a ready record, and a
-// back end that remembers what the screen showed while the game waited for a key.
+// Test support for the player module: a ready record, slot files, and a back end that remembers what
+// the screen showed while the game waited for a key.
 #pragma once
 
 #include <cstdlib>
@@ -17,29 +17,8 @@
 #include "io/io.h"
 #include "io/io_headless.h"
 #include "tests/headless_support.h"
-
-// The text of a row from column `from` to `to`: glyphs 32-125 as characters, anything else as '?'.
-inline std::string screen_text(int row, int from = 0, int to = SCREEN_COLS - 1) {
-    std::string text;
-    for (int x = from; x <= to; x++) {
-        int glyph = 0;
-        io_get(x, row, nullptr, &glyph);
-        text += (glyph >= 32 && glyph <= 125) ? static_cast<char>(glyph) : '?';
-    }
-    return text;
-}
-
-inline int screen_colour(int x, int y) {
-    int colour = -1;
-    io_get(x, y, &colour, nullptr);
-    return colour;
-}
-
-inline int screen_glyph(int x, int y) {
-    int glyph = -1;
-    io_get(x, y, nullptr, &glyph);
-    return glyph;
-}
+#include "tests/screen.h"
+#include "tests/test_record.h"
 
 using Bytes = std::vector<unsigned char>;
 
@@ -54,38 +33,32 @@ inline bool exists(const char *path) {
     return stat(path, &info) == 0;
 }
 
-// A Warrior between turns on the overland map: every field a saved game may carry, set by hand so
-// that the tests of this module do not depend on the scene classes.
+// The base record as a Warrior of the class table between turns, with a seed, a square under the
+// player and a short name in front of the default one: every field a saved game may carry, set by
+// hand so that the tests of this module do not depend on the scene classes' drawing.
 inline GameRecord player_test_record() {
-    GameRecord record;
-    std::memset(&record, 0, sizeof record);
-    record.scenes[0] = {1, 8, 0, 12345, 481, 6};
+    GameRecord record = test_record();
+    record.scenes[0].seed = 12345;
+    record.scenes[0].under_glyph = 481;
+    record.scenes[0].under_colour = 6;
     std::strcpy(record.name, "Al");
     std::memcpy(record.name + 3, "n Doe", 6); // the tail of the default name behind a short one
-    std::strcpy(record.class_name, "Warrior");
-    record.psi_factor = 1.0;
     record.combat_factor = 1.5;
     record.combat_str = 26;
     record.psi_str = 24;
     record.stamina = 113;
     record.experience = 5.0;
-    record.area_level = 1;
     return record;
 }
 
-// The rows 19-27 as they stood at the last key poll, i.e. while the game was waiting for a key.
-struct ScreenAtKey {
-    std::string rows[SCREEN_ROWS];
-};
-
-inline ScreenAtKey &screen_at_key() {
-    static ScreenAtKey snapshot;
+// The screen as it stood at the last key poll, i.e. while the game was waiting for a key.
+inline Screen &screen_at_key() {
+    static Screen snapshot;
     return snapshot;
 }
 
 inline int screen_at_key_poll() {
-    for (int row = 0; row < SCREEN_ROWS; row++)
-        screen_at_key().rows[row] = screen_text(row);
+    screen_at_key() = Screen::live();
     return HEADLESS_BACKEND.poll_key();
 }
 

@@ -69,6 +69,14 @@ static_assert(offsetof(GameRecord, in_combat) == 892, "layout");
 static_assert(offsetof(GameRecord, monster) == 896, "layout");
 static_assert(offsetof(GameRecord, monster_staggered) == 928, "layout");
 
+// A loaded record may hold any values: sums and differences of its fields are made in 64 bits and
+// brought back here, so that they saturate instead of wrapping.
+inline int32_t record_clamp(int64_t value) {
+    if (value > INT32_MAX) return INT32_MAX;
+    if (value < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
 // The current scene entry.
 inline SceneEntry *record_scene(GameRecord *record) {
     return &record->scenes[record->scene_index];

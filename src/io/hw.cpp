@@ -22,15 +22,6 @@ void hw_set_fallback(const HwBackend *backend) {
     hw_fallback = backend;
 }
 
-bool hw_fall_back() {
-    if (!hw_fallback) return false;
-    // Used once: a fallback that cannot start either reports its own failure.
-    hw_backend = hw_fallback;
-    hw_fallback = nullptr;
-    hw_backend->init();
-    return true;
-}
-
 uint32_t hw_wall_clock_seed() {
     auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch).count();
@@ -50,6 +41,8 @@ void hw_catch_stop_signals() {
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGQUIT, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
 }
 
 void hw_request_stop(int signal_number) {
@@ -69,7 +62,11 @@ void hw_report_and_exit(int line, const char *module) {
 
 void hw_init() {
     if (!hw_backend) hw_report_and_exit(__LINE__, "io_alleg");
-    hw_backend->init();
+    if (hw_backend->init(hw_fallback != nullptr)) return;
+    // Used once: a fallback that cannot start either reports its own failure.
+    hw_backend = hw_fallback;
+    hw_fallback = nullptr;
+    hw_backend->init(false);
 }
 
 void hw_term() {

@@ -19,7 +19,10 @@ enum {
 };
 
 struct HwBackend {
-    void (*init)();
+    // Starts the back end and returns true. One that cannot start here (no graphics display) returns
+    // false when may_decline, having let go of all it took and said nothing, so that the fallback can
+    // start instead; otherwise it says why on standard error and ends the program with status 1.
+    bool (*init)(bool may_decline);
     void (*term)();
     int (*poll_key)();                                      // key code 1-255, a HW_KEY_ cursor key, or 0
     int32_t (*clock)();                                     // milliseconds, in steps of 10
@@ -40,10 +43,8 @@ const HwBackend *hw_selected();
 // A back end to take over when the selected one cannot start (the terminal when there is no
 // graphics display); registered once, before io_init.
 void hw_set_fallback(const HwBackend *backend);
-// Called by a back end whose start failed: switches to the fallback and starts it.
-// False when there is none (the failing back end then reports its own failure).
-bool hw_fall_back();
 
+// Starts the selected back end, or the fallback where that one declines.
 void hw_init();
 void hw_term();
 int hw_poll_key();
@@ -56,8 +57,9 @@ void hw_wait(int32_t ms, bool wake_on_key);
 // For the back ends that face a player (window, terminal).
 // The time of day in milliseconds, low 32 bits: differs from run to run and grows while the game runs.
 uint32_t hw_wall_clock_seed();
-// Ctrl-C and SIGTERM only note the signal (ending the game is not safe inside a handler); the back end
-// looks at hw_stop_signal() at its next poll, clock reading or idle, restores the screen and leaves.
+// Ctrl-C, SIGTERM, SIGQUIT and SIGHUP only note the signal (ending the game is not safe inside a handler);
+// the back end looks at hw_stop_signal() at its next poll, clock reading or idle, restores the screen and
+// leaves.
 void hw_catch_stop_signals();
 // Notes a stop as a signal would (the window's close button).
 void hw_request_stop(int signal_number);

@@ -1,22 +1,28 @@
-// The back-end dispatch: a back end that cannot start hands over to the fallback, once.
+// The back-end dispatch: a back end that declines to start hands over to the fallback, once.
 #include "io/hw.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-int window_starts, terminal_starts;
-bool window_handed_over, terminal_handed_over;
+// What each back end was asked at its start, and whether it declines.
+struct Starts {
+    int count;
+    bool may_decline;
+    bool declines;
+};
+Starts window_starts, terminal_starts;
 
-void window_init() {
-    window_starts++;
-    window_handed_over = hw_fall_back();
+bool start(Starts *starts, bool may_decline) {
+    starts->count++;
+    starts->may_decline = may_decline;
+    return !(may_decline && starts->declines);
 }
-
-// Fails as well, and tries to hand over in its turn.
-void terminal_init() {
-    terminal_starts++;
-    terminal_handed_over = hw_fall_back();
+bool window_init(bool may_decline) {
+    return start(&window_starts, may_decline);
+}
+bool terminal_init(bool may_decline) {
+    return start(&terminal_starts, may_decline);
 }
 
 int window_key() {
@@ -34,8 +40,8 @@ const HwBackend TERMINAL = {terminal_init, nullptr, terminal_key, nullptr,
 class HwFallback : public ::testing::Test {
   protected:
     void SetUp() override {
-        window_starts = terminal_starts = 0;
-        window_handed_over = terminal_handed_over = false;
+        window_starts = terminal_starts = {};
+        window_starts.declines = terminal_starts.declines = true;
     }
     void TearDown() override {
         hw_set_fallback(nullptr);
@@ -46,23 +52,34 @@ class HwFallback : public ::testing::Test {
 
 } // namespace
 
-TEST_F(HwFallback, FailedStartHandsOverToTheFallbackOnce) {
+TEST_F(HwFallback, ADecliningBackEndHandsOverToTheFallbackOnce) {
     hw_select(&WINDOW);
     hw_set_fallback(&TERMINAL);
     hw_init();
-    EXPECT_EQ(window_starts, 1);
-    EXPECT_TRUE(window_handed_over);
-    EXPECT_EQ(terminal_starts, 1) << "the fallback is started by the hand-over";
-    EXPECT_FALSE(terminal_handed_over) << "a fallback that fails too has nothing to hand over to";
+    EXPECT_EQ(window_starts.count, 1);
+    EXPECT_TRUE(window_starts.may_decline) << "there is a fallback to go to";
+    EXPECT_EQ(terminal_starts.count, 1);
+    EXPECT_FALSE(terminal_starts.may_decline)
+        << "the fallback is the last resort: it reports its own failure";
     EXPECT_EQ(hw_selected(), &TERMINAL);
     EXPECT_EQ(hw_poll_key(), 'T') << "from then on every operation goes to the fallback";
 }
 
-TEST_F(HwFallback, WithoutOneTheBackEndKeepsItsFailure) {
+TEST_F(HwFallback, ABackEndThatStartsKeepsTheGame) {
+    window_starts.declines = false;
+    hw_select(&WINDOW);
+    hw_set_fallback(&TERMINAL);
+    hw_init();
+    EXPECT_EQ(window_starts.count, 1);
+    EXPECT_EQ(terminal_starts.count, 0);
+    EXPECT_EQ(hw_poll_key(), 'W');
+}
+
+TEST_F(HwFallback, WithoutOneTheBackEndMayNotDecline) {
     hw_select(&WINDOW);
     hw_set_fallback(nullptr);
     hw_init();
-    EXPECT_FALSE(window_handed_over);
-    EXPECT_EQ(terminal_starts, 0);
+    EXPECT_FALSE(window_starts.may_decline) << "nothing to hand over to: the window reports its own failure";
+    EXPECT_EQ(terminal_starts.count, 0);
     EXPECT_EQ(hw_selected(), &WINDOW);
 }

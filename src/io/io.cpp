@@ -25,11 +25,6 @@ static bool io_in_range(int value, unsigned limit) {
     return static_cast<unsigned>(value) <= limit;
 }
 
-#define IO_CHECK(condition)                                                                                  \
-    do {                                                                                                     \
-        if (!(condition)) io_fatal(__LINE__, "io");                                                          \
-    } while (0)
-
 void io_forget_drawn() {
     for (auto &row : shown)
         for (uint16_t &cell : row)
@@ -39,7 +34,7 @@ void io_forget_drawn() {
 }
 
 uint64_t io_row_version(int y) {
-    IO_CHECK(io_in_range(y, 27));
+    IO_CHECK(io_in_range(y, 27), "io");
     return row_version[y];
 }
 
@@ -92,25 +87,25 @@ static inline void io_put_checked(int x, int y, int colour, int glyph) {
 }
 
 void io_put(int x, int y, int colour, int glyph) {
-    IO_CHECK(io_in_range(x, 39));
-    IO_CHECK(io_in_range(y, 27));
-    IO_CHECK(io_in_range(colour, 7));
+    IO_CHECK(io_in_range(x, 39), "io");
+    IO_CHECK(io_in_range(y, 27), "io");
+    IO_CHECK(io_in_range(colour, 7), "io");
     io_put_checked(x, y, colour, glyph);
 }
 
 void io_get(int x, int y, int *colour_out, int *glyph_out) {
-    IO_CHECK(io_in_range(x, 39));
-    IO_CHECK(io_in_range(y, 27));
+    IO_CHECK(io_in_range(x, 39), "io");
+    IO_CHECK(io_in_range(y, 27), "io");
     if (colour_out) *colour_out = cell_colour[y][x];
     if (glyph_out) *glyph_out = cell_glyph[y][x];
 }
 
 void io_clear_area(int x1, int y1, int x2, int y2) {
-    IO_CHECK(io_in_range(x1, 39));
-    IO_CHECK(io_in_range(y1, 27));
-    IO_CHECK(io_in_range(x2, 39));
-    IO_CHECK(io_in_range(y2, 27));
-    IO_CHECK(x1 <= x2 && y1 <= y2);
+    IO_CHECK(io_in_range(x1, 39), "io");
+    IO_CHECK(io_in_range(y1, 27), "io");
+    IO_CHECK(io_in_range(x2, 39), "io");
+    IO_CHECK(io_in_range(y2, 27), "io");
+    IO_CHECK(x1 <= x2 && y1 <= y2, "io");
     // Rows still blank since they were last cleared whole need nothing.
     bool blank[SCREEN_ROWS];
     for (int y = y1; y <= y2; y++)
@@ -128,11 +123,11 @@ void io_clear_screen() {
 }
 
 void io_write(int x, int y, int colour, const char *text) {
-    IO_CHECK(io_in_range(x, 39));
-    IO_CHECK(io_in_range(y, 27));
-    IO_CHECK(io_in_range(colour, 7));
-    IO_CHECK(text != nullptr);
-    IO_CHECK(static_cast<size_t>(x) + std::strlen(text) <= SCREEN_COLS);
+    IO_CHECK(io_in_range(x, 39), "io");
+    IO_CHECK(io_in_range(y, 27), "io");
+    IO_CHECK(io_in_range(colour, 7), "io");
+    IO_CHECK(text != nullptr, "io");
+    IO_CHECK(static_cast<size_t>(x) + std::strlen(text) <= SCREEN_COLS, "io");
     for (const char *c = text; *c; c++, x++)
         io_put_checked(x, y, colour, static_cast<signed char>(*c));
 }
@@ -149,6 +144,14 @@ int io_get_key() {
         int key = io_poll_key();
         if (key != 0) return key;
         hw_wait(-1, true);
+    }
+}
+
+int io_get_key_from(const char *keys) {
+    IO_CHECK(keys != nullptr, "io");
+    for (;;) {
+        int key = io_get_key();
+        if (key > 0 && key <= 255 && std::strchr(keys, key)) return key;
     }
 }
 
@@ -185,7 +188,7 @@ static bool io_clock_reached(int32_t deadline, int32_t *left) {
 }
 
 int io_wait_key(int ms) {
-    IO_CHECK(io_in_range(ms, 9999));
+    IO_CHECK(io_in_range(ms, 9999), "io");
     io_discard_keys();
     int32_t deadline = static_cast<int32_t>(static_cast<uint32_t>(io_clock()) + static_cast<uint32_t>(ms));
     for (;;) {

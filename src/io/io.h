@@ -5,6 +5,15 @@
 
 enum { SCREEN_COLS = 40, SCREEN_ROWS = 28 };
 
+// The screen's rows: the map in its frame on top, the status panel (game/player_panel.h places its
+// values), then the message line and the lines under it for the rating and the last words.
+enum {
+    SCREEN_MAP_ROWS = 18,
+    SCREEN_MAP_BOTTOM = SCREEN_MAP_ROWS - 1,
+    SCREEN_MESSAGE_ROW = 24,
+    SCREEN_BOTTOM_ROW = SCREEN_ROWS - 1
+};
+
 enum {
     COLOUR_BLACK = 0,
     COLOUR_RED = 1,
@@ -31,10 +40,19 @@ void io_clear_area(int x1, int y1, int x2, int y2);
 void io_clear_screen();
 void io_write(int x, int y, int colour, const char *text);
 int io_get_key();
+// Waits with io_get_key until one of keys comes, and returns it; the other keys are dropped.
+int io_get_key_from(const char *keys);
 // The turn prompt's wait: as io_get_key, but a cursor key gives the digit of the move it stands for.
 int io_get_move_key();
 int io_wait_key(int ms);
 [[noreturn]] void io_fatal(int line, const char *module);
+
+// A broken contract (a null pointer, a value out of range, a message no scene answers) ends the program
+// with "Error at LINE of MODULE.": each module passes its own name.
+#define IO_CHECK(condition, module)                                                                          \
+    do {                                                                                                     \
+        if (!(condition)) io_fatal(__LINE__, module);                                                        \
+    } while (0)
 
 // Gives up the processor for at most ms milliseconds, whatever keys come; called between clock
 // readings by waits that poll the clock alone.

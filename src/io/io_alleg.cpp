@@ -1,4 +1,5 @@
-// The Allegro window back end: screen mode, palette, timer, keyboard, and the copy of drawn cells.
+// The Allegro window back end: full screen or a window at a whole factor of the picture, palette, timer,
+// keyboard, waits that block, and the copy of changed areas.
 #include "io/io_alleg.h"
 
 #include <allegro.h>
@@ -9,28 +10,109 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <initializer_list>
+#include <poll.h>
+#include <pthread.h>
 #include <unistd.h>
 
+#include "durnak_icon_xpm.h"
+#include "io/data_dir.h"
 #include "io/pixels.h"
+#include "io/scale.h"
 
-static std::atomic<int32_t> ms_count{0};
+// Allegro's X11 driver gives the window manager this picture as the window's icon; it is read when the
+// window is made, in allegro_init. The library's headers do not declare it.
+extern "C" void *allegro_icon;
+
+namespace {
+
+enum {
+    KEY_RING_SIZE = 64, // as many keys as Allegro's own buffer holds
+    // A wait wakes at least this often, so that a stop signal taken by another thread is seen soon.
+    WAIT_SLICE_MS = 100,
+};
+
+std::atomic<int32_t> ms_count{0};
 
 // Whether the graphics are up, and the status to leave with should the display be lost while
 // they are being shut down.
-static std::atomic<bool> alleg_running{false};
-static std::atomic<int> alleg_lost_status{1};
+std::atomic<bool> alleg_running{false};
+std::atomic<int> alleg_lost_status{1};
 
-// The rows of the picture that a draw changed are copied here, then blitted to the screen in one go.
-static BITMAP *alleg_canvas = nullptr;
+// The desktop's size, 0 x 0 where it could not be found; the mode now set; the picture's factor and
+// place on it.
+int desktop_w = 0, desktop_h = 0;
+bool windowed = false;
+int factor = 1, origin_x = 0, origin_y = 0;
 
-// Runs on Allegro's timer thread every 10 ms; the count is its only business.
-static void hw_tick() {
-    ms_count.fetch_add(10, std::memory_order_relaxed);
+// The changed areas of the picture, scaled into the canvas and copied to the screen at the next poll,
+// clock reading or wait.
+BITMAP *alleg_canvas = nullptr;
+ScaleDirty dirty = {};
+
+// Keys from Allegro's input thread to the game's: one writer, one reader. A byte on the pipe wakes a
+// wait for a key, a switch of mode or the close button.
+int key_ring[KEY_RING_SIZE];
+std::atomic<unsigned> key_head{0}, key_tail{0};
+std::atomic<bool> switch_wanted{false};
+int wake_pipe[2] = {-1, -1};
+
+void alleg_wake() {
+    char byte = 1;
+    if (write(wake_pipe[1], &byte, 1) < 0) {
+        // The pipe is full: a wake-up is pending already.
+    }
+}
+
+// The clock reading at which a timed wait is to end; the tick that reaches it wakes the wait, so that
+// it ends on the clock's own step.
+std::atomic<int32_t> wake_at{0};
+std::atomic<bool> wake_armed{false};
+
+// Runs on Allegro's timer thread every 10 ms: the count, and the end of a timed wait.
+void hw_tick() {
+    int32_t now = ms_count.fetch_add(10, std::memory_order_relaxed) + 10;
+    if (wake_armed.load() && static_cast<int32_t>(static_cast<uint32_t>(now) - wake_at.load()) >= 0) {
+        wake_armed.store(false);
+        alleg_wake();
+    }
+}
+
+// Runs on Allegro's input thread with the key readkey() would give. F11 and Alt+Enter switch between
+// full screen and the window and reach the game as nothing; every other key goes to the ring.
+int alleg_on_key(int key) {
+    int scancode = key >> 8;
+    bool alt = (key_shifts & KB_ALT_FLAG) != 0;
+    if (scancode == KEY_F11 || (alt && (scancode == KEY_ENTER || scancode == KEY_ENTER_PAD))) {
+        switch_wanted.store(true);
+    } else {
+        unsigned head = key_head.load(std::memory_order_relaxed);
+        if (head - key_tail.load(std::memory_order_acquire) < KEY_RING_SIZE) {
+            key_ring[head % KEY_RING_SIZE] = key;
+            key_head.store(head + 1, std::memory_order_release);
+        }
+    }
+    alleg_wake();
+    return 0;
+}
+
+// The next key of the ring as readkey() gives it, or 0.
+int alleg_take_key() {
+    unsigned tail = key_tail.load(std::memory_order_relaxed);
+    if (tail == key_head.load(std::memory_order_acquire)) return 0;
+    int key = key_ring[tail % KEY_RING_SIZE];
+    key_tail.store(tail + 1, std::memory_order_release);
+    return key;
+}
+
+bool alleg_key_waiting() {
+    return key_tail.load(std::memory_order_relaxed) != key_head.load(std::memory_order_acquire);
 }
 
 // Xlib answers a lost display by calling exit() from whichever thread noticed; Allegro's clean-up at
 // exit would then talk to the dead connection and hang, so the process leaves at once instead.
-static void alleg_at_exit() {
+void alleg_at_exit() {
     if (!alleg_running.load()) return;
     static const char text[] = "The Durnak lost its display.\n";
     if (write(STDERR_FILENO, text, sizeof text - 1) < 0) {
@@ -38,19 +120,21 @@ static void alleg_at_exit() {
     _exit(alleg_lost_status.load());
 }
 
-static void alleg_shut_down(int status_if_lost) {
+void alleg_shut_down(int status_if_lost) {
     alleg_lost_status.store(status_if_lost);
     allegro_exit();
     alleg_running.store(false);
 }
 
 // The window's close button ends the game like Ctrl-C: the screen restored, nothing saved.
-static void alleg_on_close_button() {
+void alleg_on_close_button() {
     hw_request_stop(SIGINT);
+    alleg_wake();
 }
 
-// Ctrl-C or SIGTERM: the screen comes back and the game ends where it stands, nothing saved.
-static void alleg_check_stop() {
+// Ctrl-C, SIGTERM, SIGQUIT or SIGHUP: the screen comes back and the game ends where it stands, nothing
+// saved.
+void alleg_check_stop() {
     int number = hw_stop_signal();
     if (number == 0) return;
     alleg_shut_down(128 + number);
@@ -58,7 +142,7 @@ static void alleg_check_stop() {
 }
 
 // A start-up failure that leaves no screen to play on: a plain sentence first, then the error line.
-[[noreturn]] static void alleg_fail_start(int line, const char *what, const char *if_no_reason = nullptr) {
+[[noreturn]] void alleg_fail_start(int line, const char *what, const char *if_no_reason = nullptr) {
     char reason[ALLEGRO_ERROR_SIZE];
     std::snprintf(reason, sizeof reason, "%s", allegro_error);
     alleg_shut_down(1);
@@ -71,13 +155,22 @@ static void alleg_check_stop() {
     hw_report_and_exit(line, "io_alleg");
 }
 
-// No screen to play on: Allegro is shut down and the fallback (the terminal) takes over, if there is one.
-static bool alleg_hand_over() {
-    alleg_shut_down(1);
-    return hw_fall_back();
+// The screen's colour of each palette entry, for the copy: the desktop's own format where the library
+// has it, so that it need not convert every pixel again.
+int depth = 8;
+uint8_t colours8[256];
+uint16_t colours16[256];
+uint32_t colours32[256];
+
+void alleg_take_colours() {
+    for (int i = 0; i < 256; i++) {
+        colours8[i] = static_cast<uint8_t>(i);
+        colours16[i] = static_cast<uint16_t>(palette_color[i]);
+        colours32[i] = static_cast<uint32_t>(palette_color[i]);
+    }
 }
 
-static void alleg_set_palette() {
+void alleg_set_palette() {
     PALETTE palette;
     for (int i = 0; i < PAL_SIZE; i++) {
         int red, green, blue;
@@ -88,77 +181,235 @@ static void alleg_set_palette() {
         palette[i].filler = 0;
     }
     set_palette(palette);
+    alleg_take_colours();
 }
 
-static void alleg_init() {
+// The desktop's own size, kept only where the picture fits it at least once.
+void alleg_find_desktop() {
+    int w = 0, h = 0;
+    if (get_desktop_resolution(&w, &h) == 0 && scale_fit_factor(w, h) >= 1) {
+        desktop_w = w;
+        desktop_h = h;
+    }
+}
+
+bool alleg_try_mode(int card, int bits, int width, int height, int virtual_width, int virtual_height) {
+    set_color_depth(bits);
+    if (set_gfx_mode(card, width, height, virtual_width, virtual_height) != 0) return false;
+    depth = bits;
+    return true;
+}
+
+// Full screen at the desktop's own size and colour depth (no change of the monitor's mode), or the
+// window; where the desktop's size is unknown or that mode cannot be set, the plain 640x480 8-bit
+// screen. False when none could be set.
+bool alleg_set_mode(bool window) {
+    int width = PIXELS_W, height = PIXELS_H;
+    if (desktop_w > 0 && window) {
+        width = PIXELS_W * scale_window_factor(desktop_w, desktop_h);
+        height = PIXELS_H * scale_window_factor(desktop_w, desktop_h);
+    } else if (desktop_w > 0) {
+        width = desktop_w;
+        height = desktop_h;
+    }
+    int bits = desktop_color_depth();
+    if (bits != 32 && bits != 16 && bits != 15) bits = 8;
+    int card = window ? GFX_AUTODETECT_WINDOWED : GFX_AUTODETECT_FULLSCREEN;
+    bool set = (window || desktop_w > 0) && alleg_try_mode(card, bits, width, height, 0, 0);
+    // The screen as the game always had it.
+    if (!set && !alleg_try_mode(window ? GFX_AUTODETECT_WINDOWED : GFX_AUTODETECT, 8, PIXELS_W, PIXELS_H,
+                                PIXELS_W, PIXELS_H))
+        return false;
+    windowed = window;
+    factor = scale_fit_factor(SCREEN_W, SCREEN_H);
+    origin_x = (SCREEN_W - PIXELS_W * factor) / 2;
+    origin_y = (SCREEN_H - PIXELS_H * factor) / 2;
+    set_close_button_callback(alleg_on_close_button);
+    alleg_set_palette();
+    clear_to_color(screen, makecol(0, 0, 0));
+    if (alleg_canvas) destroy_bitmap(alleg_canvas);
+    alleg_canvas = create_bitmap_ex(depth, PIXELS_W * factor, PIXELS_H * factor);
+    if (!alleg_canvas) alleg_fail_start(__LINE__, "could not start: no memory for the picture");
+    scale_dirty_all(&dirty);
+    return true;
+}
+
+// Copies what changed to the screen: the picture scaled into the canvas, the canvas to its place.
+void alleg_flush() {
+    const uint8_t *frame = pixels_frame();
+    int pitch = static_cast<int>(alleg_canvas->line[1] - alleg_canvas->line[0]);
+    for (int i = 0; i < dirty.count; i++) {
+        const PixelRect &area = dirty.rects[i];
+        if (depth == 32)
+            scale_copy(frame, area, factor, colours32, alleg_canvas->line[0], pitch);
+        else if (depth == 8)
+            scale_copy(frame, area, factor, colours8, alleg_canvas->line[0], pitch);
+        else
+            scale_copy(frame, area, factor, colours16, alleg_canvas->line[0], pitch);
+        blit(alleg_canvas, screen, area.x1 * factor, area.y1 * factor, origin_x + area.x1 * factor,
+             origin_y + area.y1 * factor, (area.x2 - area.x1 + 1) * factor, (area.y2 - area.y1 + 1) * factor);
+    }
+    dirty.count = 0;
+}
+
+// Between full screen and the window; the picture is drawn again from the game's own copy. Where the
+// other mode cannot be set, the game stays as it was.
+void alleg_switch() {
+    bool was_windowed = windowed;
+    if (alleg_set_mode(!was_windowed)) return;
+    if (alleg_set_mode(was_windowed)) return;
+    alleg_fail_start(__LINE__, "lost its screen: no graphics mode could be set again");
+}
+
+// What every poll, clock reading and wait first does.
+void alleg_service() {
+    alleg_check_stop();
+    if (switch_wanted.exchange(false)) alleg_switch();
+    if (dirty.count > 0) alleg_flush();
+}
+
+// The signals that stop the game, blocked while Allegro starts its threads: so they are taken by the
+// game's own thread, whose wait they then cut short.
+void alleg_block_stop_signals(int how) {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int number : {SIGINT, SIGTERM, SIGQUIT, SIGHUP})
+        sigaddset(&set, number);
+    pthread_sigmask(how, &set, nullptr);
+}
+
+bool alleg_open_wake_pipe() {
+    if (wake_pipe[0] >= 0) return true;
+    if (pipe(wake_pipe) != 0) return false;
+    for (int end : wake_pipe)
+        fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
+    return true;
+}
+
+bool alleg_start(bool may_decline) {
+    allegro_icon = DURNAK_ICON_XPM;
     // Without a display Allegro says nothing about why.
     if (allegro_init() != 0) {
-        if (alleg_hand_over()) return;
+        alleg_shut_down(1);
+        if (may_decline) return false;
         alleg_fail_start(__LINE__, "needs a graphics display: the graphics library could not start",
                          "no X display could be opened: check DISPLAY");
     }
     // Registered after Allegro's own clean-up, so it runs before it.
     alleg_running.store(true);
     std::atexit(alleg_at_exit);
+    set_window_title("The Durnak");
     if (install_timer() != 0) alleg_fail_start(__LINE__, "could not start: the timer could not be installed");
     if (install_int(hw_tick, 10) != 0)
         alleg_fail_start(__LINE__, "could not start: the 10 ms timer could not be started");
+    if (!alleg_open_wake_pipe()) alleg_fail_start(__LINE__, "could not start: no pipe to wait on");
     if (install_keyboard() != 0)
         alleg_fail_start(__LINE__, "could not start: the keyboard could not be installed");
-    set_color_depth(8);
-    if (set_gfx_mode(GFX_AUTODETECT, PIXELS_W, PIXELS_H, PIXELS_W, PIXELS_H) != 0) {
-        if (alleg_hand_over()) return;
+    keyboard_callback = alleg_on_key;
+    alleg_find_desktop();
+    if (!alleg_set_mode(false)) {
+        alleg_shut_down(1);
+        if (may_decline) return false;
         alleg_fail_start(__LINE__,
                          "needs a graphics display: the 640x480 8-bit screen mode could not be set");
     }
     // Replaces Allegro's own handlers, which shut the graphics down and let the game run on blind.
     hw_catch_stop_signals();
-    set_close_button_callback(alleg_on_close_button);
-    alleg_canvas = create_bitmap_ex(8, PIXELS_W, PIXELS_H);
-    if (!alleg_canvas) alleg_fail_start(__LINE__, "could not start: no memory for the picture");
-    pixels_load_data("FONT.PCX", "GRAPHICS.BIN");
+    data_dir_load_files();
     alleg_set_palette();
+    return true;
 }
 
-static void alleg_term() {
+bool alleg_init(bool may_decline) {
+    alleg_block_stop_signals(SIG_BLOCK);
+    bool started = alleg_start(may_decline);
+    alleg_block_stop_signals(SIG_UNBLOCK);
+    return started;
+}
+
+void alleg_term() {
     alleg_shut_down(1);
 }
 
-[[noreturn]] static void alleg_fatal(int line, const char *module) {
+[[noreturn]] void alleg_fatal(int line, const char *module) {
     alleg_shut_down(1);
     hw_report_and_exit(line, module);
 }
 
-// The console's kbhit and getch over Allegro's key buffer: ascii in the low byte, 0 for cursor and
-// function keys, which are taken whole and dropped.
-static int alleg_poll_key() {
-    alleg_check_stop();
-    if (!keypressed()) return 0;
-    int ascii = readkey() & 0xff;
-    return ascii ? std::toupper(ascii) : 0;
+// The cursor keys, from the cursor block or from the numeric pad without Num Lock.
+int alleg_cursor_key(int scancode) {
+    switch (scancode) {
+    case KEY_UP:
+    case KEY_8_PAD: return HW_KEY_UP;
+    case KEY_DOWN:
+    case KEY_2_PAD: return HW_KEY_DOWN;
+    case KEY_LEFT:
+    case KEY_4_PAD: return HW_KEY_LEFT;
+    case KEY_RIGHT:
+    case KEY_6_PAD: return HW_KEY_RIGHT;
+    case KEY_HOME:
+    case KEY_7_PAD: return HW_KEY_HOME;
+    case KEY_END:
+    case KEY_1_PAD: return HW_KEY_END;
+    case KEY_PGUP:
+    case KEY_9_PAD: return HW_KEY_PGUP;
+    case KEY_PGDN:
+    case KEY_3_PAD: return HW_KEY_PGDN;
+    default: return 0;
+    }
 }
 
-static int32_t alleg_clock() {
-    alleg_check_stop();
+// The console's kbhit and getch: ascii upper-cased, a cursor key as its HW_KEY_ code, 0 for other
+// extended keys, which are taken whole and dropped.
+int alleg_poll_key() {
+    alleg_service();
+    int key = alleg_take_key();
+    if (key == 0) return 0;
+    int ascii = key & 0xff;
+    return ascii ? std::toupper(ascii) : alleg_cursor_key(key >> 8);
+}
+
+int32_t alleg_clock() {
+    alleg_service();
     return ms_count.load(std::memory_order_relaxed);
 }
 
-static void alleg_draw_cell(int x, int y, int colour, int glyph) {
-    // The area comes back clipped to the picture, or empty.
-    PixelRect area = pixels_draw_cell(x, y, colour, glyph);
-    if (area.x2 < area.x1 || area.y2 < area.y1) return;
-    int width = area.x2 - area.x1 + 1;
-    const uint8_t *frame = pixels_frame();
-    for (int row = area.y1; row <= area.y2; row++)
-        std::memcpy(alleg_canvas->line[row] + area.x1, frame + row * PIXELS_W + area.x1, width);
-    blit(alleg_canvas, screen, area.x1, area.y1, area.x1, area.y1, width, area.y2 - area.y1 + 1);
+void alleg_draw_cell(int x, int y, int colour, int glyph) {
+    scale_dirty_add(&dirty, pixels_draw_cell(x, y, colour, glyph));
 }
 
-// Between polls that found no key: a prompt then costs little processor time. Two milliseconds keep a
-// key and the end of a timed wait well inside one 10 ms clock step.
-static void alleg_wait(int32_t, bool) {
-    rest(2);
-    alleg_check_stop();
+// Sleeps on the pipe until a key, a switch, the close button, a signal or the tick that ends the time.
+void alleg_wait(int32_t ms, bool wake_on_key) {
+    alleg_service();
+    if (wake_on_key && alleg_key_waiting()) return;
+    if (ms >= 0) {
+        wake_at.store(
+            static_cast<int32_t>(static_cast<uint32_t>(ms_count.load()) + static_cast<uint32_t>(ms)));
+        wake_armed.store(true);
+    }
+    struct pollfd wake = {wake_pipe[0], POLLIN, 0};
+    // The tick should wake it first; the time-out is only a safety net.
+    poll(&wake, 1, ms < 0 || ms + 20 > WAIT_SLICE_MS ? WAIT_SLICE_MS : ms + 20);
+    wake_armed.store(false);
+    char bytes[64];
+    while (read(wake_pipe[0], bytes, sizeof bytes) > 0) {
+    }
+    alleg_service();
+}
+
+} // namespace
+
+void alleg_toggle_window() {
+    alleg_switch();
+    alleg_flush();
+}
+
+void alleg_mark_all_changed() {
+    scale_dirty_all(&dirty);
+}
+
+int alleg_factor() {
+    return factor;
 }
 
 const HwBackend ALLEGRO_BACKEND = {

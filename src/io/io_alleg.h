@@ -1,6 +1,14 @@
-// The Allegro window back end: the 640x480 8-bit screen, the 10 ms timer and the keyboard.
+// The Allegro window back end: full screen or a window at a whole factor of the picture, the 10 ms timer
+// and the keyboard.
 #pragma once
 
 #include "io/hw.h"
 
 extern const HwBackend ALLEGRO_BACKEND;
+
+// Switches between full screen and the window and shows the picture there, as F11 does.
+void alleg_toggle_window();
+// Marks the whole picture to be copied at the next poll, clock reading or wait.
+void alleg_mark_all_changed();
+// The whole factor by which the picture is shown now.
+int alleg_factor();

@@ -34,7 +34,7 @@ enum { MESSAGE_LOG_LIMIT = 4096 };
 std::vector<std::string> messages;
 std::unordered_map<std::string, int> message_counts;
 
-enum { MESSAGE_ROW = 24, TIMEOUT_JUMP_MS = 10000 };
+enum { TIMEOUT_JUMP_MS = 10000 };
 
 void headless_note_message() {
     if (!message_row_changed) return;
@@ -53,11 +53,12 @@ void headless_note_message() {
     std::exit(3);
 }
 
-void headless_init() {
+bool headless_init(bool) {
     std::string prefix = data_dir.empty() ? "" : data_dir + "/";
     pixels_load_data((prefix + "FONT.PCX").c_str(), (prefix + "GRAPHICS.BIN").c_str());
     std::memset(message_row, ' ', sizeof message_row);
     message_row_changed = false;
+    return true;
 }
 
 void headless_term() {}
@@ -103,7 +104,7 @@ int32_t headless_clock() {
 }
 
 void headless_draw_cell(int x, int y, int colour, int glyph) {
-    if (y == MESSAGE_ROW) {
+    if (y == SCREEN_MESSAGE_ROW) {
         char shown = io_is_text_glyph(glyph) ? static_cast<char>(glyph) : ' ';
         if (message_row[x] != shown) {
             message_row[x] = shown;

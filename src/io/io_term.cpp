@@ -13,6 +13,7 @@
 #include <ctime>
 #include <unistd.h>
 
+#include "io/data_dir.h"
 #include "io/io.h"
 #include "io/pixels.h"
 #include "io/term_symbols.h"
@@ -181,10 +182,10 @@ void term_start_colours() {
     bkgdset(' ' | COLOR_PAIR(1 + COLOR_WHITE));
 }
 
-void term_init() {
+bool term_init(bool) {
     // The same data files as the window, read before curses takes the terminal so that a
     // complaint about them stays readable.
-    pixels_load_data("FONT.PCX", "GRAPHICS.BIN");
+    data_dir_load_files();
     // Only the character set comes from the environment: number formatting stays as in the window.
     std::setlocale(LC_CTYPE, "");
     unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
@@ -211,6 +212,7 @@ void term_init() {
     paused_ms = 0;
     clock_start = std::chrono::steady_clock::now();
     term_make_room();
+    return true;
 }
 
 void term_term() {

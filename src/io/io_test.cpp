@@ -3,19 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "game/player_test_support.h"
 #include "io/io_headless.h"
 #include "tests/headless_support.h"
 
 TEST(IoGrid, StoresWholeGlyphCodes) {
     headless_start("");
-    EXPECT_EQ(screen_glyph(3, 4), 0) << "a cell never written reads 0";
-    EXPECT_EQ(screen_colour(3, 4), 0);
+    EXPECT_EQ(Screen::live().glyph(3, 4), 0) << "a cell never written reads 0";
+    EXPECT_EQ(Screen::live().colour(3, 4), 0);
     io_put(3, 4, 2, 481);
-    EXPECT_EQ(screen_glyph(3, 4), 481);
-    EXPECT_EQ(screen_colour(3, 4), 2);
+    EXPECT_EQ(Screen::live().glyph(3, 4), 481);
+    EXPECT_EQ(Screen::live().colour(3, 4), 2);
     io_put(5, 6, 7, 321);
-    EXPECT_EQ(screen_glyph(5, 6), 321);
+    EXPECT_EQ(Screen::live().glyph(5, 6), 321);
     io_get(5, 6, nullptr, nullptr); // checks only
 }
 
@@ -23,22 +26,22 @@ TEST(IoGrid, WriteAndClear) {
     headless_start("");
     const char *forty = "0123456789012345678901234567890123456789";
     io_write(0, 10, 5, forty);
-    EXPECT_EQ(screen_glyph(0, 10), '0');
-    EXPECT_EQ(screen_glyph(39, 10), '9');
-    EXPECT_EQ(screen_colour(39, 10), 5);
+    EXPECT_EQ(Screen::live().glyph(0, 10), '0');
+    EXPECT_EQ(Screen::live().glyph(39, 10), '9');
+    EXPECT_EQ(Screen::live().colour(39, 10), 5);
     io_write(3, 11, 1, "");
-    EXPECT_EQ(screen_glyph(3, 11), 0) << "an empty text draws nothing";
+    EXPECT_EQ(Screen::live().glyph(3, 11), 0) << "an empty text draws nothing";
     io_write(0, 12, 1, "\xe9");
-    EXPECT_EQ(screen_glyph(0, 12), static_cast<signed char>('\xe9'))
+    EXPECT_EQ(Screen::live().glyph(0, 12), static_cast<signed char>('\xe9'))
         << "bytes above 127 are stored as signed chars";
     io_clear_area(5, 10, 5, 10);
-    EXPECT_EQ(screen_glyph(5, 10), 32);
-    EXPECT_EQ(screen_colour(5, 10), 7);
-    EXPECT_EQ(screen_glyph(4, 10), '4');
+    EXPECT_EQ(Screen::live().glyph(5, 10), 32);
+    EXPECT_EQ(Screen::live().colour(5, 10), 7);
+    EXPECT_EQ(Screen::live().glyph(4, 10), '4');
     io_clear_screen();
     for (int x = 0; x < 40; x++)
         for (int y = 0; y < 28; y++)
-            ASSERT_EQ(screen_glyph(x, y), 32);
+            ASSERT_EQ(Screen::live().glyph(x, y), 32);
 }
 
 TEST(IoDeathTest, BrokenContractsEndWithTheErrorLine) {
@@ -58,6 +61,7 @@ TEST(IoDeathTest, BrokenContractsEndWithTheErrorLine) {
     EXPECT_EXIT((start(), io_write(0, 0, 1, nullptr)), ::testing::ExitedWithCode(1), pattern);
     EXPECT_EXIT((start(), io_wait_key(10000)), ::testing::ExitedWithCode(1), pattern);
     EXPECT_EXIT((start(), io_wait_key(-1)), ::testing::ExitedWithCode(1), pattern);
+    EXPECT_EXIT((start(), io_get_key_from(nullptr)), ::testing::ExitedWithCode(1), pattern);
 }
 
 TEST(IoKeys, LettersArriveUpperCased) {
@@ -77,6 +81,56 @@ TEST(IoKeys, ExtendedKeysNeverEndAWait) {
     EXPECT_EQ(io_get_key(), 'Q');
     headless_start("EXT h");
     EXPECT_EQ(io_wait_key(1500), 'H');
+}
+
+TEST(IoKeys, AKeyPromptTakesOnlyItsOwnKeys) {
+    headless_start("y x 5 SPACE UP EXT TIMEOUT ENTER d");
+    EXPECT_EQ(io_get_key_from("UD"), 'D');
+    EXPECT_EQ(headless_tokens_left(), 0);
+    headless_start("n");
+    EXPECT_EQ(io_get_key_from("YN"), 'N') << "arrives upper-cased like every letter";
+    headless_start("SPACE");
+    EXPECT_EQ(io_get_key_from(" "), ' ');
+}
+
+namespace {
+
+// Codes 128-255 come from real keyboards (accented letters and the like) but no token of the runner
+// stands for them: this back end hands them out itself, after the headless rule of a 0 between keys.
+std::vector<int> raw_keys;
+size_t raw_next = 0;
+bool raw_ready = false;
+
+int raw_poll_key() {
+    if (!raw_ready) {
+        raw_ready = true;
+        return 0;
+    }
+    raw_ready = false;
+    return raw_next < raw_keys.size() ? raw_keys[raw_next++] : HEADLESS_BACKEND.poll_key();
+}
+
+void start_raw(std::vector<int> keys) {
+    static HwBackend raw;
+    headless_start("");
+    raw = HEADLESS_BACKEND;
+    raw.poll_key = raw_poll_key;
+    hw_select(&raw);
+    raw_keys = std::move(keys);
+    raw_next = 0;
+    raw_ready = false;
+}
+
+} // namespace
+
+TEST(IoKeys, CodesAbove127ArriveAsTheyAreAndAnswerNoKeyPrompt) {
+    start_raw({200});
+    EXPECT_EQ(io_get_key(), 200);
+    // A letter's code plus 128 is no letter, whatever a char makes of it.
+    start_raw({'Y' + 128, 'N' + 128, 128, 255, 'N'});
+    EXPECT_EQ(io_get_key_from("YN"), 'N');
+    EXPECT_EQ(raw_next, raw_keys.size());
+    hw_select(&HEADLESS_BACKEND);
 }
 
 TEST(IoKeys, TimedWaitRunsOutOnTheClock) {

@@ -24,7 +24,7 @@ static void building_draw(GameRecord *record) {
 }
 
 void building_message(int msg, GameRecord *record, void *out) {
-    if (!record) io_fatal(__LINE__, "building");
+    IO_CHECK(record, "building");
     SceneEntry *entry = record_scene(record);
     switch (msg) {
     case MSG_DRAW: building_draw(record); break;
@@ -39,7 +39,7 @@ void building_message(int msg, GameRecord *record, void *out) {
             class_default(msg, record, out);
         break;
     case MSG_HABITAT:
-        if (!out) io_fatal(__LINE__, "building");
+        IO_CHECK(out, "building");
         std::strcpy(static_cast<char *>(out), "CBE");
         break;
     default: class_default(msg, record, out); break;

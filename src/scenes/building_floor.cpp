@@ -81,7 +81,7 @@ static void floor_treasure(GameRecord *record) {
 }
 
 void building_draw_floor(GameRecord *record, int exit_flag) {
-    if (!record) io_fatal(__LINE__, "building");
+    IO_CHECK(record, "building");
     floor_plan();
     if (exit_flag) io_put(7, BOTTOM_WALL, COLOUR_CYAN, TILE_EXIT);
     floor_treasure(record);

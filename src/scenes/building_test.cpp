@@ -23,7 +23,7 @@ const char *const PLAN_S0_N4[17] = {
     "#####E###############",
 };
 
-Cell plan_cell(char c) {
+ScreenCell plan_cell(char c) {
     switch (c) {
     case '#': return {TILE_WALL, COLOUR_RED};
     case 'd': return {GLYPH_BLANK, COLOUR_RED};
@@ -33,16 +33,12 @@ Cell plan_cell(char c) {
     }
 }
 
-bool is_wall(int x, int y) {
-    return cell_at(x, y).glyph == TILE_WALL;
+bool is_wall(const Screen &screen, int x, int y) {
+    return screen.glyph(x, y) == TILE_WALL;
 }
 
 int treasure_count() {
-    int count = 0;
-    for (int x = 0; x < SCREEN_COLS; x++)
-        for (int y = 0; y <= 17; y++)
-            count += cell_at(x, y).glyph == TILE_TREASURE;
-    return count;
+    return Screen::live().count(TILE_TREASURE);
 }
 
 class BuildingTest : public ::testing::Test {
@@ -84,16 +80,17 @@ TEST_F(BuildingTest, WorkedExampleFloorPlan) {
     rng_srand(seed);
     headless_reset_clocks(777);
     building_draw_floor(&record, 1);
+    const Screen screen = Screen::live();
     for (int y = 0; y <= 16; y++)
         for (int x = 2; x <= 22; x++) {
-            Cell want = plan_cell(PLAN_S0_N4[y][x - 2]);
-            Cell got = cell_at(x, y);
+            ScreenCell want = plan_cell(PLAN_S0_N4[y][x - 2]);
+            ScreenCell got = screen.at(x, y);
             EXPECT_TRUE(got == want) << "(" << x << ", " << y << "): " << got.glyph << "/" << got.colour;
         }
     // Nothing outside the rectangle; no treasure below level 4, though its chance is still drawn.
-    for (int y = 0; y <= 17; y++)
+    for (int y = 0; y < SCREEN_MAP_ROWS; y++)
         for (int x = 23; x < SCREEN_COLS; x++)
-            EXPECT_TRUE(cell_at(x, y) == plan_cell('.')) << x << "," << y;
+            EXPECT_TRUE(screen.at(x, y) == plan_cell('.')) << x << "," << y;
     uint64_t reached = rng_state(); // before state_after reseeds
     EXPECT_EQ(reached, state_after(777, 1));
 }
@@ -104,7 +101,7 @@ TEST_F(BuildingTest, WithoutTheExitFlagTheBottomWallIsWhole) {
     rng_srand(seed);
     building_draw_floor(&record, 0);
     for (int x = 2; x <= 22; x++)
-        EXPECT_TRUE(cell_at(x, 16) == plan_cell('#')) << x;
+        EXPECT_TRUE(Screen::live().at(x, 16) == plan_cell('#')) << x;
 }
 
 TEST_F(BuildingTest, OuterWallsStayWholeAndStairwayCornersOpenForEveryPlan) {
@@ -116,11 +113,12 @@ TEST_F(BuildingTest, OuterWallsStayWholeAndStairwayCornersOpenForEveryPlan) {
         io_clear_screen();
         rng_srand(seed);
         building_draw_floor(&record, 0);
+        const Screen screen = Screen::live();
         for (int x = 2; x <= 22; x++)
-            EXPECT_TRUE(is_wall(x, 0) && is_wall(x, 16)) << seed << " column " << x;
+            EXPECT_TRUE(is_wall(screen, x, 0) && is_wall(screen, x, 16)) << seed << " column " << x;
         for (int y = 1; y <= 15; y++)
-            EXPECT_TRUE(is_wall(2, y) && is_wall(22, y)) << seed << " row " << y;
-        EXPECT_FALSE(is_wall(21, 1) || is_wall(3, 15)) << seed;
+            EXPECT_TRUE(is_wall(screen, 2, y) && is_wall(screen, 22, y)) << seed << " row " << y;
+        EXPECT_FALSE(is_wall(screen, 21, 1) || is_wall(screen, 3, 15)) << seed;
     }
     EXPECT_EQ(first_indices.size(), 31u);
 }
@@ -153,20 +151,22 @@ TEST_F(BuildingTest, PlanForEachBandHeight) {
                 io_put(gap, row, COLOUR_MAGENTA, 'X');
             rng_srand(seed);
             building_draw_floor(&record, 0);
+            const Screen screen = Screen::live();
             for (int row = 1; row <= 15; row++) {
                 if (c.cross_rows.count(row)) {
                     for (int x = 3; x <= 21; x++) {
                         bool is_gap = x == 4 || x == 19 || x == gap;
-                        EXPECT_TRUE(cell_at(x, row) == (is_gap ? plan_cell('g') : plan_cell('#')))
+                        EXPECT_TRUE(screen.at(x, row) == (is_gap ? plan_cell('g') : plan_cell('#')))
                             << "n " << c.n << " cross row " << row << " column " << x;
                     }
                     // Right of the building the blank of the third gap is drawn all the same.
                     if (gap > 22) {
-                        EXPECT_TRUE(cell_at(gap, row) == plan_cell('g')) << "n " << c.n;
+                        EXPECT_TRUE(screen.at(gap, row) == plan_cell('g')) << "n " << c.n;
                     }
                 } else {
                     // No inner wall ever stands in columns 3 and 4.
-                    EXPECT_FALSE(is_wall(3, row) || is_wall(4, row)) << "n " << c.n << " row " << row;
+                    EXPECT_FALSE(is_wall(screen, 3, row) || is_wall(screen, 4, row))
+                        << "n " << c.n << " row " << row;
                 }
             }
             // Inside a band every row below the first three shows the same inner walls, and the
@@ -176,12 +176,12 @@ TEST_F(BuildingTest, PlanForEachBandHeight) {
                 if (last_inner - band.first < 3) continue;
                 std::set<int> walls;
                 for (int x = 5; x <= 21; x++)
-                    if (is_wall(x, band.first + 3)) walls.insert(x);
+                    if (is_wall(screen, x, band.first + 3)) walls.insert(x);
                 EXPECT_FALSE(walls.empty());
                 for (int row = band.first; row <= last_inner; row++) {
                     std::set<int> here;
                     for (int x = 5; x <= 21; x++)
-                        if (is_wall(x, row)) here.insert(x);
+                        if (is_wall(screen, x, row)) here.insert(x);
                     if (row - band.first >= 3) {
                         EXPECT_EQ(here, walls) << "n " << c.n << " row " << row;
                     } else {
@@ -206,11 +206,11 @@ TEST_F(BuildingTest, LairAndTempleDrawTheirPlanTitlesAndExit) {
         record.area_level = 1;
         draw();
         EXPECT_EQ(record.area_level, 4);
-        EXPECT_EQ(text_at(c.x1, 6, std::strlen(c.line1)), c.line1);
-        EXPECT_EQ(text_at(c.x2, 7, std::strlen(c.line2)), c.line2);
-        EXPECT_EQ(cell_at(c.x1, 6).colour, COLOUR_YELLOW);
-        EXPECT_EQ(cell_at(c.x2, 7).colour, COLOUR_YELLOW);
-        EXPECT_TRUE(cell_at(7, 16) == plan_cell('E'));
+        EXPECT_EQ(Screen::live().text(c.x1, 6, std::strlen(c.line1)), c.line1);
+        EXPECT_EQ(Screen::live().text(c.x2, 7, std::strlen(c.line2)), c.line2);
+        EXPECT_EQ(Screen::live().colour(c.x1, 6), COLOUR_YELLOW);
+        EXPECT_EQ(Screen::live().colour(c.x2, 7), COLOUR_YELLOW);
+        EXPECT_TRUE(Screen::live().at(7, 16) == plan_cell('E'));
         record.scene_index = 0;
     }
 }
@@ -218,7 +218,7 @@ TEST_F(BuildingTest, LairAndTempleDrawTheirPlanTitlesAndExit) {
 // The plan with the treasure lifted: glyphs only, since treasure takes the colour of its own.
 std::vector<int> plan_without_treasure() {
     std::vector<int> glyphs;
-    for (const Cell &cell : map_area())
+    for (const ScreenCell &cell : Screen::live().map_area())
         glyphs.push_back(cell.glyph == TILE_TREASURE ? GLYPH_BLANK : cell.glyph);
     return glyphs;
 }
@@ -231,11 +231,11 @@ TEST_F(BuildingTest, PlanStaysWhileTreasureMovesWithTheClock) {
         else
             scene_test_push(&record, kind, 5150);
         draw(1);
-        std::vector<Cell> first = map_area();
+        std::vector<ScreenCell> first = Screen::live().map_area();
         std::vector<int> plan = plan_without_treasure();
         draw(1);
-        EXPECT_TRUE(map_area() == first) << "same clock, same treasure";
-        std::set<std::vector<Cell>> layouts;
+        EXPECT_TRUE(Screen::live().map_area() == first) << "same clock, same treasure";
+        std::set<std::vector<ScreenCell>> layouts;
         int with_treasure = 0;
         for (uint32_t clock_value = 2; clock_value < 40; clock_value++) {
             draw(clock_value);
@@ -243,12 +243,13 @@ TEST_F(BuildingTest, PlanStaysWhileTreasureMovesWithTheClock) {
             int count = treasure_count();
             EXPECT_TRUE(count == 0 || (count >= 2 && count <= 5)) << count;
             with_treasure += count > 0;
-            layouts.insert(map_area());
+            const Screen screen = Screen::live();
+            layouts.insert(screen.map_area());
             // Treasure lies only on squares the plan leaves blank, inside the rectangle.
             for (int x = 0; x < SCREEN_COLS; x++)
-                for (int y = 0; y <= 17; y++)
-                    if (cell_at(x, y).glyph == TILE_TREASURE) {
-                        EXPECT_EQ(cell_at(x, y).colour, COLOUR_WHITE);
+                for (int y = 0; y < SCREEN_MAP_ROWS; y++)
+                    if (screen.glyph(x, y) == TILE_TREASURE) {
+                        EXPECT_EQ(screen.colour(x, y), COLOUR_WHITE);
                         EXPECT_TRUE(x >= 3 && x <= 21 && y >= 1 && y <= 15) << x << "," << y;
                     }
         }
@@ -283,15 +284,15 @@ TEST_F(BuildingTest, TowerFloorsByLevel) {
         int level = floor + 1;
         EXPECT_EQ(record.area_level, level);
         int stairs_x = level % 2 == 0 ? 21 : 3, stairs_y = level % 2 == 0 ? 1 : 15;
-        EXPECT_TRUE(cell_at(stairs_x, stairs_y) == (Cell{TILE_STAIRS, COLOUR_BLUE})) << floor;
+        EXPECT_TRUE(Screen::live().at(stairs_x, stairs_y) == (ScreenCell{TILE_STAIRS, COLOUR_BLUE})) << floor;
         int other_x = 24 - stairs_x, other_y = 16 - stairs_y;
-        EXPECT_NE(cell_at(other_x, other_y).glyph, TILE_STAIRS) << floor;
+        EXPECT_NE(Screen::live().glyph(other_x, other_y), TILE_STAIRS) << floor;
         // Only the ground floor has an exit; above it the bottom wall is closed.
-        EXPECT_TRUE(cell_at(7, 16) == plan_cell(floor == 1 ? 'E' : '#')) << floor;
-        EXPECT_EQ(text_at(28, 5, 5), "Tower");
-        EXPECT_EQ(text_at(26, 6, 9), "Of Zaexon");
-        EXPECT_EQ(text_at(27, 8, 8), "Floor " + std::to_string(floor) + " ");
-        EXPECT_EQ(cell_at(27, 8).colour, COLOUR_YELLOW);
+        EXPECT_TRUE(Screen::live().at(7, 16) == plan_cell(floor == 1 ? 'E' : '#')) << floor;
+        EXPECT_EQ(Screen::live().text(28, 5, 5), "Tower");
+        EXPECT_EQ(Screen::live().text(26, 6, 9), "Of Zaexon");
+        EXPECT_EQ(Screen::live().text(27, 8, 8), "Floor " + std::to_string(floor) + " ");
+        EXPECT_EQ(Screen::live().colour(27, 8), COLOUR_YELLOW);
     }
 }
 
@@ -305,10 +306,10 @@ TEST_F(BuildingTest, StairwayCoversTreasureOnItsSquare) {
         record.area_level = 5;
         rng_srand(static_cast<uint32_t>(record_scene(&record)->seed));
         building_draw_floor(&record, 0);
-        if (cell_at(3, 15).glyph != TILE_TREASURE) continue;
+        if (Screen::live().glyph(3, 15) != TILE_TREASURE) continue;
         covered = true;
         draw(clock_value);
-        EXPECT_TRUE(cell_at(3, 15) == (Cell{TILE_STAIRS, COLOUR_BLUE}));
+        EXPECT_TRUE(Screen::live().at(3, 15) == (ScreenCell{TILE_STAIRS, COLOUR_BLUE}));
     }
     EXPECT_TRUE(covered);
 }
@@ -391,7 +392,7 @@ TEST_F(BuildingTest, TopAndGroundStairsAreBlocked) {
         tower(c.floor, 321);
         draw();
         stand(record.area_level % 2 == 0 ? 21 : 3, record.area_level % 2 == 0 ? 1 : 15);
-        std::vector<Cell> before = map_area();
+        std::vector<ScreenCell> before = Screen::live().map_area();
         GameRecord kept;
         std::memcpy(&kept, &record, sizeof record);
         building_stairs(&record);
@@ -399,8 +400,8 @@ TEST_F(BuildingTest, TopAndGroundStairsAreBlocked) {
         EXPECT_EQ(headless_messages(),
                   (std::vector<std::string>{"A stairway.... up or down ?", "These stairs are blocked"}));
         EXPECT_EQ(std::memcmp(&kept, &record, sizeof record), 0) << "floor " << c.floor;
-        EXPECT_TRUE(map_area() == before);
-        EXPECT_EQ(text_at(0, 24, 40), std::string(40, ' '));
+        EXPECT_TRUE(Screen::live().map_area() == before);
+        EXPECT_EQ(Screen::live().text(0, 24, 40), std::string(40, ' '));
     }
 }
 
@@ -426,9 +427,9 @@ TEST_F(BuildingTest, StairsUpFromFloorOneAndBackDown) {
     EXPECT_EQ(record_scene(&record)->x, 21);
     EXPECT_EQ(record_scene(&record)->y, 1);
     EXPECT_EQ(record.area_level, 3);
-    EXPECT_EQ(cell_at(21, 1).glyph, TILE_PLAYER);
-    EXPECT_EQ(cell_at(3, 15).glyph, TILE_STAIRS);
-    EXPECT_EQ(text_at(27, 8, 7), "Floor 2");
+    EXPECT_EQ(Screen::live().glyph(21, 1), TILE_PLAYER);
+    EXPECT_EQ(Screen::live().glyph(3, 15), TILE_STAIRS);
+    EXPECT_EQ(Screen::live().text(27, 8, 7), "Floor 2");
     int32_t floor_two_seed = record_scene(&record)->seed;
     std::vector<int> floor_two = plan_without_treasure();
 
@@ -442,10 +443,10 @@ TEST_F(BuildingTest, StairsUpFromFloorOneAndBackDown) {
     EXPECT_EQ(record.scenes[1].y, 15);
     EXPECT_EQ(record.area_level, 2);
     EXPECT_EQ(record.exit_turn, exit_turn);
-    EXPECT_EQ(cell_at(3, 15).glyph, TILE_PLAYER);
-    EXPECT_EQ(cell_at(21, 1).glyph, TILE_STAIRS);
-    EXPECT_EQ(cell_at(7, 16).glyph, TILE_EXIT);
-    EXPECT_EQ(text_at(27, 8, 7), "Floor 1");
+    EXPECT_EQ(Screen::live().glyph(3, 15), TILE_PLAYER);
+    EXPECT_EQ(Screen::live().glyph(21, 1), TILE_STAIRS);
+    EXPECT_EQ(Screen::live().glyph(7, 16), TILE_EXIT);
+    EXPECT_EQ(Screen::live().text(27, 8, 7), "Floor 1");
 
     // The floor above keeps its plan: climbing again from the same stairway finds it unchanged.
     class_message(MSG_HIDE, &record, nullptr);

@@ -8,17 +8,10 @@
 #include "io/rng.h"
 #include "scenes/class.h"
 
-// A loaded record may hold any values: the score saturates instead of wrapping.
-static int32_t treasure_clamp(int64_t value) {
-    if (value > INT32_MAX) return INT32_MAX;
-    if (value < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
-
 static int32_t treasure_worth(const GameRecord *record) {
     int64_t sum =
         static_cast<int64_t>(record->amulet) + record->area_level + record->amulet_stones + record->helm;
-    return treasure_clamp(sum * 100);
+    return record_clamp(sum * 100);
 }
 
 static void treasure_stone(GameRecord *record, int32_t before) {
@@ -33,13 +26,13 @@ static void treasure_stone(GameRecord *record, int32_t before) {
 }
 
 void building_treasure(GameRecord *record) {
-    if (!record) io_fatal(__LINE__, "building");
+    IO_CHECK(record, "building");
     SceneEntry *entry = record_scene(record);
     int32_t before = record->treasure;
     int level = record->area_level;
     // Taken: a blank square is drawn back, in the treasure's colour, when the player steps off.
     entry->under_glyph = GLYPH_BLANK;
-    record->treasure = treasure_clamp(static_cast<int64_t>(record->treasure) + treasure_worth(record));
+    record->treasure = record_clamp(static_cast<int64_t>(record->treasure) + treasure_worth(record));
     int m = rng_rand() % 1000;
     if (entry->kind == KIND_TEMPLE && m >= 950 && record->amulet_stones == 6 && record->helm == 0) {
         record->helm = 1;

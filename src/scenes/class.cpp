@@ -9,15 +9,10 @@
 #include "scenes/building.h"
 #include "scenes/subarea.h"
 
-#define CLASS_CHECK(condition)                                                                               \
-    do {                                                                                                     \
-        if (!(condition)) io_fatal(__LINE__, "class");                                                       \
-    } while (0)
-
 void class_message(int msg, GameRecord *record, void *out) {
-    CLASS_CHECK(record != nullptr);
+    IO_CHECK(record != nullptr, "class");
     int kind = record_scene(record)->kind;
-    CLASS_CHECK(static_cast<unsigned>(kind) <= KIND_TEMPLE);
+    IO_CHECK(static_cast<unsigned>(kind) <= KIND_TEMPLE, "class");
     switch (kind) {
     case KIND_OVERLAND: overland_message(msg, record, out); break;
     case KIND_TOWER: tower_message(msg, record, out); break;
@@ -57,7 +52,7 @@ static void class_arrive(GameRecord *record) {
 }
 
 void class_default(int msg, GameRecord *record, void *out) {
-    CLASS_CHECK(record != nullptr);
+    IO_CHECK(record != nullptr, "class");
     SceneEntry *entry = record_scene(record);
     switch (msg) {
     case MSG_SHOW:
@@ -67,17 +62,17 @@ void class_default(int msg, GameRecord *record, void *out) {
         break;
     case MSG_HIDE: io_put(entry->x, entry->y, entry->under_colour, entry->under_glyph); break;
     case MSG_CHECK_MOVE:
-        CLASS_CHECK(out != nullptr);
+        IO_CHECK(out != nullptr, "class");
         class_check_move(record, static_cast<int *>(out));
         break;
     case MSG_ARRIVE: class_arrive(record); break;
-    case MSG_HABITAT: CLASS_CHECK(!"every scene answers its habitat"); break;
+    case MSG_HABITAT: IO_CHECK(!"every scene answers its habitat", "class"); break;
     default: break;
     }
 }
 
 void class_enter(GameRecord *record, int kind) {
-    CLASS_CHECK(record != nullptr);
+    IO_CHECK(record != nullptr, "class");
     // The stack never holds more than 32 entries: a push beyond that is refused, the record untouched.
     if (record->scene_index >= SCENE_STACK_SIZE - 1) return;
     class_message(MSG_HIDE, record, nullptr);

@@ -6,11 +6,6 @@
 
 #include <cstring>
 
-#define OVERLAND_CHECK(condition)                                                                            \
-    do {                                                                                                     \
-        if (!(condition)) io_fatal(__LINE__, "class");                                                       \
-    } while (0)
-
 static bool is_blank(int x, int y) {
     int glyph = 0;
     io_get(x, y, nullptr, &glyph);
@@ -18,8 +13,8 @@ static bool is_blank(int x, int y) {
 }
 
 void overland_free_spot(int *column, int *row) {
-    OVERLAND_CHECK(column != nullptr);
-    OVERLAND_CHECK(row != nullptr);
+    IO_CHECK(column != nullptr, "class");
+    IO_CHECK(row != nullptr, "class");
     do {
         *column = rng_rand() % 37 + 1;
         *row = rng_rand() % 16 + 1;
@@ -63,13 +58,9 @@ static void overland_castle(GameRecord *record) {
     record->stamina = 150;
     player_show_status(record);
     player_message("Wilt thou leave the durnak ? (Y/N)", 0);
-    int key;
-    do {
-        key = io_get_key();
-    } while (key != 'Y' && key != 'N');
-    if (key == 'Y') {
+    if (io_get_key_from("YN") == 'Y') {
         // A save that failed keeps the game going: the player may rest and try again.
-        if (player_save_slot(record)) record->game_over = 1;
+        if (player_save(record)) record->game_over = 1;
         return;
     }
     player_message("Thy wounds healed, thy sword sharp", 280);
@@ -88,7 +79,7 @@ static void overland_arrive(int msg, GameRecord *record, void *out) {
 }
 
 void overland_message(int msg, GameRecord *record, void *out) {
-    OVERLAND_CHECK(record != nullptr);
+    IO_CHECK(record != nullptr, "class");
     switch (msg) {
     case MSG_DRAW: overland_draw(record); break;
     case MSG_START:
@@ -97,7 +88,7 @@ void overland_message(int msg, GameRecord *record, void *out) {
         break;
     case MSG_ARRIVE: overland_arrive(msg, record, out); break;
     case MSG_HABITAT:
-        OVERLAND_CHECK(out != nullptr);
+        IO_CHECK(out != nullptr, "class");
         std::memcpy(out, "VAEGH", 6);
         break;
     default: class_default(msg, record, out); break;

@@ -1,4 +1,4 @@
-// Test support for the scene classes: a playable record, a copy of the map area, seeds picked by their draws.
+// Test support for the scene classes: a playable record, scene entries, seeds picked by their draws.
 #pragma once
 
 #include <cstdint>
@@ -11,23 +11,13 @@
 #include "io/io.h"
 #include "io/rng.h"
 #include "scenes/class.h"
+#include "tests/screen.h"
+#include "tests/test_record.h"
 
-// A record with a character that the status panel can show, standing on the overland map.
+// The base record with some prowess, standing on the overland map.
 inline GameRecord scene_test_record() {
-    GameRecord record;
-    std::memset(&record, 0, sizeof record);
-    std::strcpy(record.name, "Tester");
-    std::strcpy(record.class_name, "Warrior");
-    record.psi_factor = 1.0;
+    GameRecord record = test_record();
     record.prowess = 1.0;
-    record.combat_factor = 1.0;
-    record.combat_str = 30;
-    record.psi_str = 30;
-    record.stamina = 100;
-    record.scenes[0].kind = KIND_OVERLAND;
-    record.scenes[0].x = 1;
-    record.scenes[0].y = 8;
-    record.area_level = 1;
     return record;
 }
 
@@ -39,38 +29,6 @@ inline SceneEntry *scene_test_push(GameRecord *record, int kind, int32_t seed) {
     entry->kind = kind;
     entry->seed = seed;
     return entry;
-}
-
-struct Cell {
-    int glyph;
-    int colour;
-    bool operator==(const Cell &other) const { return glyph == other.glyph && colour == other.colour; }
-    bool operator<(const Cell &other) const {
-        return glyph != other.glyph ? glyph < other.glyph : colour < other.colour;
-    }
-};
-
-inline Cell cell_at(int x, int y) {
-    Cell cell;
-    io_get(x, y, &cell.colour, &cell.glyph);
-    return cell;
-}
-
-// The map area, rows 0-17, column by column.
-inline std::vector<Cell> map_area() {
-    std::vector<Cell> cells;
-    for (int x = 0; x < SCREEN_COLS; x++)
-        for (int y = 0; y <= 17; y++)
-            cells.push_back(cell_at(x, y));
-    return cells;
-}
-
-// The text standing in a row from a column on, as the low bytes of the cells.
-inline std::string text_at(int x, int y, size_t length) {
-    std::string text;
-    for (size_t i = 0; i < length; i++)
-        text += static_cast<char>(cell_at(x + static_cast<int>(i), y).glyph & 255);
-    return text;
 }
 
 // A test of one draw of the generator.

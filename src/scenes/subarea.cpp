@@ -42,7 +42,7 @@ static void subarea_draw(GameRecord *record, int swamp) {
 }
 
 void subarea_message(int msg, GameRecord *record, void *out) {
-    if (!record) io_fatal(__LINE__, "subarea");
+    IO_CHECK(record, "subarea");
     SceneEntry *entry = record_scene(record);
     // Only a swamp is told apart; every other kind gets the woods.
     int swamp = entry->kind == KIND_SWAMP;
@@ -59,7 +59,7 @@ void subarea_message(int msg, GameRecord *record, void *out) {
             class_default(msg, record, out);
         break;
     case MSG_HABITAT:
-        if (!out) io_fatal(__LINE__, "subarea");
+        IO_CHECK(out, "subarea");
         std::strcpy(static_cast<char *>(out), swamp ? "AFL" : "FAEHL");
         break;
     default: class_default(msg, record, out); break;

@@ -55,7 +55,7 @@ struct ExpectedScene {
         return LAKE[i][j];
     }
 
-    Cell at(int x, int y, int tile, int colour) const {
+    ScreenCell at(int x, int y, int tile, int colour) const {
         if (x == 0 || x == 39 || y == 0 || y == 17) return {TILE_BOUNDARY, COLOUR_YELLOW};
         if (x == lake_left + 2 && y == lake_top + 3) return {TILE_DOOR, COLOUR_RED};
         int j = x - lake_left, i = y - lake_top;
@@ -83,10 +83,11 @@ TEST_F(SubareaTest, SceneIsScatterThenLakeDrawnFromTheSeed) {
             EXPECT_EQ(record.area_level, 2);
             ExpectedScene expected(static_cast<uint32_t>(seed));
             int mismatches = 0;
+            const Screen screen = Screen::live();
             for (int x = 0; x < SCREEN_COLS; x++)
-                for (int y = 0; y <= 17; y++) {
-                    Cell want = expected.at(x, y, c.tile, c.colour);
-                    Cell got = cell_at(x, y);
+                for (int y = 0; y < SCREEN_MAP_ROWS; y++) {
+                    ScreenCell want = expected.at(x, y, c.tile, c.colour);
+                    ScreenCell got = screen.at(x, y);
                     if (!(got == want) && mismatches++ < 3)
                         ADD_FAILURE() << "kind " << c.kind << " seed " << seed << " at (" << x << ", " << y
                                       << "): glyph " << got.glyph << "/" << got.colour << ", want "
@@ -109,14 +110,14 @@ TEST_F(SubareaTest, DrawingConsumesExactly534Draws) {
 TEST_F(SubareaTest, SameSeedDrawsTheSameSceneEveryTime) {
     for (int kind : {KIND_WOODS, KIND_SWAMP}) {
         draw(kind, 4242);
-        std::vector<Cell> first = map_area();
+        std::vector<ScreenCell> first = Screen::live().map_area();
         draw(KIND_WOODS + KIND_SWAMP - kind, 999); // another scene in between
         for (int i = 0; i < 50; i++)
             rng_rand();
         draw(kind, 4242);
-        EXPECT_TRUE(map_area() == first) << kind;
+        EXPECT_TRUE(Screen::live().map_area() == first) << kind;
         draw(kind, 4243);
-        EXPECT_FALSE(map_area() == first) << kind;
+        EXPECT_FALSE(Screen::live().map_area() == first) << kind;
     }
 }
 
@@ -124,10 +125,11 @@ TEST_F(SubareaTest, IslandIsNeverCoveredAndOnlyReachedThroughWater) {
     for (int kind : {KIND_WOODS, KIND_SWAMP})
         for (int32_t seed = 0; seed < 150; seed++) {
             draw(kind, seed);
+            const Screen screen = Screen::live();
             int doors = 0, door_x = 0, door_y = 0;
             for (int x = 0; x < SCREEN_COLS; x++)
-                for (int y = 0; y <= 17; y++)
-                    if (cell_at(x, y).glyph == TILE_DOOR) {
+                for (int y = 0; y < SCREEN_MAP_ROWS; y++)
+                    if (screen.glyph(x, y) == TILE_DOOR) {
                         doors++;
                         door_x = x;
                         door_y = y;
@@ -136,14 +138,14 @@ TEST_F(SubareaTest, IslandIsNeverCoveredAndOnlyReachedThroughWater) {
             // The door is the island's bottom-left square; the lake lies within columns 1-37, rows 2-14.
             int left = door_x - 2, top = door_y - 3;
             EXPECT_TRUE(left >= 1 && left + 7 <= 37 && top >= 2 && top + 6 <= 14) << seed;
-            EXPECT_EQ(cell_at(door_x, door_y).colour, COLOUR_RED);
-            for (Cell blank :
-                 {cell_at(left + 2, top + 2), cell_at(left + 3, top + 2), cell_at(left + 3, top + 3)})
-                EXPECT_TRUE(blank == (Cell{GLYPH_BLANK, COLOUR_BLACK})) << seed;
+            EXPECT_EQ(screen.colour(door_x, door_y), COLOUR_RED);
+            for (ScreenCell blank :
+                 {screen.at(left + 2, top + 2), screen.at(left + 3, top + 2), screen.at(left + 3, top + 3)})
+                EXPECT_TRUE(blank == (ScreenCell{GLYPH_BLANK, COLOUR_BLACK})) << seed;
             for (int i = 1; i <= 4; i++)
                 for (int j = 1; j <= 4; j++) {
                     if (i >= 2 && i <= 3 && j >= 2 && j <= 3) continue;
-                    EXPECT_EQ(cell_at(left + j, top + i).glyph, TILE_WATER)
+                    EXPECT_EQ(screen.glyph(left + j, top + i), TILE_WATER)
                         << seed << " ring " << j << "," << i;
                 }
         }
@@ -155,17 +157,18 @@ TEST_F(SubareaTest, LakeLeavesItsClearSquaresAlone) {
         for (int y = 3; y < 10; y++)
             io_put(x, y, COLOUR_GREEN, TILE_TREE);
     subarea_draw_lake(5, 3);
+    const Screen screen = Screen::live();
     for (int i = 0; i < 7; i++)
         for (int j = 0; j < 8; j++) {
-            Cell got = cell_at(5 + j, 3 + i);
+            ScreenCell got = screen.at(5 + j, 3 + i);
             bool island = i >= 2 && i <= 3 && j >= 2 && j <= 3;
             if (island) continue;
             if (LAKE[i][j] == '#')
-                EXPECT_TRUE(got == (Cell{TILE_WATER, COLOUR_BLUE})) << j << "," << i;
+                EXPECT_TRUE(got == (ScreenCell{TILE_WATER, COLOUR_BLUE})) << j << "," << i;
             else
-                EXPECT_TRUE(got == (Cell{TILE_TREE, COLOUR_GREEN})) << j << "," << i;
+                EXPECT_TRUE(got == (ScreenCell{TILE_TREE, COLOUR_GREEN})) << j << "," << i;
         }
-    EXPECT_EQ(cell_at(7, 6).glyph, TILE_DOOR);
+    EXPECT_EQ(screen.glyph(7, 6), TILE_DOOR);
 }
 
 TEST_F(SubareaTest, StartSquareAndHabitatByKind) {
@@ -204,7 +207,7 @@ TEST_F(SubareaTest, DoorLeadsIntoTheLairFromASwampAndTheTempleFromWoods) {
         ASSERT_EQ(record.scene_index, 2);
         EXPECT_EQ(record_scene(&record)->kind, c.inner);
         EXPECT_EQ(record.area_level, 4);
-        EXPECT_EQ(text_at(c.inner == KIND_LAIR ? 26 : 24, 6, std::strlen(c.title)), c.title);
+        EXPECT_EQ(Screen::live().text(c.inner == KIND_LAIR ? 26 : 24, 6, std::strlen(c.title)), c.title);
     }
 }
 

@@ -52,7 +52,7 @@ static void tower_start(GameRecord *record) {
 }
 
 void tower_message(int msg, GameRecord *record, void *out) {
-    if (!record) io_fatal(__LINE__, "building");
+    IO_CHECK(record, "building");
     SceneEntry *entry = record_scene(record);
     switch (msg) {
     case MSG_DRAW: tower_draw(record); break;
@@ -69,7 +69,7 @@ void tower_message(int msg, GameRecord *record, void *out) {
         }
         break;
     case MSG_HABITAT:
-        if (!out) io_fatal(__LINE__, "building");
+        IO_CHECK(out, "building");
         std::strcpy(static_cast<char *>(out), "CAGE");
         break;
     default: class_default(msg, record, out); break;
@@ -87,13 +87,9 @@ static void stairs_down(GameRecord *record) {
 }
 
 void building_stairs(GameRecord *record) {
-    if (!record) io_fatal(__LINE__, "building");
+    IO_CHECK(record, "building");
     player_message("A stairway.... up or down ?", 0);
-    int key;
-    do {
-        key = io_get_key();
-    } while (key != 'U' && key != 'D');
-    if (key == 'U') {
+    if (io_get_key_from("UD") == 'U') {
         if (record->area_level == TOP_LEVEL)
             player_message("These stairs are blocked", 250);
         else

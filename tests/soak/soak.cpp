@@ -181,7 +181,7 @@ void print_report(double seconds) {
         std::printf(" %d: %ld", floor, c.floors[floor]);
     std::printf("; deepest stack %d\n  prompts:", c.deepest_stack);
     for (int prompt = 0; prompt < PROMPT_COUNT; prompt++)
-        std::printf(" %s %ld", soak_prompt_name(prompt), c.prompts[prompt]);
+        std::printf(" %s %ld", prompt_name(prompt), c.prompts[prompt]);
     std::printf("\n");
 }
 

@@ -1,17 +1,19 @@
 // The soak bot: reads the prompt off the screen, picks a sensible key (walking toward entrances,
-// stairs, doors and treasure), and checks the game record before every key it hands over.
+// stairs, doors and treasure), and checks the game record before every key it hands over to the
+// headless keyboard as a token of the runner.
 #include "tests/soak/soak_bot.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "game/main.h"
 #include "game/player.h"
+#include "io/hw.h"
 #include "io/io.h"
 #include "io/io_headless.h"
 #include "scenes/class.h"
+#include "tests/prompt.h"
+#include "tests/screen.h"
 #include "tests/soak/soak_walk.h"
 
 uint64_t soak_mix(uint64_t z) {
@@ -26,7 +28,7 @@ namespace {
 // Tokens that are no key: an extended key (its two codes give 0) and a wait that runs out.
 enum { TOKEN_EXT = -1, TOKEN_TIMEOUT = -2 };
 
-enum { MESSAGE_ROW = 24, TIMEOUT_JUMP_MS = 10000, UNKNOWN_LIMIT = 40, PLAN_TURNS = 80, LOW_STAMINA = 70 };
+enum { UNKNOWN_LIMIT = 40, PLAN_TURNS = 80, LOW_STAMINA = 70 };
 
 // Its own generator, so that the bot's choices never disturb the game's.
 struct BotRandom {
@@ -43,8 +45,6 @@ struct BotRandom {
 struct Bot {
     SoakGame game;
     BotRandom random;
-    bool token_ready = false;
-    uint32_t clock_offset = 0;
     long key_index = 0; // keys handed over in this game
     int prompt = PROMPT_UNKNOWN;
     int unknown_run = 0;
@@ -54,7 +54,6 @@ struct Bot {
     int32_t turns_at_start = 0;
     bool castle_leaving = false;
     bool keep_script = false;
-    bool script_valid = true;
     std::string script;
     // The walking plan, kept while the player stays in the same scene.
     SoakGoal goal = GOAL_WANDER;
@@ -65,71 +64,15 @@ Bot bot;
 SoakCounts counts;
 void (*turn_prompt_handler)(int kind, int tower_floor) = nullptr;
 
-int glyph_at(int x, int y) {
-    int glyph = 0;
-    io_get(x, y, nullptr, &glyph);
-    return glyph;
-}
-
-std::string row_text(int row) {
-    std::string text;
-    for (int x = 0; x < SCREEN_COLS; x++) {
-        int g = glyph_at(x, row);
-        text += (g >= 32 && g <= 125) ? static_cast<char>(g) : '?';
-    }
-    return text;
-}
-
-std::string message_text() {
-    std::string text = row_text(MESSAGE_ROW);
-    size_t end = text.find_last_not_of(' ');
-    return end == std::string::npos ? "" : text.substr(0, end + 1);
-}
-
-bool starts_with(const std::string &text, const char *prefix) {
-    return text.compare(0, std::strlen(prefix), prefix) == 0;
-}
-
-bool row_holds(int row, const char *text) {
-    return row_text(row).find(text) != std::string::npos;
-}
-
-int read_prompt() {
-    static const struct {
-        const char *text;
-        int prompt;
-    } by_message[] = {
-        {"**** Strike Quickly ****", PROMPT_STRIKE},
-        {"Which spell seek ye ?", PROMPT_SPELL},
-        {"You have surprise... attack or retreat?", PROMPT_SURPRISE},
-        {"Wilt thou leave the durnak ? (Y/N)", PROMPT_CASTLE},
-        {"A stairway.... up or down ?", PROMPT_STAIRS},
-        {"Are you sure you want to quit ?", PROMPT_QUIT},
-        {"Enter a game slot 0-9", PROMPT_SLOT},
-        {"Which direction.... ?", PROMPT_TURN},
-        {"Safe on the path... which way ?", PROMPT_TURN},
-        {"Your rating is now", PROMPT_RATING},
-        {"Oh, what a frail shell", PROMPT_DEATH},
-        {"Alarian's Amulet protects thy soul", PROMPT_REVIVAL},
-    };
-    std::string message = message_text();
-    for (const auto &entry : by_message)
-        if (starts_with(message, entry.text)) return entry.prompt;
-    if (row_holds(14, "Do you want to Load a game ?")) return PROMPT_LOAD;
-    if (row_holds(10, "Please select a character class")) return PROMPT_CLASS;
-    if (row_holds(3, "Please enter a name for your character")) return PROMPT_NAME;
-    if (row_holds(27, "Press SPACE to start")) return PROMPT_TITLE;
-    return PROMPT_UNKNOWN;
-}
-
 // The screen with each tile as a letter of its own: edge, castle, paths, woods, tower, player,
 // stairs, door, swamp, tree, wall, marsh, exit, water, treasure, boundary, player in water.
 void dump_screen() {
     static const char tiles[] = "+C/\\WT@SDMt#,X~$=@";
+    const Screen screen = Screen::live();
     for (int row = 0; row < SCREEN_ROWS; row++) {
-        std::string text = row_text(row);
+        std::string text = screen.row(row);
         for (int x = 0; x < SCREEN_COLS; x++) {
-            int n = (glyph_at(x, row) & 255) - 224;
+            int n = (screen.glyph(x, row) & 255) - 224;
             if (n >= 0 && n < 18) text[x] = tiles[n];
         }
         std::fprintf(stderr, "  |%s|\n", text.c_str());
@@ -165,7 +108,7 @@ void dump_record(const GameRecord *r) {
 
 // Between turns the record must be one that a load would accept; a fight and the end of the game
 // are the only states that a saved record never holds.
-void check_record() {
+void check_record(const Screen &screen) {
     const GameRecord *live = game_live_record();
     if (!live) return;
     if (live->in_combat != 0 && live->in_combat != 1) bot_fail("in_combat is neither 0 nor 1");
@@ -177,7 +120,7 @@ void check_record() {
     if (bot.prompt != PROMPT_TURN) return;
     if (live->in_combat != 0) bot_fail("a fight is still marked at the turn prompt");
     const SceneEntry &entry = live->scenes[live->scene_index];
-    int shown = glyph_at(entry.x, entry.y);
+    int shown = screen.glyph(entry.x, entry.y);
     if (shown != TILE_PLAYER && shown != TILE_PLAYER_WATER) bot_fail("the player is not drawn on its square");
     if ((shown == TILE_PLAYER_WATER) != (entry.under_glyph == TILE_WATER))
         bot_fail("the player's tile does not match the water under it");
@@ -191,8 +134,8 @@ int random_junk() {
     case 3: return 8;
     case 4: return 27;
     case 5: return ' ';
-    case 6: return 128 + bot.random.below(128); // codes a real keyboard can send
-    case 7: return 'a' + bot.random.below(26);  // lower case: arrives upper-cased
+    case 6: return HW_KEY_UP + bot.random.below(8); // the cursor keys, moves at the turn prompt only
+    case 7: return 'a' + bot.random.below(26);      // lower case: arrives upper-cased
     default: return 33 + bot.random.below(94);
     }
 }
@@ -201,7 +144,7 @@ int random_digit() {
     return '0' + bot.random.below(10);
 }
 
-int turn_key(const GameRecord *record) {
+int turn_key(const Screen &screen, const GameRecord *record) {
     if (bot.key_index >= bot.game.key_budget) return 'Q';
     int r = bot.random.below(100);
     if (r < 2) return 'E';
@@ -220,14 +163,14 @@ int turn_key(const GameRecord *record) {
     // A wounded player heads for a castle's rest, out of the scene first.
     SoakGoal goal = bot.goal;
     if (record->stamina < LOW_STAMINA) goal = entry.kind == KIND_OVERLAND ? GOAL_CASTLE : GOAL_EXIT;
-    SoakStep step = soak_step_toward(goal, entry.x, entry.y);
+    SoakStep step = soak_step_toward(screen, goal, entry.x, entry.y);
     if (step.key == 0) {
         // Reached, or out of reach: a new plan next turn, a random step now.
         bot.plan_index = -1;
         return random_digit();
     }
     // An exit bars the way for the first turns in a scene; wander meanwhile rather than pay for it.
-    int ahead = glyph_at(entry.x + step.dx, entry.y + step.dy);
+    int ahead = screen.glyph(entry.x + step.dx, entry.y + step.dy);
     if (soak_is_goal(GOAL_EXIT, ahead) && record->turns <= record->exit_turn) return random_digit();
     return step.key;
 }
@@ -240,7 +183,7 @@ int name_key() {
     return (bot.random.chance(50) ? 'a' : 'A') + bot.random.below(26);
 }
 
-int choose_key() {
+int choose_key(const Screen &screen) {
     const GameRecord *record = game_live_record();
     bool over_budget = bot.key_index >= bot.game.key_budget;
     int r = bot.random.below(100);
@@ -259,7 +202,7 @@ int choose_key() {
         return '0' + bot.random.below(record ? 5 : 6);
     case PROMPT_NAME: return name_key();
     case PROMPT_CLASS: return r < 92 ? '1' + bot.random.below(5) : random_junk();
-    case PROMPT_TURN: return turn_key(record);
+    case PROMPT_TURN: return turn_key(screen, record);
     case PROMPT_QUIT:
         if (over_budget) return 'Y';
         return r < 80 ? 'N' : random_junk();
@@ -318,91 +261,45 @@ void note_turn_prompt() {
     if (turn_prompt_handler) turn_prompt_handler(entry.kind, floor);
 }
 
-void keep_token(int token) {
-    if (!bot.keep_script) return;
+// The token of the runner's script for a key the bot chose.
+const char *token_text(int key) {
     static const struct {
-        int code;
+        int key;
         const char *name;
-    } named[] = {{TOKEN_EXT, "EXT"}, {TOKEN_TIMEOUT, "TIMEOUT"}, {32, "SPACE"},
-                 {13, "ENTER"},      {8, "BACKSPACE"},           {27, "ESC"},
-                 {35, "HASH"}};
+    } named[] = {{TOKEN_EXT, "EXT"},    {TOKEN_TIMEOUT, "TIMEOUT"}, {32, "SPACE"},
+                 {13, "ENTER"},         {8, "BACKSPACE"},           {27, "ESC"},
+                 {35, "HASH"},          {HW_KEY_UP, "UP"},          {HW_KEY_DOWN, "DOWN"},
+                 {HW_KEY_LEFT, "LEFT"}, {HW_KEY_RIGHT, "RIGHT"},    {HW_KEY_HOME, "HOME"},
+                 {HW_KEY_END, "END"},   {HW_KEY_PGUP, "PGUP"},      {HW_KEY_PGDN, "PGDN"}};
     for (const auto &entry : named)
-        if (entry.code == token) {
-            bot.script += entry.name;
-            bot.script += bot.key_index % 20 == 0 ? '\n' : ' ';
-            return;
-        }
-    if (token < 33 || token > 126) {
-        bot.script_valid = false;
-        return;
-    }
-    bot.script += static_cast<char>(token);
-    bot.script += bot.key_index % 20 == 0 ? '\n' : ' ';
+        if (entry.key == key) return entry.name;
+    if (key < 33 || key > 126) bot_fail("the bot chose a key that has no token");
+    static char single[2];
+    single[0] = static_cast<char>(key);
+    return single;
 }
 
-int next_token() {
-    bot.prompt = read_prompt();
+const char *next_token() {
+    const Screen screen = Screen::live();
+    bot.prompt = prompt_read(screen);
     counts.prompts[bot.prompt]++;
     bot.unknown_run = bot.prompt == PROMPT_UNKNOWN ? bot.unknown_run + 1 : 0;
     if (bot.unknown_run > UNKNOWN_LIMIT) bot_fail("the game keeps waiting at a screen the bot does not know");
     if (bot.prompt == PROMPT_NAME) bot.new_character = true;
-    check_record();
+    check_record(screen);
     if (bot.prompt == PROMPT_TURN) note_turn_prompt();
     if (bot.key_index > static_cast<long>(bot.game.key_budget) + 2000) bot_fail("the game does not end");
-    int token = choose_key();
+    const char *token = token_text(choose_key(screen));
     bot.key_index++;
     counts.keys++;
-    keep_token(token);
+    if (bot.keep_script) {
+        bot.script += token;
+        bot.script += bot.key_index % 20 == 0 ? '\n' : ' ';
+    }
     return token;
 }
 
-// The delivery rule of the headless runner: no key at the first poll after each key handed over.
-int soak_poll_key() {
-    if (!bot.token_ready) {
-        bot.token_ready = true;
-        return 0;
-    }
-    bot.token_ready = false;
-    int token = next_token();
-    if (token == TOKEN_TIMEOUT) {
-        bot.clock_offset += TIMEOUT_JUMP_MS;
-        return 0;
-    }
-    if (token == TOKEN_EXT) return 0;
-    return std::toupper(token);
-}
-
-int32_t soak_clock() {
-    uint32_t now = static_cast<uint32_t>(HEADLESS_BACKEND.clock()) + bot.clock_offset;
-    return static_cast<int32_t>(now);
-}
-
-void soak_init() {
-    HEADLESS_BACKEND.init();
-}
-void soak_term() {
-    HEADLESS_BACKEND.term();
-}
-void soak_draw_cell(int x, int y, int colour, int glyph) {
-    HEADLESS_BACKEND.draw_cell(x, y, colour, glyph);
-}
-uint32_t soak_seed_clock() {
-    return HEADLESS_BACKEND.seed_clock();
-}
-
 } // namespace
-
-const HwBackend SOAK_BACKEND = {
-    soak_init,      soak_term,          soak_poll_key,   soak_clock,
-    soak_draw_cell, hw_report_and_exit, soak_seed_clock, nullptr,
-};
-
-const char *soak_prompt_name(int prompt) {
-    static const char *const names[PROMPT_COUNT] = {
-        "unknown", "title",  "load",   "slot",     "name",   "class", "turn",  "quit",
-        "rating",  "castle", "stairs", "surprise", "strike", "spell", "death", "revival"};
-    return prompt >= 0 && prompt < PROMPT_COUNT ? names[prompt] : "?";
-}
 
 const char *soak_end_name(int end) {
     static const char *const names[END_COUNT] = {"none", "death", "quit", "castle"};
@@ -414,16 +311,18 @@ void soak_begin_game(const SoakGame &game, bool keep_script) {
     bot.game = game;
     bot.random.state = game.seed;
     bot.keep_script = keep_script;
-    // Clears the message list the headless back end keeps, which would grow from game to game.
+    // No script: every key comes from the bot. Loading the empty one also clears the message list
+    // the headless back end keeps, which would grow from game to game.
     headless_load_script("", nullptr);
+    headless_set_token_source(next_token);
     headless_reset_clocks(game.seed_clock);
     io_reset_grids();
-    hw_select(&SOAK_BACKEND);
+    hw_select(&HEADLESS_BACKEND);
 }
 
 SoakEnd soak_end_game() {
     bot.prompt = PROMPT_UNKNOWN;
-    check_record();
+    check_record(Screen::live());
     const GameRecord *record = game_live_record();
     if (!record) bot_fail("the game ended without a record");
     if (record->game_over != 1) bot_fail("the game ended but game_over is not set");
@@ -446,7 +345,7 @@ const SoakCounts &soak_counts() {
 }
 
 std::string soak_script() {
-    return bot.script_valid ? bot.script : std::string();
+    return bot.script;
 }
 
 bool soak_game_is_new() {
@@ -463,6 +362,6 @@ std::string soak_position() {
                   "game %ld of --seed %llu (bot seed %llu, --clock %u), key %ld of the game, prompt %s",
                   bot.game.number, static_cast<unsigned long long>(bot.game.run_seed),
                   static_cast<unsigned long long>(bot.game.seed), bot.game.seed_clock, bot.key_index,
-                  soak_prompt_name(bot.prompt));
+                  prompt_name(bot.prompt));
     return text;
 }

@@ -1,37 +1,14 @@
-// The soak bot: a back end that answers every wait of the game with a key chosen from what the
-// screen shows, and checks the game record before each key it hands over.
+// The soak bot: the headless keyboard's token source, answering every wait of the game with a key
+// chosen from what the screen shows, and checking the game record before each key it hands over.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "io/hw.h"
+#include "tests/prompt.h"
 
 // The splitmix64 step: a well-mixed value of z, for the seeds of the games and the bot's choices.
 uint64_t soak_mix(uint64_t z);
-
-// What the game is waiting for, read from the screen at the moment it asks for a key.
-enum SoakPrompt {
-    PROMPT_UNKNOWN,
-    PROMPT_TITLE,
-    PROMPT_LOAD,
-    PROMPT_SLOT,
-    PROMPT_NAME,
-    PROMPT_CLASS,
-    PROMPT_TURN,
-    PROMPT_QUIT,
-    PROMPT_RATING,
-    PROMPT_CASTLE,
-    PROMPT_STAIRS,
-    PROMPT_SURPRISE,
-    PROMPT_STRIKE,
-    PROMPT_SPELL,
-    PROMPT_DEATH,
-    PROMPT_REVIVAL,
-    PROMPT_COUNT
-};
-
-const char *soak_prompt_name(int prompt);
 
 enum SoakEnd { END_NONE, END_DEATH, END_QUIT, END_CASTLE, END_COUNT };
 
@@ -63,18 +40,16 @@ struct SoakGame {
     int key_budget = 2000;
 };
 
-// The back end: the headless one with the bot's keys and a clock that TIMEOUT can move on.
-extern const HwBackend SOAK_BACKEND;
-
-// Makes the next game_main() play this game. Records the keys handed over when keep_script is set.
+// Makes the next game_main() play this game on the headless back end, every key from the bot.
+// Records the keys handed over when keep_script is set.
 void soak_begin_game(const SoakGame &game, bool keep_script);
 // After game_main() returned: checks the final record, adds the game to the counts, says how it ended.
 SoakEnd soak_end_game();
 
 const SoakCounts &soak_counts();
 
-// The keys handed over in the current game, as a script of the headless runner; empty when a key
-// had no token (codes above 126). Only kept when asked for.
+// The keys handed over in the current game, as a script of the headless runner. Only kept when
+// asked for.
 std::string soak_script();
 // Whether the current game created a new character (its script replays without any slot files).
 bool soak_game_is_new();

@@ -6,8 +6,6 @@
 
 namespace {
 
-enum { MAP_ROWS = 18 };
-
 bool blocks(int glyph) {
     return glyph == TILE_TREE || glyph == TILE_WALL || glyph == TILE_EDGE || glyph == TILE_BOUNDARY ||
            glyph == TILE_EXIT;
@@ -61,18 +59,18 @@ bool soak_is_goal(SoakGoal goal, int glyph) {
     return false;
 }
 
-SoakStep soak_step_toward(SoakGoal goal, int from_x, int from_y) {
+SoakStep soak_step_toward(const Screen &screen, SoakGoal goal, int from_x, int from_y) {
     SoakStep step;
     if (goal == GOAL_WANDER) return step;
-    static int glyph[SCREEN_COLS][MAP_ROWS];
-    static int came_from[SCREEN_COLS][MAP_ROWS]; // square number, -1 while unreached
+    static int glyph[SCREEN_COLS][SCREEN_MAP_ROWS];
+    static int came_from[SCREEN_COLS][SCREEN_MAP_ROWS]; // square number, -1 while unreached
     for (int x = 0; x < SCREEN_COLS; x++)
-        for (int y = 0; y < MAP_ROWS; y++) {
-            io_get(x, y, nullptr, &glyph[x][y]);
+        for (int y = 0; y < SCREEN_MAP_ROWS; y++) {
+            glyph[x][y] = screen.glyph(x, y);
             came_from[x][y] = -1;
         }
-    const int start = from_x * MAP_ROWS + from_y;
-    int queue[SCREEN_COLS * MAP_ROWS];
+    const int start = from_x * SCREEN_MAP_ROWS + from_y;
+    int queue[SCREEN_COLS * SCREEN_MAP_ROWS];
     int head = 0, tail = 0;
     queue[tail++] = start;
     came_from[from_x][from_y] = start;
@@ -80,21 +78,22 @@ SoakStep soak_step_toward(SoakGoal goal, int from_x, int from_y) {
         int at = queue[head++];
         for (int dy = -1; dy <= 1; dy++)
             for (int dx = -1; dx <= 1; dx++) {
-                int x = at / MAP_ROWS + dx, y = at % MAP_ROWS + dy;
-                if (x < 0 || y < 0 || x >= SCREEN_COLS || y >= MAP_ROWS || came_from[x][y] >= 0) continue;
+                int x = at / SCREEN_MAP_ROWS + dx, y = at % SCREEN_MAP_ROWS + dy;
+                if (x < 0 || y < 0 || x >= SCREEN_COLS || y >= SCREEN_MAP_ROWS || came_from[x][y] >= 0)
+                    continue;
                 bool goal_square = soak_is_goal(goal, glyph[x][y]);
                 if (blocks(glyph[x][y]) && !goal_square) continue;
                 came_from[x][y] = at;
-                int square = x * MAP_ROWS + y;
+                int square = x * SCREEN_MAP_ROWS + y;
                 if (!goal_square) {
                     queue[tail++] = square;
                     continue;
                 }
                 // Back along the way to the square next to the start.
-                while (came_from[square / MAP_ROWS][square % MAP_ROWS] != start)
-                    square = came_from[square / MAP_ROWS][square % MAP_ROWS];
-                step.dx = square / MAP_ROWS - from_x;
-                step.dy = square % MAP_ROWS - from_y;
+                while (came_from[square / SCREEN_MAP_ROWS][square % SCREEN_MAP_ROWS] != start)
+                    square = came_from[square / SCREEN_MAP_ROWS][square % SCREEN_MAP_ROWS];
+                step.dx = square / SCREEN_MAP_ROWS - from_x;
+                step.dy = square % SCREEN_MAP_ROWS - from_y;
                 step.key = step_key(step.dx, step.dy);
                 return step;
             }

@@ -2,6 +2,8 @@
 // walk there, read off the map area of the screen.
 #pragma once
 
+#include "tests/screen.h"
+
 enum SoakGoal {
     GOAL_WANDER,
     GOAL_TOWER,
@@ -24,6 +26,6 @@ struct SoakStep {
     int dx = 0, dy = 0;
 };
 
-// The first step of a shortest walk from (x, y) to the nearest goal square, around trees, walls
-// and the frame; the goal square itself may be one that bars the way (an exit).
-SoakStep soak_step_toward(SoakGoal goal, int x, int y);
+// The first step of a shortest walk on the screen's map from (x, y) to the nearest goal square,
+// around trees, walls and the frame; the goal square itself may be one that bars the way (an exit).
+SoakStep soak_step_toward(const Screen &screen, SoakGoal goal, int x, int y);

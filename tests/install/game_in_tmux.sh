@@ -1,0 +1,83 @@
+# Shared by the install and package tests: games played in panes of a private tmux server.
+# tmux_prepare is called once the script has its directory $work; tmux_stop ends the server.
+
+absolute() { case $1 in /*) echo "$1" ;; *) echo "$(pwd)/$1" ;; esac }
+skip() {
+    echo "SKIPPED: $*"
+    exit 77
+}
+fail() {
+    echo "FAILED: $*"
+    exit 1
+}
+
+socket="durnak-install-$$"
+tm() { tmux -L "$socket" -f "$work/tmux.conf" "$@"; }
+tmux_stop() { tmux -L "$socket" kill-server 2>/dev/null; }
+tmux_prepare() {
+    # One server for all the games: it stays when a game's session is closed, so that the next one
+    # does not meet a server that is still shutting down.
+    printf 'set -g status off\nset -s exit-empty off\n' >"$work/tmux.conf"
+    unset TMUX
+    # The sanitizers' leak report at exit is not the game's output.
+    ASAN_OPTIONS=detect_leaks=0
+    export ASAN_OPTIONS
+}
+
+# The text the pane shows, each cell's two columns taken back to one character (an 80-column pane).
+shown_text() { tm capture-pane -p -t durnak | LC_ALL=C.UTF-8 sed 's/\(.\)./\1/g'; }
+
+# Runs a command in a fresh 80 x 30 pane, in the given directory, with the environment given; the
+# pane keeps the status and the standard error once the command has left.
+start_in() {
+    dir=$1
+    shift
+    tm kill-session -t durnak 2>/dev/null
+    rm -f "$work/status" "$work/game.err"
+    tm new-session -d -s durnak -x 80 -y 30 \
+        "cd '$dir' && env LC_ALL=C.UTF-8 TERM=screen $* 2>'$work/game.err'; echo \$? >'$work/status.tmp'; \
+         mv '$work/status.tmp' '$work/status'; exec sleep 600"
+}
+
+wait_for_text() {
+    tries=0
+    until shown_text | grep -qF -- "$1"; do
+        [ -f "$work/status" ] && fail "$2: the game ended early: $(cat "$work/game.err")"
+        tries=$((tries + 1))
+        [ "$tries" -le 80 ] || fail "$2: the pane never showed '$1', but: $(shown_text)"
+        sleep 0.25
+    done
+    # Drawn, but perhaps not yet waiting: a key sent now could be discarded.
+    sleep 0.3
+}
+
+wait_for_end() {
+    tries=0
+    until [ -f "$work/status" ]; do
+        tries=$((tries + 1))
+        [ "$tries" -le 100 ] || fail "$2: the game is still running after 10 s"
+        sleep 0.1
+    done
+    [ "$(cat "$work/status")" -eq "$1" ] || fail "$2: status $(cat "$work/status"), not $1: $(cat "$work/game.err")"
+}
+
+# Keys, each sent once the text before it stands on the screen.
+play() {
+    what=$1
+    shift
+    while [ $# -ge 2 ]; do
+        wait_for_text "$1" "$what"
+        tm send-keys -t durnak "$2"
+        shift 2
+    done
+}
+
+title="The Durnak is an adventure game in which"
+
+# The game started in DIR shows its title; Ctrl-C then ends it with 130.
+shows_title() {
+    start_in "$1" "$2"
+    wait_for_text "$title" "$3"
+    tm send-keys -t durnak C-c
+    wait_for_end 130 "$3: Ctrl-C at the title"
+}

@@ -1,0 +1,195 @@
+#!/bin/sh
+# The installed game: cmake --install into a staging directory, then the installed durnak started as a
+# player would (tmux, no display): it finds its installed data, or the data in the current directory
+# first; the desktop entry's command keeps its saves in the player's data directory; the options give
+# their statuses; with a display reachable, --terminal still plays in the terminal, and the window
+# bears the game's name and icon. The entry, the metainfo and the manual pages pass their validators.
+#
+# Usage: install_test.sh BUILD_DIR WINDOW_ICON_DUMP
+# Exit status 0 when all is well, 1 on a fault, 77 when a tool it needs is not installed.
+set -u
+. "$(dirname "$0")/game_in_tmux.sh"
+build=$(absolute "$1")
+icon_dump=$(absolute "$2")
+
+for tool in tmux desktop-file-validate appstreamcli man Xvfb xdotool identify compare; do
+    command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
+done
+[ "$(LC_ALL=C.UTF-8 locale charmap 2>/dev/null)" = UTF-8 ] || skip "there is no C.UTF-8 locale to play in"
+[ -x "$build/durnak" ] || fail "no game in $build"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/durnak-install.XXXXXX")
+tmux_prepare
+xvfb_pid=
+cleanup() {
+    tmux_stop
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+stage=$work/stage
+DESTDIR=$stage cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1 ||
+    fail "cmake --install failed: $(cat "$work/install.log")"
+game=$stage/usr/bin/durnak
+for file in usr/bin/durnak usr/bin/durnak-headless usr/share/durnak/FONT.PCX usr/share/durnak/GRAPHICS.BIN \
+    usr/libexec/durnak/durnak-menu usr/share/applications/example.durnak.Durnak.desktop \
+    usr/share/metainfo/example.durnak.Durnak.metainfo.xml usr/share/man/man6/durnak.6 \
+    usr/share/man/man6/durnak-headless.6; do
+    [ -f "$stage/$file" ] || fail "the installation has no $file"
+done
+for side in 16 24 32 48 64 128 256; do
+    icon=$stage/usr/share/icons/hicolor/${side}x$side/apps/durnak.png
+    [ -f "$icon" ] || fail "the installation has no $side x $side icon"
+    [ "$(identify -format '%wx%h' "$icon" 2>/dev/null)" = "${side}x$side" ] || fail "$icon is not $side x $side"
+done
+
+echo "The icon is the player's cell as the game draws it, made larger without smoothing"
+mkdir "$work/shot"
+cp "$stage/usr/share/durnak/FONT.PCX" "$stage/usr/share/durnak/GRAPHICS.BIN" "$work/shot/"
+(cd "$work/shot" && echo 'SPACE N A ENTER 4' | "$build/durnak-headless" --screen screen.txt --png shot.png - >/dev/null 2>&1)
+[ -f "$work/shot/shot.png" ] || fail "the runner made no picture of the map"
+# The player's cell in the dump (the glyph of the player's tile), and its 16 x 16 pixels in the picture.
+at=$(awk '{ for (x = 1; x <= NF; x++) { split($x, cell, "/"); if (cell[1] == 1766) print (x - 1) * 16 "+" (NR - 1) * 16 } }' \
+    "$work/shot/screen.txt")
+[ -n "$at" ] || fail "no player on the map"
+convert "$work/shot/shot.png" -crop "16x16+${at%%+*}+${at#*+}" +repage "$work/player.png"
+icons=$stage/usr/share/icons/hicolor
+differ=$(compare -metric AE "$work/player.png" "$icons/16x16/apps/durnak.png" null: 2>&1)
+[ "$differ" = 0 ] || fail "the 16 x 16 icon differs from the player's cell in $differ pixels"
+for side in 32 48 64 128 256; do
+    convert "$work/player.png" -scale "$((side * 100 / 16))%" "$work/player-$side.png"
+    differ=$(compare -metric AE "$work/player-$side.png" "$icons/${side}x$side/apps/durnak.png" null: 2>&1)
+    [ "$differ" = 0 ] || fail "the $side x $side icon is not the player's cell with each pixel repeated ($differ)"
+done
+
+echo "The entry, the metainfo and the manual pages pass their validators"
+desktop=$stage/usr/share/applications/example.durnak.Durnak.desktop
+out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $out"
+[ -z "$out" ] || fail "desktop-file-validate: $out"
+out=$(appstreamcli validate --no-net "$stage/usr/share/metainfo/example.durnak.Durnak.metainfo.xml" 2>&1) ||
+    fail "appstreamcli validate: $out"
+for page in durnak durnak-headless; do
+    out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings=w -l "$stage/usr/share/man/man6/$page.6" 2>&1 >/dev/null)
+    [ -z "$out" ] || fail "man -l $page.6 warns: $out"
+done
+
+echo "--help, --version and a bad argument"
+# Each case: arguments, the status, the stream that must say something, and what its first line is.
+check_option() {
+    "$game" $1 >"$work/out" 2>"$work/err" </dev/null
+    status=$?
+    [ "$status" -eq "$2" ] || fail "durnak $1 ended with status $status, not $2"
+    [ "$(head -n 1 "$work/$3")" = "$4" ] || fail "durnak $1 first says: $(head -n 1 "$work/$3")"
+    other=err
+    [ "$3" = err ] && other=out
+    [ -s "$work/$other" ] && fail "durnak $1 also wrote to std$other: $(cat "$work/$other")"
+    return 0
+}
+check_option --help 0 out "Usage: durnak [--terminal | --help | --version]"
+check_option --version 0 out "The Durnak 1.0 (04-Dec-01)"
+[ "$(wc -l <"$work/out")" -eq 1 ] || fail "durnak --version says more than its line"
+check_option --bogus 2 err "durnak: unknown argument '--bogus'"
+grep -qx "Usage: durnak \[--terminal | --help | --version\]" "$work/err" || fail "no usage line after a bad argument"
+check_option "--terminal --help" 2 err "durnak: too many arguments"
+check_option -h 2 err "durnak: unknown argument '-h'"
+# Asked for the terminal with no terminal at either end: said plainly, nothing else tried.
+check_option --terminal 1 err "durnak: --terminal needs a terminal for its input and output"
+
+nodisplay="env -u DISPLAY"
+
+echo "Started from an empty directory, the installed game finds its installed data"
+mkdir "$work/empty"
+shows_title "$work/empty" "$nodisplay '$game'" "from an empty directory"
+[ -z "$(ls "$work/empty")" ] || fail "the game left files in the empty directory: $(ls "$work/empty")"
+
+echo "Data files in the current directory come first, both from there"
+# A broken glyph sheet here is the one read: the installed one is not tried instead.
+mkdir "$work/broken"
+printf 'not a picture' >"$work/broken/FONT.PCX"
+cp "$stage/usr/share/durnak/GRAPHICS.BIN" "$work/broken/"
+start_in "$work/broken" "$nodisplay '$game'"
+wait_for_end 1 "a broken FONT.PCX in the current directory"
+grep -q "FONT.PCX is missing or is not a readable 8-bit PCX image" "$work/game.err" ||
+    fail "a broken FONT.PCX here is not reported: $(cat "$work/game.err")"
+# The tile file alone here: the glyph sheet is looked for here too, and is missing.
+rm "$work/broken/FONT.PCX"
+start_in "$work/broken" "$nodisplay '$game'"
+wait_for_end 1 "GRAPHICS.BIN alone in the current directory"
+grep -q "FONT.PCX is missing" "$work/game.err" || fail "a missing FONT.PCX here is not reported: $(cat "$work/game.err")"
+# Good copies here play.
+cp "$stage/usr/share/durnak/FONT.PCX" "$work/broken/"
+shows_title "$work/broken" "$nodisplay '$game'" "with the data files in the current directory"
+
+echo "durnak-headless reads only the current directory"
+(cd "$work/empty" && echo SPACE | "$stage/usr/bin/durnak-headless" - >/dev/null 2>"$work/headless.err")
+status=$?
+[ "$status" -eq 1 ] && grep -q "FONT.PCX is missing" "$work/headless.err" ||
+    fail "the installed runner in an empty directory: status $status, $(cat "$work/headless.err")"
+
+echo "A build tree's game finds the data files beside it"
+shows_title "$work/empty" "$nodisplay '$build/durnak'" "the build tree's game from an empty directory"
+
+echo "The desktop entry's command saves in the player's data directory, and loads from there"
+exec_line=$(sed -n 's/^Exec=//p' "$desktop")
+case $exec_line in
+/usr/*) ;;
+*) fail "the entry's Exec line is not an installed path: $exec_line" ;;
+esac
+staged_exec=$stage$exec_line
+[ -x "$staged_exec" ] || fail "the entry's command $exec_line is not installed"
+xdg=$work/xdg
+start_in "$work/empty" "$nodisplay XDG_DATA_HOME='$xdg' HOME='$work/home' '$staged_exec'"
+play "a new game from the menu" "$title" Space "Do you want to Load a game" n \
+    "Please enter a name for your character" f "F-------" r "Fr------" e "Fre-----" d "Fred----" Enter \
+    "Warrior" 4 "Which direction" 5 "Wilt thou leave the durnak" y "Enter a game slot 0-9" 3
+wait_for_end 0 "saving at the castle"
+[ -f "$xdg/durnak/DURNAK3.DAT" ] || fail "no save in $xdg/durnak: $(ls -R "$xdg" 2>&1)"
+[ "$(wc -c <"$xdg/durnak/DURNAK3.DAT")" -eq 932 ] || fail "the save is not 932 bytes"
+[ -e "$work/home" ] && fail "with XDG_DATA_HOME set, the game made $work/home"
+[ -z "$(ls "$work/empty")" ] || fail "the menu's game wrote in the directory it was started from"
+start_in "$work/empty" "$nodisplay XDG_DATA_HOME='$xdg' HOME='$work/home' '$staged_exec'"
+play "the saved game from the menu" "$title" Space "Do you want to Load a game" y "Enter a game slot 0-9" 3 \
+    "Fred the Warrior" q "Are you sure you want to quit" y
+wait_for_end 0 "quitting the loaded game"
+# Without XDG_DATA_HOME the saves go under ~/.local/share.
+shows_title "$work/empty" "env -u DISPLAY -u XDG_DATA_HOME HOME='$work/home' '$staged_exec'" "the menu's command without XDG_DATA_HOME"
+[ -d "$work/home/.local/share/durnak" ] || fail "without XDG_DATA_HOME, ~/.local/share/durnak was not made"
+
+echo "With a display reachable, --terminal plays in the terminal; the window bears the name and icon"
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+tries=0
+while ! grep -q '[0-9]' "$work/display" 2>/dev/null; do
+    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb could not start: $(tail -n 1 "$work/xvfb.log")"
+    tries=$((tries + 1))
+    [ "$tries" -le 100 ] || fail "Xvfb did not come up within 10 s"
+    sleep 0.1
+done
+display=:$(head -n 1 "$work/display")
+start_in "$work/empty" "DISPLAY=$display '$game' --terminal"
+wait_for_text "$title" "--terminal with a display"
+[ -z "$(DISPLAY=$display xdotool search --name 'The Durnak' 2>/dev/null)" ] ||
+    fail "--terminal opened a window as well"
+tm send-keys -t durnak C-c
+wait_for_end 130 "Ctrl-C at the title in the terminal"
+
+start_in "$work/empty" "DISPLAY=$display '$game'"
+tries=0
+until window=$(DISPLAY=$display xdotool search --name '^The Durnak$' 2>/dev/null | head -n 1) && [ -n "$window" ]; do
+    [ -f "$work/status" ] && fail "the window game ended: $(cat "$work/game.err")"
+    tries=$((tries + 1))
+    [ "$tries" -le 80 ] || fail "no window named The Durnak"
+    sleep 0.25
+done
+# The icon the window manager is given is the installed 48 x 48 one, pixel for pixel.
+DISPLAY=$display "$icon_dump" "$window" "$work/window_icon.ppm" || fail "the window's icon cannot be read"
+differ=$(compare -metric AE "$work/window_icon.ppm" "$stage/usr/share/icons/hicolor/48x48/apps/durnak.png" null: 2>&1)
+[ "$differ" = 0 ] || fail "the window's icon differs from the installed 48 x 48 icon in $differ pixels"
+shown_text | grep -qF "$title" && fail "the window game drew in the terminal too"
+tm send-keys -t durnak C-c
+wait_for_end 130 "Ctrl-C to the window game"
+
+echo "the installed game works as installed"
+exit 0

@@ -1,0 +1,312 @@
+#!/bin/sh
+# The window game on desktops larger than its picture (Xvfb with openbox): full screen at the desktop's
+# own size with the picture scaled by a whole factor and centred on black, F11 and Alt+Enter to a window
+# and back, the close button, the stop signals, and the cursor keys; every picture against the
+# headless runner's PNG, repeated factor x factor.
+#
+# Usage: window_desktop_test.sh DURNAK DURNAK_HEADLESS DATA_DIR GRAB_PROBE [WIDTHxHEIGHT...]
+# Exit status 0 when all agrees, 1 on a difference, 77 when Xvfb, openbox or a tool is missing.
+set -u
+
+absolute() { case $1 in /*) echo "$1" ;; *) echo "$(pwd)/$1" ;; esac }
+game=$(absolute "$1")
+headless=$(absolute "$2")
+data=$(absolute "$3")
+probe=$(absolute "$4")
+shift 4
+[ $# -gt 0 ] || set -- 1024x768 1920x1080 3840x2160
+
+skip() {
+    echo "SKIPPED: $*"
+    exit 77
+}
+fail() {
+    echo "FAILED: $*"
+    exit 1
+}
+
+for tool in Xvfb openbox xdotool xwininfo xdpyinfo xprop import convert compare; do
+    command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
+done
+[ -x "$game" ] || fail "no game at $game"
+[ -x "$headless" ] || fail "no headless runner at $headless"
+[ -x "$probe" ] || fail "no grab probe at $probe"
+[ -f "$data/FONT.PCX" ] && [ -f "$data/GRAPHICS.BIN" ] || fail "FONT.PCX or GRAPHICS.BIN missing in $data"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/durnak-desktop.XXXXXX")
+xvfb_pid=
+wm_pid=
+game_pid=
+# Waits up to $2 tenths of a second for process $1 to end; false if it is still there.
+ends_within() {
+    tries=0
+    while kill -0 "$1" 2>/dev/null; do
+        tries=$((tries + 1))
+        [ "$tries" -le "$2" ] || return 1
+        sleep 0.1
+    done
+}
+# The game goes first: it must not be left running against a display that is gone.
+stop_desktop() {
+    if [ -n "$game_pid" ]; then
+        kill "$game_pid" 2>/dev/null
+        ends_within "$game_pid" 50 || kill -9 "$game_pid" 2>/dev/null
+        game_pid=
+    fi
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wm_pid=
+    xvfb_pid=
+}
+cleanup() {
+    stop_desktop
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+# An X server of the given size with openbox on it (its own settings, none of the user's).
+start_desktop() {
+    rm -f "$work/display"
+    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    tries=0
+    while ! grep -q '[0-9]' "$work/display" 2>/dev/null; do
+        kill -0 "$xvfb_pid" 2>/dev/null || skip "Xvfb could not start: $(tail -n 1 "$work/xvfb.log")"
+        tries=$((tries + 1))
+        [ "$tries" -le 100 ] || skip "Xvfb did not come up within 10 s"
+        sleep 0.1
+    done
+    DISPLAY=:$(head -n 1 "$work/display")
+    export DISPLAY
+    mkdir -p "$work/config"
+    XDG_CONFIG_HOME="$work/config" openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    tries=0
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+        kill -0 "$wm_pid" 2>/dev/null || skip "openbox could not start: $(tail -n 1 "$work/openbox.log")"
+        tries=$((tries + 1))
+        [ "$tries" -le 100 ] || skip "openbox did not come up within 10 s"
+        sleep 0.1
+    done
+    screen_size=$(xdpyinfo | sed -n 's/^ *dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p')
+    [ "$screen_size" = "$1" ] || fail "the X server is $screen_size, not $1"
+}
+
+# A fresh game directory: the data files and the saved slot.
+new_dir() {
+    rm -rf "$1"
+    mkdir -p "$1"
+    cp "$data/FONT.PCX" "$data/GRAPHICS.BIN" "$work/DURNAK3.DAT" "$1/"
+}
+
+# The headless picture of $tokens in $work/expected.png; the script must run out at a prompt.
+tokens=
+render_expected() {
+    new_dir "$work/headless"
+    printf '%s\n' "$tokens" >"$work/headless/keys.txt"
+    (cd "$work/headless" && "$headless" --png ../expected.png keys.txt >/dev/null 2>&1)
+    status=$?
+    [ "$status" -eq 3 ] || fail "headless run of '$tokens' ended with status $status, not at a prompt"
+}
+
+# The game's own window (openbox gives the new window the focus), or nothing.
+game_window() {
+    xdotool getactivewindow 2>/dev/null
+}
+
+# Waits until the screen (full) or the game's window (window) shows the expected picture, repeated
+# $factor x $factor, in full screen centred on black; "panel" compares only the window's rows below the
+# map (cell rows 18-27).
+expect_picture() {
+    where=$1
+    crop="+0+0"
+    if [ "${2:-whole}" = panel ]; then
+        crop="$((640 * window_factor))x$((192 * window_factor))+0+$((288 * window_factor))"
+    fi
+    if [ "$where" = full ]; then
+        convert "$work/expected.png" -sample "$((factor * 100))%" -background black -gravity center \
+            -extent "$screen_size" "$work/want.png"
+    else
+        convert "$work/expected.png" -sample "$((window_factor * 100))%" -crop "$crop" +repage "$work/want.png"
+    fi
+    tries=0
+    while :; do
+        if [ "$where" = full ]; then
+            import -window root "$work/got.png" 2>/dev/null
+        else
+            win=$(game_window) && [ -n "$win" ] && import -window "$win" "$work/shot.png" 2>/dev/null &&
+                convert "$work/shot.png" -crop "$crop" +repage "$work/got.png"
+        fi
+        differing=$(compare -metric AE "$work/want.png" "$work/got.png" /dev/null 2>&1) &&
+            [ "${differing%% *}" = 0 ] && break
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended early after '$tokens' at $size"
+        tries=$((tries + 1))
+        if [ "$tries" -gt 40 ]; then
+            mkdir -p window_desktop_test_failed
+            cp "$work/want.png" "$work/got.png" window_desktop_test_failed/
+            fail "at $size ($where) after '$tokens' the picture differs from the headless one in" \
+                "${differing:-?} pixels (pictures in $(pwd)/window_desktop_test_failed)"
+        fi
+        sleep 0.25
+    done
+    # The game may have drawn the prompt but not yet begun to wait; a key sent now would be discarded.
+    sleep 0.2
+}
+
+# The window has the inside the desktop allows: the largest multiple of 640x480 smaller than it.
+expect_window_size() {
+    win=$(game_window)
+    [ -n "$win" ] || fail "at $size no window has the focus after '$tokens'"
+    inside=$(xwininfo -id "$win" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+    [ "$inside" = "$((640 * window_factor))x$((480 * window_factor))" ] ||
+        fail "at $size the window is $inside inside, not $((640 * window_factor))x$((480 * window_factor))"
+}
+
+expect_grab() {
+    grabs=$("$probe")
+    [ "$grabs" = "keyboard $1 pointer $1" ] || fail "at $size after '$tokens': $grabs, not $1"
+}
+
+key_name() {
+    case $1 in
+    SPACE) echo space ;;
+    ENTER) echo Return ;;
+    RIGHT) echo Right ;;
+    *) echo "$1" ;;
+    esac
+}
+
+# Types a key; $2 is the token the headless runner is given for it ("-" for none: the key must change
+# nothing), then the picture is compared in full screen or in the window.
+press() {
+    [ "$2" = - ] || tokens="$tokens $2"
+    render_expected
+    xdotool key "$(key_name "$1")"
+    expect_picture "$3" "${4:-whole}"
+}
+
+# F11 or Alt+Enter: the other mode, with the picture as it was.
+switch_to() {
+    xdotool key "$1"
+    render_expected
+    expect_picture "$2"
+    [ "$2" = window ] && expect_window_size
+}
+
+start_game() {
+    new_dir "$work/window"
+    (cd "$work/window" && exec "$game" >../game.out 2>../game.err) &
+    game_pid=$!
+    tokens=
+    render_expected
+    expect_picture full
+}
+
+# The game ends with status $1 within 5 s, having saved nothing.
+expect_end() {
+    ends_within "$game_pid" 50 || fail "at $size the game is still running 5 s after $2"
+    wait "$game_pid"
+    status=$?
+    game_pid=
+    [ "$status" -eq "$1" ] || fail "at $size after $2 the game ended with status $status, not $1"
+    cmp -s "$work/DURNAK3.DAT" "$work/window/DURNAK3.DAT" &&
+        [ "$(ls "$work/window")" = "$(printf 'DURNAK3.DAT\nFONT.PCX\nGRAPHICS.BIN')" ] ||
+        fail "at $size after $2 the game directory changed: $(ls "$work/window")"
+    expect_grab free
+    [ "$(xdpyinfo | sed -n 's/^ *dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p')" = "$screen_size" ] ||
+        fail "at $size after $2 the screen is no longer $screen_size"
+}
+
+# Clicks the close button at the right end of openbox's title bar.
+click_close_button() {
+    win=$(game_window)
+    frame=$(xwininfo -id "$win" -tree | sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p')
+    set -- $(xwininfo -id "$frame" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+        /Width:/ { w = $2 } END { print x, y, w }')
+    xdotool mousemove "$(($1 + $3 - 11))" "$(($2 + 10))" click 1
+}
+
+# The saved world: a Warrior who rests at the first castle and leaves, saving in slot 3; one whose
+# castle has a path square to its right, where a turn meets no monster (a timed fight would not wait
+# for the comparisons).
+path_to_the_right() {
+    awk '
+        { for (x = 1; x <= NF; x++) { split($x, cell, "/"); glyph[x - 1, NR - 1] = cell[1] } }
+        END {
+            for (y = 0; y < 28; y++) for (x = 0; x < 40; x++) if (glyph[x, y] == 1766) { px = x; py = y }
+            g = glyph[px + 1, py]
+            exit !(g == 738 || g == 995)
+        }' "$1"
+}
+mkdir -p "$work/maker"
+clock=12345
+while :; do
+    rm -f "$work/maker/"*
+    cp "$data/FONT.PCX" "$data/GRAPHICS.BIN" "$work/maker/"
+    (cd "$work/maker" && echo 'SPACE N f r e d ENTER 4 5 Y 3' | "$headless" --clock "$clock" - >/dev/null) ||
+        fail "the headless runner could not make a saved game"
+    (cd "$work/maker" && echo 'SPACE y 3' | "$headless" --screen screen.txt - >/dev/null 2>&1)
+    path_to_the_right "$work/maker/screen.txt" && break
+    clock=$((clock + 1))
+    [ "$clock" -lt 12445 ] || fail "no world of clocks 12345-12444 has a path to the right of its castle"
+done
+cp "$work/maker/DURNAK3.DAT" "$work/"
+
+first=yes
+for size in "$@"; do
+    width=${size%x*}
+    height=${size#*x}
+    factor=$((width / 640 < height / 480 ? width / 640 : height / 480))
+    window_factor=$(((width - 1) / 640 < (height - 1) / 480 ? (width - 1) / 640 : (height - 1) / 480))
+    [ "$window_factor" -ge 1 ] || window_factor=1
+    echo "$size: full screen at factor $factor, the window at $window_factor"
+    start_desktop "$size"
+
+    start_game
+    expect_grab grabbed
+    press SPACE SPACE full
+    press y y full
+    # An arrow at the slot prompt chooses nothing: the prompt still waits for its digit.
+    press RIGHT - full
+    press 3 3 full
+    # At the turn prompt the Right arrow moves as 6 does.
+    cp "$work/expected.png" "$work/before.png"
+    press RIGHT 6 full
+    compare -metric AE "$work/before.png" "$work/expected.png" /dev/null >/dev/null 2>&1 &&
+        fail "6 changes nothing on the map: the arrow's move is not shown"
+    switch_to F11 window
+    expect_grab free
+    press 5 5 window
+    switch_to F11 full
+    expect_grab grabbed
+    press e e full
+    switch_to alt+Return window
+    press SPACE SPACE window
+    click_close_button
+    expect_end 130 "the close button"
+
+    if [ "$first" = yes ]; then
+        first=no
+        # Alt+Enter in the name entry is no Enter: the name goes on.
+        start_game
+        press SPACE SPACE full
+        press n N full
+        press f f full
+        switch_to alt+Return window
+        press r r window
+        press ENTER ENTER window
+        # An arrow at the class menu chooses no class.
+        press RIGHT - window
+        press 4 4 window panel
+        kill -s QUIT "$game_pid"
+        expect_end 131 SIGQUIT
+        start_game
+        kill -s HUP "$game_pid"
+        expect_end 129 SIGHUP
+    fi
+    stop_desktop
+done
+
+echo "full screen, window and headless pictures agree"
+exit 0
