@@ -18,7 +18,8 @@ NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 export NODE_PATH
 
 page="$root/build-web"
-trees="$page/.build"
+# The build trees stay out of the page's folder, which holds only what is served.
+trees="$root/build-web-trees"
 # The data files come from the native tools; only the page itself is WebAssembly.
 cmake -S "$root" -B "$trees/native" -DCMAKE_BUILD_TYPE=Release -DDURNAK_TESTS=OFF -DDURNAK_WINDOW=OFF >/dev/null
 cmake --build "$trees/native" --target data_files -j"$(nproc)"

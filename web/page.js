@@ -136,7 +136,13 @@ var Module = (function () {
   function keepSlot(path) {
     var name = path.replace(/^.*\//, '');
     if (!SLOT_NAME.test(name)) return Promise.reject(new Error('not a slot: ' + name));
-    return storeSlot(name, Module.FS.readFile('/saves/' + name));
+    var bytes;
+    try {
+      bytes = Module.FS.readFile('/saves/' + name);
+    } catch (error) {
+      return Promise.reject(error);
+    }
+    return storeSlot(name, bytes);
   }
 
   // Before the game starts: every kept slot back into /saves.

@@ -4,6 +4,7 @@
 #include "io/io_web.h"
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "game/slot_file.h"
@@ -58,6 +59,8 @@ static int web_rename_and_keep(const char *from, const char *to) {
 
 // The only back end of the page: it never declines.
 static bool web_init(bool) {
+    // The browser's file system starts with a umask that leaves new files unreadable; a desktop's instead.
+    umask(022);
     if (chdir(WEB_SAVES_DIR) != 0) {
         std::fprintf(stderr, "The Durnak could not open its save slots.\n");
         web_fatal(__LINE__, "io_web");

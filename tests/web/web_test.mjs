@@ -66,8 +66,15 @@ function serverAddress(server) {
     server.on('exit', () => reject(new Error('the static server did not start')));
   });
 }
-const server = spawn(process.execPath, [serverScript, pageDir, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
-const address = await serverAddress(server);
+const servers = [];
+// However the test ends, no server outlives it.
+process.on('exit', () => servers.forEach((server) => server.kill()));
+function startServer(dir) {
+  const server = spawn(process.execPath, [serverScript, dir, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  servers.push(server);
+  return serverAddress(server);
+}
+const address = await startServer(pageDir);
 
 const browser = await chromium.launch({
   executablePath: CHROMIUM,
@@ -217,7 +224,7 @@ try {
     check(shownAt !== null && shownAt < 1000, `the title is on the canvas ${Math.round(shownAt)} ms after the page began to load`);
 
     // The page's size: everything it fetched.
-    const bytes = fs.readdirSync(pageDir).filter((name) => !name.startsWith('.'))
+    const bytes = fs.readdirSync(pageDir)
       .reduce((sum, name) => sum + fs.statSync(path.join(pageDir, name)).size, 0);
     check(bytes <= 1024 * 1024, `the page is ${bytes} bytes to download (at most 1 MB)`);
 
@@ -244,7 +251,9 @@ try {
     const loadQuestion = expectedPicture('SPACE');
     check(await canvasDifference(page, loadQuestion.png) === 0, 'after SPACE the load question');
     const { whole: questionHash } = await pictureHashes(page, loadQuestion.png);
-    const latency = await page.evaluate((hash) => {
+    const latency = await page.evaluate(async (hash) => {
+      // The recorder's frames come in their own turn: let one more pass first.
+      for (let i = 0; i < 2; i++) await new Promise((resolve) => requestAnimationFrame(resolve));
       const key = window.testKeys[window.testKeys.length - 1];
       const next = window.testFrames.find((f) => f.time > key);
       return next && next.whole === hash ? 'ok' : 'the first frame after the key shows something else';
@@ -373,9 +382,8 @@ try {
     const broken = path.join(work, 'broken');
     fs.mkdirSync(broken);
     for (const name of fs.readdirSync(pageDir))
-      if (name !== 'durnak.wasm' && !name.startsWith('.')) fs.copyFileSync(path.join(pageDir, name), path.join(broken, name));
-    const brokenServer = spawn(process.execPath, [serverScript, broken, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
-    const brokenAddress = await serverAddress(brokenServer);
+      if (name !== 'durnak.wasm') fs.copyFileSync(path.join(pageDir, name), path.join(broken, name));
+    const brokenAddress = await startServer(broken);
     // Its errors in the console are the point here: this page is not listened to.
     const page = await browser.newPage();
     await page.goto(brokenAddress);
@@ -384,7 +392,6 @@ try {
     check(await page.isVisible('#end.failed') && /^The game could not/.test(text),
           `without its WebAssembly the page says so: ${JSON.stringify(text.slice(0, 120))}`);
     await page.close();
-    brokenServer.kill();
   }
 
   check(consoleErrors.length === 0, `no error in the console${consoleErrors.length ? ': ' + consoleErrors.join(' | ') : ''}`);
@@ -392,7 +399,6 @@ try {
   check(false, `the test could not go on: ${error.stack || error}`);
 } finally {
   await browser.close();
-  server.kill();
   fs.rmSync(work, { recursive: true, force: true });
 }
 console.log(failures ? `${failures} checks failed` : 'all checks passed');
