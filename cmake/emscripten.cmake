@@ -1,8 +1,4 @@
-# The WebAssembly toolchain: Debian's emscripten, whose own CMake platform file does the work.
-# Debian's emscripten tools find their Node modules with NODE_PATH=/usr/share/nodejs (the scripts set it).
-if(DEFINED ENV{EMSCRIPTEN_ROOT})
-  set(DURNAK_EMSCRIPTEN_ROOT $ENV{EMSCRIPTEN_ROOT})
-else()
-  set(DURNAK_EMSCRIPTEN_ROOT /usr/share/emscripten)
-endif()
-include(${DURNAK_EMSCRIPTEN_ROOT}/cmake/Modules/Platform/Emscripten.cmake)
+# WebAssembly with Debian's emscripten (the package's own CMake platform file), shared by the runner's
+# build (scripts/wasm.sh) and the browser's. Link options for where the code runs are the caller's.
+set(DURNAK_EMSCRIPTEN_ROOT "/usr/share/emscripten" CACHE PATH "Where emscripten is installed")
+include("${DURNAK_EMSCRIPTEN_ROOT}/cmake/Modules/Platform/Emscripten.cmake")

@@ -24,7 +24,8 @@ trees="$root/build-web-trees"
 cmake -S "$root" -B "$trees/native" -DCMAKE_BUILD_TYPE=Release -DDURNAK_TESTS=OFF -DDURNAK_WINDOW=OFF >/dev/null
 cmake --build "$trees/native" --target data_files -j"$(nproc)"
 cmake -S "$root" -B "$trees/wasm" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/emscripten.cmake" \
-    -DCMAKE_BUILD_TYPE=MinSizeRel -DDURNAK_DATA_FILES_DIR="$trees/native" -DDURNAK_PAGE_DIR="$page" >/dev/null
+    -DCMAKE_BUILD_TYPE=MinSizeRel -DDURNAK_PAGE=ON -DDURNAK_ZLIB=OFF -DDURNAK_DATA=OFF -DDURNAK_TESTS=OFF -DDURNAK_WINDOW=OFF \
+    -DDURNAK_DATA_FILES_DIR="$trees/native" -DDURNAK_PAGE_DIR="$page" >/dev/null
 cmake --build "$trees/wasm" -j"$(nproc)"
 echo "The page is built: $page/index.html"
 [ "$mode" = build ] && exit 0

@@ -7,12 +7,13 @@ if(NOT EXISTS ${DURNAK_DATA_FILES_DIR}/FONT.PCX OR NOT EXISTS ${DURNAK_DATA_FILE
   message(FATAL_ERROR "DURNAK_DATA_FILES_DIR must name a directory with FONT.PCX and GRAPHICS.BIN")
 endif()
 
-# The game and the picture as everywhere; not zlib, which is not at hand here (PNG files are not
-# written: the page never writes one), nor the headless back end or the window's scaled copy.
+# The game and the picture as everywhere (zlib is not at hand here: the PNG writer stores its data
+# uncompressed, though the page never writes one), not the headless back end or the window's scaled copy.
 set(DURNAK_PAGE_SOURCES ${DURNAK_GAME_SOURCES} ${DURNAK_PICTURE_SOURCES})
-list(FILTER DURNAK_PAGE_SOURCES EXCLUDE REGEX "/(png|io_headless|scale)\\.cpp$")
-add_executable(durnak-page src/web_main.cpp src/io/io_web.cpp src/io/png_without_zlib.cpp ${DURNAK_PAGE_SOURCES})
+list(FILTER DURNAK_PAGE_SOURCES EXCLUDE REGEX "/(io_headless|scale)\\.cpp$")
+add_executable(durnak-page src/web_main.cpp src/io/io_web.cpp ${DURNAK_PAGE_SOURCES})
 target_include_directories(durnak-page PRIVATE src)
+target_compile_definitions(durnak-page PRIVATE DURNAK_NO_ZLIB)
 set_target_properties(durnak-page PROPERTIES OUTPUT_NAME durnak SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${DURNAK_PAGE_DIR})
 set(DURNAK_WEB ${CMAKE_SOURCE_DIR}/web)
 target_link_options(durnak-page PRIVATE
