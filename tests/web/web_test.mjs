@@ -324,7 +324,12 @@ try {
 
     // Left alone, the Strike prompt gives way to "Too slow" after 1.5 s of real time.
     const strikeRow = (await pictureHashes(page, fight.png)).row;
-    await page.waitForTimeout(3000);
+    // The monster's turn, then the next Strike prompt: answered at once, the fight is won in two blows.
+    const again = expectedPicture('SPACE Y 4 RIGHT TIMEOUT', uploaded).png;
+    const differing = await canvasDifference(page, again, 8000);
+    check(differing === 0, `after the time-out the monster's turn and the next Strike prompt equal the runner's` +
+                           (differing ? ` (${differing} pixels differ)` : ''));
+    await typeAndCompare(page, 'SPACE Y 4 RIGHT TIMEOUT', 'H H', 'the fight', uploaded);
     const timing = await page.evaluate((row) => {
       const frames = window.testPuts;
       const start = frames.findIndex((f) => f.row === row);
