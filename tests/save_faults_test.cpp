@@ -3,6 +3,7 @@
 // into one slot at once each get the truth about their own save; a file-size limit is a failed save; a
 // refused slot at start-up leads on to a new game.
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstddef>
@@ -326,8 +327,13 @@ TEST(SaveFaultsInProcesses, TwoGamesSavingIntoOneSlotAtOnce) {
     const std::string scripts[2] = {castle_save("A"), castle_save("B")};
     const uint32_t clocks[2] = {11, 22};
     GameDir dir;
+    const auto started = std::chrono::steady_clock::now();
     const Bytes records[2] = {saved_record(dir, scripts[0], clocks[0]),
                               saved_record(dir, scripts[1], clocks[1])};
+    // How long one game takes here, so that the kills fall before, during and after the saves.
+    const auto both = std::chrono::steady_clock::now() - started;
+    const long run_us =
+        static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(both).count() / 2);
     ASSERT_EQ(records[0].size(), static_cast<size_t>(RECORD_SIZE));
     ASSERT_NE(records[0], records[1]);
     for (int i = 0; i < 2; i++)
@@ -350,7 +356,7 @@ TEST(SaveFaultsInProcesses, TwoGamesSavingIntoOneSlotAtOnce) {
         if (killing) {
             // One of them, at some moment of its run, most often around its save.
             int victim = race % 2;
-            usleep(std::uniform_int_distribution<int>(0, 120000)(random));
+            usleep(static_cast<useconds_t>(std::uniform_int_distribution<long>(0, run_us * 3 / 2)(random)));
             kill(games[victim], SIGKILL);
         }
         for (int i = 0; i < 2; i++)
@@ -377,9 +383,9 @@ TEST(SaveFaultsInProcesses, TwoGamesSavingIntoOneSlotAtOnce) {
     }
     // Without a kill, nothing can make a save fail here.
     EXPECT_EQ(counts[0][RACE_SAVED], 2 * RACES);
-    // The kills came at every stage: before the save, after it, and some games were left to finish.
+    // Some kills came before a game's end, and a game that was not killed always saved.
     EXPECT_GT(counts[1][RACE_KILLED], 0);
-    EXPECT_GT(counts[1][RACE_SAVED], KILLED_RACES);
+    EXPECT_EQ(counts[1][RACE_SAVED] + counts[1][RACE_KILLED], 2 * KILLED_RACES);
 
     // A later save clears every temporary file that the killed games left.
     RunResult later = dir.run(castle_save("C"), 33);
