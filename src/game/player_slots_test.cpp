@@ -39,7 +39,7 @@ TEST_F(PlayerSlotsTest, SlotPromptWaitsForADigit) {
     EXPECT_EQ(headless_tokens_left(), 1);
     ASSERT_EQ(headless_messages().size(), 1u);
     EXPECT_EQ(headless_messages()[0], "Enter a game slot 0-9");
-    EXPECT_EQ(Screen::live().text(0, 24, 21), "Enter a game slot 0-9");
+    EXPECT_EQ(Screen::live().text(0, SCREEN_MESSAGE_ROW, 21), "Enter a game slot 0-9");
 }
 
 // The process id of a process that has ended.
@@ -187,7 +187,7 @@ TEST_F(PlayerSlotsTest, EmptySlotClearsTheScreenBeforeAskingAgain) {
     GameRecord loaded;
     EXPECT_EQ(player_load(&loaded), 0);
     EXPECT_EQ(Screen::live().row(2), std::string(40, ' '));
-    EXPECT_EQ(Screen::live().row(24), std::string(40, ' ')); // the slot prompt is gone
+    EXPECT_EQ(Screen::live().row(SCREEN_MESSAGE_ROW), std::string(40, ' ')); // the slot prompt is gone
     EXPECT_EQ(Screen::live().text(6, 14, 28), "Do you want to Load a game ?");
 }
 

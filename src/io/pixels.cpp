@@ -43,7 +43,7 @@ enum { CELL_PIXELS = 16, TEXT_FIRST = 33, TEXT_COUNT = 93 };
 // and, row by row, which of its 16 columns hold ink (one byte of 0xFF or 0 a pixel, in two words).
 struct TextGlyph {
     int offset;
-    int ink_left, ink_right; // the ink's outermost columns relative to the cell; left > right: none
+    int reach_left, reach_right; // cells the ink reaches beyond its own, to either side
     uint64_t ink[CELL_PIXELS][2];
 };
 static TextGlyph text_glyphs[TEXT_COUNT];
@@ -71,21 +71,21 @@ static void pixels_measure_glyphs() {
         while (sheet_pixel(bx + 1 + w, by + 1) != SHEET_MARKER && bx + 1 + w < font_sheet.width)
             w++;
         glyph.offset = ((CELL_PIXELS - 1) - w) / 2;
-        glyph.ink_left = CELL_PIXELS;
-        glyph.ink_right = -1;
+        int ink_left = CELL_PIXELS, ink_right = -1; // the ink's outermost columns relative to the cell
         std::memset(glyph.ink, 0, sizeof glyph.ink);
         for (int row = 0; row < CELL_PIXELS; row++)
             for (int column = 0; column < CELL_PIXELS; column++) {
                 int v = sheet_pixel(bx + 1 + column, by + 4 + row);
                 if (v == 0 || v == SHEET_MARKER || v == -1) continue;
                 glyph.ink[row][column / 8] |= uint64_t{0xFF} << (8 * (column % 8));
-                if (column + glyph.offset < glyph.ink_left) glyph.ink_left = column + glyph.offset;
-                if (column + glyph.offset > glyph.ink_right) glyph.ink_right = column + glyph.offset;
+                if (column + glyph.offset < ink_left) ink_left = column + glyph.offset;
+                if (column + glyph.offset > ink_right) ink_right = column + glyph.offset;
             }
-        if (glyph.ink_left > glyph.ink_right) continue;
-        int left = -floor_div(glyph.ink_left, CELL_PIXELS), right = floor_div(glyph.ink_right, CELL_PIXELS);
-        if (left > widest_reach) widest_reach = left;
-        if (right > widest_reach) widest_reach = right;
+        bool inked = ink_left <= ink_right;
+        glyph.reach_left = inked ? -floor_div(ink_left, CELL_PIXELS) : 0;
+        glyph.reach_right = inked ? floor_div(ink_right, CELL_PIXELS) : 0;
+        if (glyph.reach_left > widest_reach) widest_reach = glyph.reach_left;
+        if (glyph.reach_right > widest_reach) widest_reach = glyph.reach_right;
     }
 }
 
@@ -230,9 +230,8 @@ void pixels_glyph_reach(int glyph, int *left, int *right) {
     *left = *right = 0;
     if (!io_is_text_glyph(glyph)) return;
     const TextGlyph &text = text_glyphs[glyph - TEXT_FIRST];
-    if (text.ink_left > text.ink_right) return;
-    *left = -floor_div(text.ink_left, CELL_PIXELS);
-    *right = floor_div(text.ink_right, CELL_PIXELS);
+    *left = text.reach_left;
+    *right = text.reach_right;
 }
 
 int pixels_widest_reach() {

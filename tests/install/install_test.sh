@@ -94,6 +94,8 @@ check_option --bogus 2 err "durnak: unknown argument '--bogus'"
 grep -qx "Usage: durnak \[--terminal | --help | --version\]" "$work/err" || fail "no usage line after a bad argument"
 check_option "--terminal --help" 2 err "durnak: too many arguments"
 check_option -h 2 err "durnak: unknown argument '-h'"
+# Asked for the terminal with no terminal at either end: said plainly, nothing else tried.
+check_option --terminal 1 err "durnak: --terminal needs a terminal for its input and output"
 
 nodisplay="env -u DISPLAY"
 
