@@ -50,16 +50,31 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 
-# An X server of the given size with openbox on it (its own settings, none of the user's).
+# An X server of the given size with openbox on it (its own settings, none of the user's). On a busy
+# machine a new server now and then refuses its first client; such a desktop is started again.
 start_desktop() {
+    attempt=1
+    until try_desktop "$1"; do
+        stop_desktop
+        attempt=$((attempt + 1))
+        [ "$attempt" -le 3 ] || skip "$desktop_problem (3 attempts)"
+    done
+    screen_size=$(xdpyinfo | sed -n 's/^ *dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p')
+    [ "$screen_size" = "$1" ] || fail "the X server is $screen_size, not $1"
+}
+# One attempt: true with the server taking clients and openbox managing it; else false, and
+# $desktop_problem says why.
+try_desktop() {
     rm -f "$work/display"
     Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     tries=0
     while ! grep -q '[0-9]' "$work/display" 2>/dev/null; do
-        kill -0 "$xvfb_pid" 2>/dev/null || skip "Xvfb could not start: $(tail -n 1 "$work/xvfb.log")"
+        desktop_problem="Xvfb could not start: $(tail -n 1 "$work/xvfb.log")"
+        kill -0 "$xvfb_pid" 2>/dev/null || return 1
         tries=$((tries + 1))
-        [ "$tries" -le 100 ] || skip "Xvfb did not come up within 10 s"
+        desktop_problem="Xvfb did not come up within 10 s"
+        [ "$tries" -le 100 ] || return 1
         sleep 0.1
     done
     DISPLAY=:$(head -n 1 "$work/display")
@@ -69,13 +84,13 @@ start_desktop() {
     wm_pid=$!
     tries=0
     until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-        kill -0 "$wm_pid" 2>/dev/null || skip "openbox could not start: $(tail -n 1 "$work/openbox.log")"
+        desktop_problem="openbox could not start: $(tail -n 1 "$work/openbox.log")"
+        kill -0 "$wm_pid" 2>/dev/null || return 1
         tries=$((tries + 1))
-        [ "$tries" -le 100 ] || skip "openbox did not come up within 10 s"
+        desktop_problem="openbox did not come up within 10 s"
+        [ "$tries" -le 100 ] || return 1
         sleep 0.1
     done
-    screen_size=$(xdpyinfo | sed -n 's/^ *dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p')
-    [ "$screen_size" = "$1" ] || fail "the X server is $screen_size, not $1"
 }
 
 # The game's own window (openbox gives the new window the focus), or nothing.
