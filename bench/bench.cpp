@@ -1,10 +1,17 @@
-// durnak-bench: times the waits and full-screen redraws of the game on a chosen back end, the window
-// (when built with it) or the headless one with its pixels drawn; one "name<TAB>value<TAB>unit" a line.
+// durnak-bench: times the waits and full-screen redraws of the game on a chosen back end, the window or
+// the terminal (when built with them) or the headless one with its pixels drawn, and plays fight-heavy
+// games headless; one "name<TAB>value<TAB>unit" a line, on standard output or appended to the file named
+// by BENCH_REPORT (the terminal's screen is standard output). Built by bench/run.sh against the current
+// tree and against the baseline, so it uses only what both have.
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <unistd.h>
 
+#include "game/main.h"
 #include "game/player.h"
 #include "io/hw.h"
 #include "io/io.h"
@@ -12,6 +19,7 @@
 #include "scenes/class.h"
 #ifdef BENCH_WINDOW
 #include "io/io_alleg.h"
+#include "io/io_term.h"
 #endif
 
 namespace {
@@ -24,9 +32,21 @@ double now_ms() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+std::FILE *report_to = nullptr;
+
+std::FILE *report_file() {
+    std::FILE *&file = report_to;
+    if (!file) {
+        const char *path = std::getenv("BENCH_REPORT");
+        file = path ? std::fopen(path, "a") : stdout;
+        if (!file) file = stderr;
+    }
+    return file;
+}
+
 void report(const std::string &name, double value, const char *unit) {
-    std::printf("%s\t%.2f\t%s\n", name.c_str(), value, unit);
-    std::fflush(stdout);
+    std::fprintf(report_file(), "%s\t%.2f\t%s\n", name.c_str(), value, unit);
+    std::fflush(report_file());
 }
 
 // The fastest and the slowest of a few runs: the goal is a window, not an average.
@@ -78,8 +98,52 @@ void time_redraws(const char *target) {
     }
 }
 
+// ---- Fight-heavy games: a Barbarian steps from the castle onto open ground, where a monster waits one
+// turn in three, strikes at its head, and steps back to be healed; new games until the turns are played.
+
+const char *const FIGHT_ROUND[] = {"9", "H", "H", "H", "H", "H", "H", "1", "N"};
+size_t fight_key_index = 0;
+long turns_wanted = 0, turns_played = 0;
+long fight_keys = 0;
+
+struct TurnsPlayed {};
+
+const char *fight_key() {
+    const GameRecord *record = game_live_record();
+    if (record && turns_played + record->turns >= turns_wanted) return nullptr;
+    if (record) fight_keys += record->in_combat != 0;
+    return FIGHT_ROUND[fight_key_index++ % (sizeof FIGHT_ROUND / sizeof FIGHT_ROUND[0])];
+}
+
+void play_fights(const char *data_dir, long turns) {
+    // Each game's exit text would bury the report.
+    if (!std::getenv("BENCH_REPORT")) report_to = fdopen(dup(1), "w");
+    if (!std::freopen("/dev/null", "w", stdout)) return;
+    headless_set_data_dir(data_dir);
+    headless_set_token_source(fight_key);
+    headless_on_script_end([] { throw TurnsPlayed(); });
+    hw_select(&HEADLESS_BACKEND);
+    turns_wanted = turns;
+    double start = now_ms();
+    for (uint32_t game = 1; turns_played < turns_wanted; game++) {
+        headless_load_script("SPACE N B E N C H ENTER 3", nullptr);
+        fight_key_index = 0;
+        headless_reset_clocks(game);
+        io_reset_grids();
+        try {
+            game_main();
+        } catch (const TurnsPlayed &) {
+        }
+        if (const GameRecord *record = game_live_record()) turns_played += record->turns;
+    }
+    double ms = now_ms() - start;
+    report("headless fight-heavy turns per second", 1000.0 * turns_played / ms, "turns/s");
+    report("  keys given in a fight, per turn", static_cast<double>(fight_keys) / turns_played, "keys");
+}
+
 // ---- The window at its largest factor: a full copy and a switch to the window and back ----
-#ifdef BENCH_WINDOW
+// Only with a window of this tree, which the baseline does not have.
+#ifdef BENCH_WINDOW_SCALED
 void time_scaled_window() {
     GameRecord record;
     player_create(4, &record);
@@ -111,10 +175,16 @@ void time_scaled_window() {
 } // namespace
 
 int main(int argc, char **argv) {
-    bool window = argc > 1 && std::strcmp(argv[1], "--window") == 0;
-    bool headless = argc > 1 && std::strcmp(argv[1], "--headless") == 0;
-    bool scaled = argc > 1 && std::strcmp(argv[1], "--window-scaled") == 0;
-#ifdef BENCH_WINDOW
+    const char *mode = argc > 1 ? argv[1] : "";
+    bool window = std::strcmp(mode, "--window") == 0;
+    bool terminal = std::strcmp(mode, "--terminal") == 0;
+    bool headless = std::strcmp(mode, "--headless") == 0;
+    bool scaled = std::strcmp(mode, "--window-scaled") == 0;
+    if (std::strcmp(mode, "--fights") == 0 && argc == 4) {
+        play_fights(argv[3], std::atol(argv[2]));
+        return 0;
+    }
+#ifdef BENCH_WINDOW_SCALED
     if (scaled) {
         hw_select(&ALLEGRO_BACKEND);
         io_init();
@@ -124,13 +194,19 @@ int main(int argc, char **argv) {
     }
 #endif
 #ifndef BENCH_WINDOW
-    if (window || scaled) {
-        std::fprintf(stderr, "durnak-bench: built without the window\n");
+    if (window || terminal) {
+        std::fprintf(stderr, "durnak-bench: built without the window and the terminal\n");
         return 77;
     }
 #endif
-    if (!window && !headless) {
-        std::fprintf(stderr, "usage: durnak-bench --window | --window-scaled | --headless DATA_DIR\n");
+    if (scaled) {
+        std::fprintf(stderr, "durnak-bench: built without the scaled window\n");
+        return 77;
+    }
+    if (!window && !terminal && !headless) {
+        std::fprintf(stderr,
+                     "usage: durnak-bench --window | --window-scaled | --terminal | --headless DATA_DIR | "
+                     "--fights TURNS DATA_DIR\n");
         return 2;
     }
     if (headless) {
@@ -140,14 +216,18 @@ int main(int argc, char **argv) {
     }
 #ifdef BENCH_WINDOW
     if (window) hw_select(&ALLEGRO_BACKEND);
+    if (terminal) hw_select(&TERMINAL_BACKEND);
 #endif
     io_init();
-    if (window) {
+    const char *target = window ? "window" : terminal ? "terminal" : "headless, pixels on";
+    if (window || terminal) {
         // Nobody types: each wait runs its whole course on the real clock.
-        report_range("io_wait_key(1500), no key", [] { io_wait_key(1500); });
-        report_range("message of 200 units", [] { player_message("Two hundred units", 200); });
+        report_range((std::string("io_wait_key(1500), no key, ") + target).c_str(),
+                     [] { io_wait_key(1500); });
+        report_range((std::string("message of 200 units, ") + target).c_str(),
+                     [] { player_message("Two hundred units", 200); });
     }
-    time_redraws(window ? "window" : "headless, pixels on");
+    if (!terminal) time_redraws(target);
     io_term();
     return 0;
 }

@@ -1,34 +1,200 @@
 #!/bin/sh
-# Benchmarks, figures not tests: builds the game without sanitizers in build-bench/ and prints one
-# table: the processor time of the window game idling at a prompt, the waits and full-screen redraws
-# in the window (under Xvfb) and headless, and the headless runner's turns per second.
-# usage: sh bench/run.sh        (BENCH_BUILD names another build directory)
+# Benchmarks, figures not tests. Builds the current tree and the baseline (commit 5e907fd, checked out in
+# a git worktree under the build directory) without sanitizers, measures both in the same run, and prints
+# one table: for each measure the minimum, median and maximum of several runs on each tree and the ratio
+# of the medians (current / baseline).
+# usage: sh bench/run.sh
+#   BENCH_BUILD     build directory (default build-bench/ in the tree)
+#   BENCH_RUNS      runs of each measure (default 5; the million-turn memory run at most 3)
+#   BENCH_BASELINE  the commit to compare with (default 5e907fd)
+#
+# To add a measure: write a function that appends "NAME<TAB>VALUE<TAB>UNIT" lines for one run of one
+# tree to "$out" (the tree's build directory is "$tree_build", its game directory "$tree_dir"), and
+# add it to MEASURES below; every line of the same NAME is one run.
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${BENCH_BUILD:-$root/build-bench}
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DDURNAK_TESTS=OFF -DDURNAK_SANITIZE=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target durnak durnak-headless durnak-bench >/dev/null
+bench=${BENCH_BUILD:-$root/build-bench}
+runs=${BENCH_RUNS:-5}
+baseline=${BENCH_BASELINE:-5e907fd}
+jobs=6
+mkdir -p "$bench"
+bench=$(cd "$bench" && pwd)
+
+# ---- The two trees, built the same way ----
+base_src="$bench/baseline-src"
+want=$(git -C "$root" rev-parse "$baseline^{commit}")
+if [ "$(git -C "$base_src" rev-parse HEAD 2>/dev/null)" != "$want" ]; then
+    git -C "$root" worktree remove --force "$base_src" 2>/dev/null || rm -rf "$base_src"
+    git -C "$root" worktree prune
+    git -C "$root" worktree add --detach "$base_src" "$want" >/dev/null 2>&1
+fi
+
+window_libs=
+if pkg-config --exists allegro ncursesw; then window_libs=$(pkg-config --cflags --libs allegro ncursesw); fi
+
+# build SOURCE_TREE BUILD_DIR HOW: the game, the runner and the data files with CMake, and durnak-bench,
+# always the current tree's bench/bench.cpp: with the current tree's CMake target (HOW=target), or
+# compiled here against the baseline's own library and back ends (HOW=compile), which has no target for it.
+build() {
+    window=ON
+    [ -n "$window_libs" ] || window=OFF
+    cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release -DDURNAK_TESTS=OFF -DDURNAK_SANITIZE=OFF \
+        -DDURNAK_WINDOW=$window >/dev/null
+    targets="durnak-headless durnak_core data_files"
+    [ "$window" = ON ] && targets="$targets durnak"
+    [ "$3" = target ] && targets="$targets durnak-bench"
+    # shellcheck disable=SC2086
+    cmake --build "$2" -j$jobs --target $targets >/dev/null
+    [ "$3" = compile ] || return 0
+    extra=
+    [ -n "$window_libs" ] && extra="-DBENCH_WINDOW=1 $1/src/io/io_alleg.cpp $1/src/io/io_term.cpp"
+    # shellcheck disable=SC2086
+    c++ -std=c++17 -O3 -flto -DNDEBUG -I"$1/src" "$root/bench/bench.cpp" $extra "$2/libdurnak_core.a" \
+        $window_libs $(pkg-config --cflags --libs zlib) -lm -lpthread -o "$2/durnak-bench"
+}
+echo "Building the current tree and the baseline ($baseline) ..." >&2
+build "$root" "$bench/current" target
+build "$base_src" "$bench/baseline" compile
 
 work=$(mktemp -d /tmp/durnak-bench-XXXXXX)
-results="$work/results.tsv"
 xvfb_pid=
 game_pid=
+socket="durnak-bench-$$"
+sessions=0
 cleanup() {
     [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+    tmux -L "$socket" kill-server 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 
-game_dir() {
-    mkdir -p "$1"
-    cp "$build/FONT.PCX" "$build/GRAPHICS.BIN" "$1/"
+# ---- Scripts for the headless runner ----
+# A new Warrior steps from the castle onto the path, where a turn meets no monster and no event, and
+# passes N turns there with "5"; the time of a run with no such turns is taken off.
+mkdir -p "$work/scripts"
+cp "$bench/current/FONT.PCX" "$bench/current/GRAPHICS.BIN" "$work/scripts/"
+(cd "$work/scripts" && printf 'SPACE N A ENTER 4\n' >start.txt &&
+    "$bench/current/durnak-headless" --screen screen.txt start.txt 2>/dev/null) || true
+step=
+for pair in "8 6" "9 3"; do
+    set -- $pair
+    glyph=$(sed -n "$(($1 + 1))p" "$work/scripts/screen.txt" | awk '{print $3}' | cut -d/ -f1)
+    if [ "$glyph" = 738 ] || [ "$glyph" = 995 ]; then step=$2; fi
+done
+if [ -z "$step" ]; then
+    echo "bench: no path square beside the castle" >&2
+    exit 1
+fi
+walk_script() { # TURNS FILE
+    { printf 'SPACE N A ENTER 4 %s\n' "$step"; yes 5 | head -n "$1"; printf 'Q Y\n'; } >"$2"
+}
+WALK_TURNS=200000
+PNG_TURNS=20000
+MEMORY_TURNS=1000000
+FIGHT_TURNS=150000
+walk_script $WALK_TURNS "$work/scripts/walk.txt"
+walk_script $PNG_TURNS "$work/scripts/walk-png.txt"
+walk_script $MEMORY_TURNS "$work/scripts/walk-million.txt"
+printf 'SPACE N A ENTER 4 %s Q Y\n' "$step" >"$work/scripts/none.txt"
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# turns_per_second LABEL TURNS SCRIPT [ARGS]: one run of the script and one of no turns.
+turns_per_second() {
+    label=$1 turns=$2 script=$3
+    shift 3
+    start=$(now_ms)
+    (cd "$tree_dir" && "$tree_build/durnak-headless" "$@" "$work/scripts/$script" >/dev/null 2>&1) || true
+    long=$(($(now_ms) - start))
+    start=$(now_ms)
+    (cd "$tree_dir" && "$tree_build/durnak-headless" "$@" "$work/scripts/none.txt" >/dev/null 2>&1) || true
+    short=$(($(now_ms) - start))
+    awk -v n="$turns" -v ms="$((long - short))" -v label="$label" \
+        'BEGIN { printf "%s\t%.0f\tturns/s\n", label, (ms > 0 ? 1000 * n / ms : 0) }' >>"$out"
+}
+
+measure_walking() {
+    turns_per_second "headless, walking the path" $WALK_TURNS walk.txt
+}
+
+measure_fights() {
+    "$tree_build/durnak-bench" --fights $FIGHT_TURNS "$tree_build" 2>/dev/null |
+        sed -n 's/^headless fight-heavy turns per second/headless, a fight-heavy game/p' >>"$out"
+}
+
+measure_png() {
+    turns_per_second "headless with --png, walking" $PNG_TURNS walk-png.txt --png "$work/shot.png"
+}
+
+memory_runs=0
+measure_memory() {
+    memory_runs=$((memory_runs + 1))
+    [ $memory_runs -le 6 ] || return 0
+    (cd "$tree_dir" && /usr/bin/time -f '%M' -o "$work/rss" "$tree_build/durnak-headless" \
+        "$work/scripts/walk-million.txt" >/dev/null 2>&1) || true
+    awk '{ printf "headless peak memory at 1,000,000 turns\t%.1f\tMB\n", $1 / 1024 }' "$work/rss" >>"$out"
+}
+
+# ---- The terminal: the real game in tmux, and in a pseudo-terminal for the timings ----
+cpu_seconds=5
+# Processor time of a process (all its threads, or one thread) over the next cpu_seconds, in per cent
+# of one core: "all own".
+cpu_share() {
+    hz=$(getconf CLK_TCK)
+    all_before=$(awk '{print $14 + $15}' "/proc/$1/stat")
+    own_before=$(awk '{print $14 + $15}' "/proc/$1/task/$1/stat")
+    sleep $cpu_seconds
+    all_after=$(awk '{print $14 + $15}' "/proc/$1/stat")
+    own_after=$(awk '{print $14 + $15}' "/proc/$1/task/$1/stat")
+    awk -v a="$((all_after - all_before))" -v o="$((own_after - own_before))" -v hz="$hz" -v s=$cpu_seconds \
+        'BEGIN { printf "%.2f %.2f", 100 * a / (s * hz), 100 * o / (s * hz) }'
+}
+
+measure_terminal_prompt() {
+    command -v tmux >/dev/null && [ -x "$tree_build/durnak" ] || return 0
+    # A server of its own each time: a new one on a socket whose server is just going away can fail.
+    sessions=$((sessions + 1))
+    socket="durnak-bench-$$-$sessions"
+    tmux -L "$socket" -f /dev/null new-session -d -s bench -x 80 -y 28 \
+        "cd '$tree_dir' && exec env -u DISPLAY TERM=xterm-256color '$tree_build/durnak'"
+    sleep 1
+    pid=$(tmux -L "$socket" display-message -p -t bench '#{pane_pid}')
+    for key in Space N A Enter 4; do
+        tmux -L "$socket" send-keys -t bench "$key"
+        sleep 0.3
+    done
+    sleep 1
+    set -- $(cpu_share "$pid")
+    printf 'terminal game at the turn prompt\t%s\t%% of a core\n' "$1" >>"$out"
+    tmux -L "$socket" kill-server 2>/dev/null || true
+}
+
+measure_terminal_keys() {
+    [ -x "$tree_build/durnak" ] && command -v python3 >/dev/null || return 0
+    python3 "$root/bench/pty_run.py" keys "$tree_build/durnak" "$tree_dir" 21 |
+        sort -n | sed -n 11p | awk '{ printf "key to screen, terminal, median of 21\t%s\tms\n", $1 }' >>"$out"
+}
+
+measure_terminal_waits() {
+    [ -n "$window_libs" ] && command -v python3 >/dev/null || return 0
+    BENCH_REPORT="$out.waits" python3 "$root/bench/pty_run.py" run "$tree_dir" "$tree_build/durnak-bench" \
+        --terminal
+    bench_rows "$out.waits"
+}
+
+# The lines of durnak-bench: the fastest and slowest of a few as runs of one row, the message delays left
+# out, the rest (redraws) as they are.
+bench_rows() {
+    sed -e 's/^io_wait_key(1500), no key, /timed prompt of 1,500 ms, /' -e 's/, fastest\t/\t/' \
+        -e 's/, slowest\t/\t/' -e '/^message of 200 units/d' "$1" >>"$out"
+    rm -f "$1"
 }
 
 # ---- The window, under Xvfb ----
-window=no
-if command -v Xvfb >/dev/null && [ -x "$build/durnak" ]; then
+display_ready=no
+if [ -n "$window_libs" ] && command -v Xvfb >/dev/null; then
     Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     tries=0
@@ -36,58 +202,41 @@ if command -v Xvfb >/dev/null && [ -x "$build/durnak" ]; then
         tries=$((tries + 1))
         sleep 0.1
     done
-    if grep -q '[0-9]' "$work/display"; then
-        DISPLAY=:$(head -n 1 "$work/display")
-        export DISPLAY
-        window=yes
-    fi
+    grep -q '[0-9]' "$work/display" && display_ready=yes
 fi
 
-# Processor time over 5 s, in per cent of one core, as "all main": all the game's threads, and the
-# game's own thread alone (the rest are Allegro's timer and display threads).
-cpu_over_5s() {
-    hz=$(getconf CLK_TCK)
-    all_before=$(awk '{print $14 + $15}' "/proc/$1/stat")
-    main_before=$(awk '{print $14 + $15}' "/proc/$1/task/$1/stat")
-    sleep 5
-    all_after=$(awk '{print $14 + $15}' "/proc/$1/stat")
-    main_after=$(awk '{print $14 + $15}' "/proc/$1/task/$1/stat")
-    awk -v a="$((all_after - all_before))" -v m="$((main_after - main_before))" -v hz="$hz" \
-        'BEGIN { printf "%.1f %.1f", 100 * a / (5 * hz), 100 * m / (5 * hz) }'
-}
-
-# One pair of table rows for a prompt: the whole process and the game's own thread.
-cpu_rows() {
-    set -- "$1" $(cpu_over_5s "$2")
-    printf 'CPU at the %s, 5 s (window)\t%s\t%% of a core\n' "$1" "$2" >>"$results"
-    printf '  of which the game'"'"'s own thread\t%s\t%% of a core\n' "$3" >>"$results"
-}
-
-if [ "$window" = yes ]; then
-    game_dir "$work/window"
-    (cd "$work/window" && exec "$build/durnak" </dev/null >/dev/null 2>&1) &
+measure_window_prompt() {
+    [ "$display_ready" = yes ] && command -v xdotool >/dev/null || return 0
+    (cd "$tree_dir" && DISPLAY=:$(head -n 1 "$work/display") exec "$tree_build/durnak" </dev/null \
+        >/dev/null 2>&1) &
     game_pid=$!
     sleep 2
-    cpu_rows "title prompt" "$game_pid"
-    if command -v xdotool >/dev/null; then
-        # Keys go to the window under the pointer: there is no window manager to give focus.
-        xdotool mousemove 320 240
-        for key in space n a Return 4; do
-            xdotool key "$key"
-            sleep 0.3
-        done
-        sleep 1
-        cpu_rows "turn prompt" "$game_pid"
-    fi
+    # Keys go to the window under the pointer: there is no window manager to give focus.
+    DISPLAY=:$(head -n 1 "$work/display") xdotool mousemove 320 240
+    for key in space n a Return 4; do
+        DISPLAY=:$(head -n 1 "$work/display") xdotool key "$key"
+        sleep 0.3
+    done
+    sleep 1
+    set -- $(cpu_share "$game_pid")
+    printf 'window game at the turn prompt, all threads\t%s\t%% of a core\n' "$1" >>"$out"
+    printf 'window game at the turn prompt, its own thread\t%s\t%% of a core\n' "$2" >>"$out"
     kill "$game_pid" 2>/dev/null || true
     wait "$game_pid" 2>/dev/null || true
     game_pid=
-    (cd "$work/window" && "$build/durnak-bench" --window) >>"$results"
-fi
-"$build/durnak-bench" --headless "$build" >>"$results"
+}
+
+measure_window_waits() {
+    [ "$display_ready" = yes ] || return 0
+    (cd "$tree_dir" && DISPLAY=:$(head -n 1 "$work/display") "$tree_build/durnak-bench" --window) \
+        >"$out.waits" 2>/dev/null || true
+    bench_rows "$out.waits"
+}
 
 # ---- The window full screen on a 3840x2160 desktop (factor 4): a whole copy, a switch and back ----
-if [ "$window" = yes ]; then
+# The baseline has no scaled window: its rows stay empty.
+measure_window_scaled() {
+    [ -n "$window_libs" ] && command -v Xvfb >/dev/null || return 0
     Xvfb -displayfd 3 -screen 0 3840x2160x24 -nolisten tcp 3>"$work/display4k" >"$work/xvfb4k.log" 2>&1 &
     xvfb4k_pid=$!
     tries=0
@@ -96,61 +245,70 @@ if [ "$window" = yes ]; then
         sleep 0.1
     done
     if grep -q '[0-9]' "$work/display4k"; then
-        (cd "$work/window" && DISPLAY=:$(head -n 1 "$work/display4k") "$build/durnak-bench" --window-scaled) \
-            >>"$results"
+        (cd "$tree_dir" && DISPLAY=:$(head -n 1 "$work/display4k") "$tree_build/durnak-bench" --window-scaled) \
+            >"$out.waits" 2>/dev/null || true
+        bench_rows "$out.waits"
     fi
     kill "$xvfb4k_pid" 2>/dev/null || true
-fi
+    wait "$xvfb4k_pid" 2>/dev/null || true
+    rm -f "$work/display4k"
+}
 # ---- end of the window on a 3840x2160 desktop ----
 
-# ---- Turns per second of the headless runner ----
-# A new Warrior steps from the castle onto the path, where a turn meets no monster and no event,
-# and passes N turns there with "5"; the time of a run with no such turns is taken off.
-game_dir "$work/headless"
-cd "$work/headless"
-printf 'SPACE N A ENTER 4\n' >start.txt
-"$build/durnak-headless" --screen screen.txt start.txt 2>/dev/null || true
-step=
-for pair in "8 6" "9 3"; do
-    set -- $pair
-    glyph=$(sed -n "$(($1 + 1))p" screen.txt | awk '{print $3}' | cut -d/ -f1)
-    if [ "$glyph" = 738 ] || [ "$glyph" = 995 ]; then step=$2; fi
+measure_headless_redraws() {
+    "$tree_build/durnak-bench" --headless "$tree_build" >"$out.waits" 2>/dev/null || true
+    bench_rows "$out.waits"
+}
+
+MEASURES="measure_walking measure_fights measure_png measure_memory measure_terminal_prompt
+measure_window_prompt measure_terminal_keys measure_terminal_waits measure_window_waits measure_window_scaled
+measure_headless_redraws"
+
+# ---- The runs: the trees alternate, so that a busy moment of the machine falls on both ----
+for tree in baseline current; do
+    mkdir -p "$work/$tree"
+    cp "$bench/$tree/FONT.PCX" "$bench/$tree/GRAPHICS.BIN" "$work/$tree/"
 done
-turns=200000
-if [ -n "$step" ]; then
-    { printf 'SPACE N A ENTER 4 %s\n' "$step"; yes 5 | head -n "$turns"; printf 'Q Y\n'; } >long.txt
-    printf 'SPACE N A ENTER 4 %s Q Y\n' "$step" >short.txt
-    # The best of three runs: other work on the machine only ever adds time.
-    run_ms() {
-        best=
-        for try in 1 2 3; do
-            start=$(date +%s%N)
-            "$build/durnak-headless" "$@" >/dev/null 2>&1 || true
-            end=$(date +%s%N)
-            took=$(((end - start) / 1000000))
-            if [ -z "$best" ] || [ "$took" -lt "$best" ]; then best=$took; fi
+run=1
+while [ $run -le "$runs" ]; do
+    echo "Run $run of $runs ..." >&2
+    for measure in $MEASURES; do
+        for tree in baseline current; do
+            tree_build="$bench/$tree" tree_dir="$work/$tree" out="$work/$tree.tsv"
+            $measure
         done
-        echo "$best"
-    }
-    for mode in plain png; do
-        args=
-        [ "$mode" = png ] && args="--png shot.png"
-        long=$(run_ms $args long.txt)
-        short=$(run_ms $args short.txt)
-        label="headless turns per second"
-        [ "$mode" = png ] && label="$label, with --png pixel work"
-        awk -v n="$turns" -v ms="$((long - short))" -v label="$label" \
-            'BEGIN { printf "%s\t%.0f\tturns/s\n", label, (ms > 0 ? 1000 * n / ms : 0) }' >>"$results"
     done
-else
-    printf 'headless turns per second\tn/a\t(no path square beside the castle)\n' >>"$results"
-fi
+    run=$((run + 1))
+done
 
 # ---- The table ----
 cores=$(nproc)
 model=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
 echo
-echo "Machine: $cores cores ($model)"
-[ "$window" = yes ] || echo "(no Xvfb or no window game: the window figures are left out)"
-printf '%-52s %12s  %s\n' "measure" "value" "unit"
-awk -F '\t' '{ printf "%-52s %12s  %s\n", $1, $2, $3 }' "$results"
+echo "Machine: $cores cores ($model); baseline $baseline; $runs runs of each measure"
+[ "$display_ready" = yes ] || echo "(no Xvfb or no window game: the window rows are left out)"
+awk -F '\t' '
+    FNR == 1 { tree = (FILENAME ~ /baseline\.tsv$/) ? "b" : "c" }
+    {
+        if (!($1 in unit)) { order[++rows] = $1; unit[$1] = $3 }
+        n = ++count[tree, $1]
+        value[tree, $1, n] = $2
+    }
+    function stats(tree, name,    n, i, j, t, v) {
+        n = count[tree, name]
+        if (n == 0) { median[tree] = ""; return "-" }
+        for (i = 1; i <= n; i++) v[i] = value[tree, name, i] + 0
+        for (i = 2; i <= n; i++) for (j = i; j > 1 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
+        median[tree] = (n % 2) ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+        return sprintf("%s / %s / %s", fmt(v[1]), fmt(median[tree]), fmt(v[n]))
+    }
+    function fmt(x) { return (x >= 1000) ? sprintf("%.0f", x) : (x >= 10) ? sprintf("%.1f", x) : sprintf("%.2f", x) }
+    END {
+        printf "%-46s %-30s %-30s %s\n", "measure (unit)", "baseline min / median / max", "current min / median / max", "ratio"
+        for (r = 1; r <= rows; r++) {
+            name = order[r]
+            b = stats("b", name); c = stats("c", name)
+            ratio = (median["b"] != "" && median["c"] != "" && median["b"] > 0) ? sprintf("%.2f", median["c"] / median["b"]) : "-"
+            printf "%-46s %-30s %-30s %s\n", name " (" unit[name] ")", b, c, ratio
+        }
+    }' "$work/baseline.tsv" "$work/current.tsv"

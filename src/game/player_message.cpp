@@ -1,6 +1,5 @@
 // The message line: a text that stands for a while, or a prompt that stays.
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 #include "game/player.h"
@@ -13,18 +12,22 @@ enum { DELAY_MAX_UNITS = 400000000 };
 
 void player_message(const char *text, int n) {
     IO_CHECK(text, "player");
-    // "%-40s" pads but never cuts: an overlong text goes to io_write whole, which refuses it.
-    if (std::strlen(text) >= MESSAGE_WIDTH) {
+    // Padded to the width with blanks, never cut: an overlong text goes to io_write whole, which refuses it.
+    size_t length = std::strlen(text);
+    if (length >= MESSAGE_WIDTH) {
         io_write(0, SCREEN_MESSAGE_ROW, MESSAGE_COLOUR, text);
     } else {
         char line[MESSAGE_WIDTH + 1];
-        std::snprintf(line, sizeof line, "%-40s", text);
+        std::memcpy(line, text, length);
+        std::memset(line + length, ' ', MESSAGE_WIDTH - length);
+        line[MESSAGE_WIDTH] = 0;
         io_write(0, SCREEN_MESSAGE_ROW, MESSAGE_COLOUR, line);
     }
     player_delay(n);
     if (n > 0) {
         char blank[MESSAGE_WIDTH + 1];
-        std::snprintf(blank, sizeof blank, "%-40s", "");
+        std::memset(blank, ' ', MESSAGE_WIDTH);
+        blank[MESSAGE_WIDTH] = 0;
         io_write(0, SCREEN_MESSAGE_ROW, MESSAGE_COLOUR, blank);
     }
 }

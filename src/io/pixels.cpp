@@ -9,6 +9,7 @@
 #include "io/io.h"
 #include "io/pcx.h"
 #include "io/png.h"
+#include "io/regular_file.h"
 
 static uint8_t frame[PIXELS_H][PIXELS_W];
 static uint8_t palette[256][3]; // 0-63 each
@@ -42,7 +43,7 @@ enum { CELL_PIXELS = 16, TEXT_FIRST = 33, TEXT_COUNT = 93 };
 // and, row by row, which of its 16 columns hold ink (one byte of 0xFF or 0 a pixel, in two words).
 struct TextGlyph {
     int offset;
-    int ink_left, ink_right; // the ink's outermost columns relative to the cell; left > right: none
+    int reach_left, reach_right; // cells the ink reaches beyond its own, to either side
     uint64_t ink[CELL_PIXELS][2];
 };
 static TextGlyph text_glyphs[TEXT_COUNT];
@@ -70,21 +71,21 @@ static void pixels_measure_glyphs() {
         while (sheet_pixel(bx + 1 + w, by + 1) != SHEET_MARKER && bx + 1 + w < font_sheet.width)
             w++;
         glyph.offset = ((CELL_PIXELS - 1) - w) / 2;
-        glyph.ink_left = CELL_PIXELS;
-        glyph.ink_right = -1;
+        int ink_left = CELL_PIXELS, ink_right = -1; // the ink's outermost columns relative to the cell
         std::memset(glyph.ink, 0, sizeof glyph.ink);
         for (int row = 0; row < CELL_PIXELS; row++)
             for (int column = 0; column < CELL_PIXELS; column++) {
                 int v = sheet_pixel(bx + 1 + column, by + 4 + row);
                 if (v == 0 || v == SHEET_MARKER || v == -1) continue;
                 glyph.ink[row][column / 8] |= uint64_t{0xFF} << (8 * (column % 8));
-                if (column + glyph.offset < glyph.ink_left) glyph.ink_left = column + glyph.offset;
-                if (column + glyph.offset > glyph.ink_right) glyph.ink_right = column + glyph.offset;
+                if (column + glyph.offset < ink_left) ink_left = column + glyph.offset;
+                if (column + glyph.offset > ink_right) ink_right = column + glyph.offset;
             }
-        if (glyph.ink_left > glyph.ink_right) continue;
-        int left = -floor_div(glyph.ink_left, CELL_PIXELS), right = floor_div(glyph.ink_right, CELL_PIXELS);
-        if (left > widest_reach) widest_reach = left;
-        if (right > widest_reach) widest_reach = right;
+        bool inked = ink_left <= ink_right;
+        glyph.reach_left = inked ? -floor_div(ink_left, CELL_PIXELS) : 0;
+        glyph.reach_right = inked ? floor_div(ink_right, CELL_PIXELS) : 0;
+        if (glyph.reach_left > widest_reach) widest_reach = glyph.reach_left;
+        if (glyph.reach_right > widest_reach) widest_reach = glyph.reach_right;
     }
 }
 
@@ -96,19 +97,45 @@ static void pixels_measure_glyphs() {
 // Before any sheet is loaded the glyphs are as an empty sheet gives them.
 [[maybe_unused]] static const bool glyphs_measured_before_loading = (pixels_measure_glyphs(), true);
 
-void pixels_load_data(const char *font_path, const char *tiles_path) {
-    if (!pcx_load(font_path, &font_sheet))
+// The sentence for a data file that cannot even be read, or null when its bytes were read.
+static const char *pixels_read_fault(FileRead result, const char *not_regular, const char *missing) {
+    switch (result) {
+    case FILE_READ_OK:
+    case FILE_READ_LONGER: return nullptr;
+    case FILE_READ_NOT_REGULAR: return not_regular;
+    default: return missing;
+    }
+}
+
+static void pixels_load_font(const char *path) {
+    std::vector<uint8_t> bytes;
+    FileRead result = regular_file_read(path, PCX_FILE_MAX, &bytes);
+    const char *fault = pixels_read_fault(result, "FONT.PCX is not a regular file.",
+                                          "FONT.PCX is missing or is not a readable 8-bit PCX image.");
+    if (fault) pixels_data_fault(__LINE__, fault);
+    if (result == FILE_READ_LONGER)
+        pixels_data_fault(__LINE__, "FONT.PCX is larger than any glyph sheet (more than 4 MiB).");
+    if (!pcx_decode(bytes, &font_sheet))
         pixels_data_fault(__LINE__, "FONT.PCX is missing or is not a readable 8-bit PCX image.");
     if (font_sheet.width < SHEET_MIN_W || font_sheet.height < SHEET_MIN_H)
         pixels_data_fault(__LINE__,
                           "FONT.PCX is too small to hold the glyph sheet (at least 497x180 pixels).");
-    std::FILE *file = std::fopen(tiles_path, "rb");
-    if (!file) pixels_data_fault(__LINE__, "GRAPHICS.BIN is missing or cannot be read.");
-    // A short file leaves the remaining tiles black; bytes beyond the tiles are not read.
+}
+
+// A short file leaves the remaining tiles black; bytes beyond the tiles are not read.
+static void pixels_load_tiles(const char *path) {
+    std::vector<uint8_t> bytes;
+    const char *fault = pixels_read_fault(regular_file_read(path, TILE_DATA_SIZE, &bytes),
+                                          "GRAPHICS.BIN is not a regular file.",
+                                          "GRAPHICS.BIN is missing or cannot be read.");
+    if (fault) pixels_data_fault(__LINE__, fault);
     std::memset(tile_data, 0, sizeof tile_data);
-    size_t got = std::fread(tile_data, 1, sizeof tile_data, file);
-    (void)got;
-    std::fclose(file);
+    if (!bytes.empty()) std::memcpy(tile_data, bytes.data(), bytes.size());
+}
+
+void pixels_load_data(const char *font_path, const char *tiles_path) {
+    pixels_load_font(font_path);
+    pixels_load_tiles(tiles_path);
     pixels_measure_glyphs();
     pixels_reset_palette();
 }
@@ -203,9 +230,8 @@ void pixels_glyph_reach(int glyph, int *left, int *right) {
     *left = *right = 0;
     if (!io_is_text_glyph(glyph)) return;
     const TextGlyph &text = text_glyphs[glyph - TEXT_FIRST];
-    if (text.ink_left > text.ink_right) return;
-    *left = -floor_div(text.ink_left, CELL_PIXELS);
-    *right = floor_div(text.ink_right, CELL_PIXELS);
+    *left = text.reach_left;
+    *right = text.reach_right;
 }
 
 int pixels_widest_reach() {
