@@ -57,14 +57,14 @@ build "$root" "$bench/current" target
 build "$base_src" "$bench/baseline" compile
 
 work=$(mktemp -d /tmp/durnak-bench-XXXXXX)
-xvfb_pid=
+xvfb_pids=
 game_pid=
 socket="durnak-bench-$$"
 sessions=0
 cleanup() {
     [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
     tmux -L "$socket" kill-server 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    for pid in $xvfb_pids; do kill "$pid" 2>/dev/null; done
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -90,7 +90,7 @@ fi
 walk_script() { # TURNS FILE
     { printf 'SPACE N A ENTER 4 %s\n' "$step"; yes 5 | head -n "$1"; printf 'Q Y\n'; } >"$2"
 }
-WALK_TURNS=200000
+WALK_TURNS=500000
 PNG_TURNS=20000
 MEMORY_TURNS=1000000
 FIGHT_TURNS=150000
@@ -193,16 +193,24 @@ bench_rows() {
 }
 
 # ---- The window, under Xvfb ----
-display_ready=no
-if [ -n "$window_libs" ] && command -v Xvfb >/dev/null; then
-    Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
+# start_xvfb SIZE NAME: a server of that screen size whose display number ends up in $work/NAME; true
+# once it is ready.
+start_xvfb() {
+    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$work/$2" >"$work/$2.log" 2>&1 &
+    xvfb_pids="$xvfb_pids $!"
     tries=0
-    while ! grep -q '[0-9]' "$work/display" 2>/dev/null && [ "$tries" -lt 100 ]; do
+    while ! grep -q '[0-9]' "$work/$2" 2>/dev/null && [ "$tries" -lt 100 ]; do
         tries=$((tries + 1))
         sleep 0.1
     done
-    grep -q '[0-9]' "$work/display" && display_ready=yes
+    grep -q '[0-9]' "$work/$2"
+}
+display_ready=no
+display4k_ready=no
+if [ -n "$window_libs" ] && command -v Xvfb >/dev/null; then
+    start_xvfb 640x480x24 display && display_ready=yes
+    # The window full screen on a 3840x2160 desktop (factor 4).
+    start_xvfb 3840x2160x24 display4k && display4k_ready=yes
 fi
 
 measure_window_prompt() {
@@ -236,22 +244,10 @@ measure_window_waits() {
 # ---- The window full screen on a 3840x2160 desktop (factor 4): a whole copy, a switch and back ----
 # The baseline has no scaled window: its rows stay empty.
 measure_window_scaled() {
-    [ -n "$window_libs" ] && command -v Xvfb >/dev/null || return 0
-    Xvfb -displayfd 3 -screen 0 3840x2160x24 -nolisten tcp 3>"$work/display4k" >"$work/xvfb4k.log" 2>&1 &
-    xvfb4k_pid=$!
-    tries=0
-    while ! grep -q '[0-9]' "$work/display4k" 2>/dev/null && [ "$tries" -lt 100 ]; do
-        tries=$((tries + 1))
-        sleep 0.1
-    done
-    if grep -q '[0-9]' "$work/display4k"; then
-        (cd "$tree_dir" && DISPLAY=:$(head -n 1 "$work/display4k") "$tree_build/durnak-bench" --window-scaled) \
-            >"$out.waits" 2>/dev/null || true
-        bench_rows "$out.waits"
-    fi
-    kill "$xvfb4k_pid" 2>/dev/null || true
-    wait "$xvfb4k_pid" 2>/dev/null || true
-    rm -f "$work/display4k"
+    [ "$display4k_ready" = yes ] || return 0
+    (cd "$tree_dir" && DISPLAY=:$(head -n 1 "$work/display4k") "$tree_build/durnak-bench" --window-scaled) \
+        >"$out.waits" 2>/dev/null || true
+    bench_rows "$out.waits"
 }
 # ---- end of the window on a 3840x2160 desktop ----
 

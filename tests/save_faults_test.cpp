@@ -3,6 +3,7 @@
 // into one slot at once each get the truth about their own save; a file-size limit is a failed save; a
 // refused slot at start-up leads on to a new game.
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstddef>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <random>
+#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -223,39 +225,37 @@ TEST(SaveFaultsInProcesses, FifoSlotAtStartUpIsRefusedAtOnce) {
 }
 
 // Starts durnak-headless in the directory on the script file `name`.keys, with its record dumped to
-// `name`.bin and its standard output in `name`.out. Given a pipe's ends as a gate, the game waits until
-// the pipe is closed, so that several games can be let go at the same moment. A file-size limit
-// other than RLIM_INFINITY is set in the child (standard output then goes to /dev/null, no dump).
-struct Gate {
-    int read_end = -1, write_end = -1;
-};
+// `name`.bin and its standard output in `name`.out. Its shell first waits for the gate, the reading end of
+// a pipe, to be closed, so that several games are let go at the same moment. Spawned, not forked: a copy
+// of this sanitized test program would cost more than the game.
+pid_t start_game(const GameDir &dir, const std::string &name, uint32_t clock, int gate) {
+    const std::string command = "cd '" + dir.path() + "' && read gate; exec '" + DURNAK_HEADLESS +
+                                "' --clock " + std::to_string(clock) + " --record " + name + ".bin " + name +
+                                ".keys >" + name + ".out 2>/dev/null";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, gate, 0);
+    char shell[] = "sh", option[] = "-c";
+    char *argv[] = {shell, option, const_cast<char *>(command.c_str()), nullptr};
+    pid_t child = -1;
+    if (posix_spawn(&child, "/bin/sh", &actions, nullptr, argv, environ) != 0) child = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return child;
+}
 
-pid_t start_game(const GameDir &dir, const std::string &name, uint32_t clock, Gate gate = Gate(),
-                 rlim_t file_size_limit = RLIM_INFINITY) {
-    const std::string program = DURNAK_HEADLESS, clock_text = std::to_string(clock);
-    const std::string keys = name + ".keys", record = name + ".bin", out = name + ".out";
-    bool limited = file_size_limit != RLIM_INFINITY;
+// Runs durnak-headless in the directory on `name`.keys with a file-size limit set in the child, its
+// outputs to /dev/null (no dumps, which the limit would hit too).
+pid_t start_limited_game(const GameDir &dir, const std::string &name, rlim_t file_size_limit) {
+    const std::string program = DURNAK_HEADLESS, keys = name + ".keys";
     std::fflush(nullptr);
     pid_t child = fork();
     if (child != 0) return child;
-    if (chdir(dir.path().c_str()) != 0) _exit(125);
-    int out_fd = open(limited ? "/dev/null" : out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int null_fd = open("/dev/null", O_WRONLY);
-    if (out_fd < 0 || null_fd < 0 || dup2(out_fd, 1) < 0 || dup2(null_fd, 2) < 0) _exit(125);
-    if (gate.read_end >= 0) {
-        close(gate.write_end);
-        char byte;
-        while (read(gate.read_end, &byte, 1) > 0) {
-        }
-    }
-    if (limited) {
-        const rlimit limit = {file_size_limit, file_size_limit};
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
-        execl(program.c_str(), program.c_str(), "--clock", clock_text.c_str(), keys.c_str(), nullptr);
-    } else {
-        execl(program.c_str(), program.c_str(), "--clock", clock_text.c_str(), "--record", record.c_str(),
-              keys.c_str(), nullptr);
-    }
+    const rlimit limit = {file_size_limit, file_size_limit};
+    if (chdir(dir.path().c_str()) != 0 || null_fd < 0 || dup2(null_fd, 1) < 0 || dup2(null_fd, 2) < 0 ||
+        setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        _exit(125);
+    execl(program.c_str(), program.c_str(), "--clock", "1", keys.c_str(), nullptr);
     _exit(126);
 }
 
@@ -280,7 +280,7 @@ TEST(SaveFaultsInProcesses, FileSizeLimitFailsTheSaveAndTheGameGoesOn) {
         write_file(dir.file("DURNAK3.DAT"), old_slot);
         const std::string script = castle_save("A");
         write_file(dir.file("limited.keys"), Bytes(script.begin(), script.end()));
-        int status = wait_for(start_game(dir, "limited", 1, Gate(), limit));
+        int status = wait_for(start_limited_game(dir, "limited", limit));
         ASSERT_TRUE(WIFEXITED(status)) << limit << ": ended by signal " << WTERMSIG(status);
         EXPECT_EQ(WEXITSTATUS(status), 3) << limit << ": the game did not go on after the failed save";
         EXPECT_EQ(read_file(dir.file("DURNAK3.DAT")), old_slot) << limit;
@@ -322,12 +322,17 @@ Bytes saved_record(const GameDir &dir, const std::string &script, uint32_t clock
 }
 
 TEST(SaveFaultsInProcesses, TwoGamesSavingIntoOneSlotAtOnce) {
-    const int RACES = 60, KILLED_RACES = 60;
+    const int RACES = 100, KILLED_RACES = 100;
     const std::string scripts[2] = {castle_save("A"), castle_save("B")};
     const uint32_t clocks[2] = {11, 22};
     GameDir dir;
+    const auto started = std::chrono::steady_clock::now();
     const Bytes records[2] = {saved_record(dir, scripts[0], clocks[0]),
                               saved_record(dir, scripts[1], clocks[1])};
+    // How long one game takes here, so that the kills fall before, during and after the saves.
+    const auto both = std::chrono::steady_clock::now() - started;
+    const long run_us =
+        static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(both).count() / 2);
     ASSERT_EQ(records[0].size(), static_cast<size_t>(RECORD_SIZE));
     ASSERT_NE(records[0], records[1]);
     for (int i = 0; i < 2; i++)
@@ -340,17 +345,17 @@ TEST(SaveFaultsInProcesses, TwoGamesSavingIntoOneSlotAtOnce) {
     for (int race = 0; race < RACES + KILLED_RACES; race++) {
         bool killing = race >= RACES;
         write_file(dir.file("DURNAK3.DAT"), old_slot);
-        int ends[2];
-        ASSERT_EQ(pipe(ends), 0);
-        const Gate gate = {ends[0], ends[1]};
-        pid_t games[2] = {start_game(dir, "A", clocks[0], gate), start_game(dir, "B", clocks[1], gate)};
-        close(ends[0]);
-        close(ends[1]); // both go
+        int gate[2];
+        ASSERT_EQ(pipe2(gate, O_CLOEXEC), 0); // the games hold only the reading end, as their input
+        pid_t games[2] = {start_game(dir, "A", clocks[0], gate[0]), start_game(dir, "B", clocks[1], gate[0])};
+        close(gate[0]);
+        close(gate[1]); // both go
+        ASSERT_TRUE(games[0] > 0 && games[1] > 0);
         int statuses[2];
         if (killing) {
             // One of them, at some moment of its run, most often around its save.
             int victim = race % 2;
-            usleep(std::uniform_int_distribution<int>(0, 120000)(random));
+            usleep(static_cast<useconds_t>(std::uniform_int_distribution<long>(0, run_us * 3 / 2)(random)));
             kill(games[victim], SIGKILL);
         }
         for (int i = 0; i < 2; i++)
@@ -377,9 +382,9 @@ TEST(SaveFaultsInProcesses, TwoGamesSavingIntoOneSlotAtOnce) {
     }
     // Without a kill, nothing can make a save fail here.
     EXPECT_EQ(counts[0][RACE_SAVED], 2 * RACES);
-    // The kills came at every stage: before the save, after it, and some games were left to finish.
+    // Some kills came before a game's end, and a game that was not killed always saved.
     EXPECT_GT(counts[1][RACE_KILLED], 0);
-    EXPECT_GT(counts[1][RACE_SAVED], KILLED_RACES);
+    EXPECT_EQ(counts[1][RACE_SAVED] + counts[1][RACE_KILLED], 2 * KILLED_RACES);
 
     // A later save clears every temporary file that the killed games left.
     RunResult later = dir.run(castle_save("C"), 33);

@@ -38,7 +38,7 @@ static bool slot_write_all(const SlotFileOps *ops, int fd, const unsigned char *
 static unsigned slot_mode(const char *name) {
     struct stat info;
     if (stat(name, &info) == 0 && S_ISREG(info.st_mode)) return info.st_mode & 0777;
-    mode_t mask = umask(0);
+    mode_t mask = umask(0); // the umask is read only by setting it: put straight back
     umask(mask);
     return 0644 & ~mask;
 }
@@ -63,8 +63,8 @@ static bool slot_save(const char *name, const GameRecord *record) {
     char temp[SLOT_TEMP_NAME_SIZE];
     slot_temp_name(name, temp, sizeof temp);
     // Beyond a file-size limit a write fails like one on a full disk instead of ending the game.
-    struct sigaction ignore {
-    }, before{};
+    struct sigaction ignore = {};
+    struct sigaction before = {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGXFSZ, &ignore, &before);
