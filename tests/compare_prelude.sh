@@ -3,20 +3,10 @@
 # the programs and data, skipping and failing, game directories, and what the runner shows for the
 # keys typed so far. The sourcing script makes $work, the directory everything is kept in.
 
-# The games run in directories of their own, so the paths must not be relative.
-absolute() { case $1 in /*) echo "$1" ;; *) echo "$(pwd)/$1" ;; esac }
+. "$(dirname "$0")/script_basics.sh"
 game=$(absolute "$1")
 headless=$(absolute "$2")
 data=$(absolute "$3")
-
-skip() {
-    echo "SKIPPED: $*"
-    exit 77
-}
-fail() {
-    echo "FAILED: $*"
-    exit 1
-}
 
 [ -x "$game" ] || fail "no game at $game"
 [ -x "$headless" ] || fail "no headless runner at $headless"

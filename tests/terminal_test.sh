@@ -98,8 +98,7 @@ expect_screen() {
         fi
         sleep 0.25
     done
-    # The game may have drawn the prompt but not yet begun to wait; a key sent now would be discarded.
-    sleep 0.2
+    wait_until_waiting "$(cat "$work/game.pid" 2>/dev/null)"
 }
 
 # Starts the game in a pane of the given size with the given locale and terminal type. The shell

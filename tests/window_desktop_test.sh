@@ -22,15 +22,6 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/durnak-desktop.XXXXXX")
 xvfb_pid=
 wm_pid=
 game_pid=
-# Waits up to $2 tenths of a second for process $1 to end; false if it is still there.
-ends_within() {
-    tries=0
-    while kill -0 "$1" 2>/dev/null; do
-        tries=$((tries + 1))
-        [ "$tries" -le "$2" ] || return 1
-        sleep 0.1
-    done
-}
 # The game goes first: it must not be left running against a display that is gone.
 stop_desktop() {
     if [ -n "$game_pid" ]; then
@@ -65,19 +56,11 @@ start_desktop() {
 # One attempt: true with the server taking clients and openbox managing it; else false, and
 # $desktop_problem says why.
 try_desktop() {
-    rm -f "$work/display"
-    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    tries=0
-    while ! grep -q '[0-9]' "$work/display" 2>/dev/null; do
-        desktop_problem="Xvfb could not start: $(tail -n 1 "$work/xvfb.log")"
-        kill -0 "$xvfb_pid" 2>/dev/null || return 1
-        tries=$((tries + 1))
-        desktop_problem="Xvfb did not come up within 10 s"
-        [ "$tries" -le 100 ] || return 1
-        sleep 0.1
-    done
-    DISPLAY=:$(head -n 1 "$work/display")
+    if ! start_xvfb "$1x24"; then
+        desktop_problem=$xvfb_problem
+        return 1
+    fi
+    DISPLAY=$xvfb_display
     export DISPLAY
     mkdir -p "$work/config"
     XDG_CONFIG_HOME="$work/config" openbox --sm-disable >"$work/openbox.log" 2>&1 &
@@ -133,8 +116,7 @@ expect_picture() {
         fi
         sleep 0.25
     done
-    # The game may have drawn the prompt but not yet begun to wait; a key sent now would be discarded.
-    sleep 0.2
+    wait_until_waiting "$game_pid"
 }
 
 # The window has the inside the desktop allows: the largest multiple of 640x480 smaller than it.

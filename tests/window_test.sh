@@ -18,15 +18,6 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/durnak-window.XXXXXX")
 xvfb_pid=
 game_pid=
-# Waits up to $2 tenths of a second for process $1 to end; false if it is still there.
-ends_within() {
-    tries=0
-    while kill -0 "$1" 2>/dev/null; do
-        tries=$((tries + 1))
-        [ "$tries" -le "$2" ] || return 1
-        sleep 0.1
-    done
-}
 # The game goes first: it must not be left running against a display that is gone.
 cleanup() {
     if [ -n "$game_pid" ]; then
@@ -41,16 +32,8 @@ trap 'exit 1' INT TERM
 
 # Xvfb chooses a free display and writes its number once it takes connections. A screen of exactly
 # 640x480 means the game's picture is the whole screen, wherever the driver puts it.
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-tries=0
-while ! grep -q '[0-9]' "$work/display" 2>/dev/null; do
-    kill -0 "$xvfb_pid" 2>/dev/null || skip "Xvfb could not start: $(tail -n 1 "$work/xvfb.log")"
-    tries=$((tries + 1))
-    [ "$tries" -le 100 ] || skip "Xvfb did not come up within 10 s"
-    sleep 0.1
-done
-DISPLAY=:$(head -n 1 "$work/display")
+start_xvfb 640x480x24 || skip "$xvfb_problem"
+DISPLAY=$xvfb_display
 export DISPLAY
 # Keys go to the window under the pointer: there is no window manager to give focus.
 xdotool mousemove 320 240
@@ -85,8 +68,7 @@ expect_picture() {
         fi
         sleep 0.25
     done
-    # The game may have drawn the prompt but not yet begun to wait; a key sent now would be discarded.
-    sleep 0.2
+    wait_until_waiting "$game_pid"
 }
 
 key_name() {

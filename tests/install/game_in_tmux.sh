@@ -1,15 +1,7 @@
 # Shared by the install and package tests: games played in panes of a private tmux server.
 # tmux_prepare is called once the script has its directory $work; tmux_stop ends the server.
 
-absolute() { case $1 in /*) echo "$1" ;; *) echo "$(pwd)/$1" ;; esac }
-skip() {
-    echo "SKIPPED: $*"
-    exit 77
-}
-fail() {
-    echo "FAILED: $*"
-    exit 1
-}
+. "$(dirname "$0")/../script_basics.sh"
 
 socket="durnak-install-$$"
 tm() { tmux -L "$socket" -f "$work/tmux.conf" "$@"; }
@@ -39,6 +31,14 @@ start_in() {
          mv '$work/status.tmp' '$work/status'; exec sleep 600"
 }
 
+# The game running in the pane: the pane's shell's child, as long as the game has not left.
+pane_game_pid() {
+    pane=$(tm display-message -p -t durnak '#{pane_pid}' 2>/dev/null)
+    [ -n "$pane" ] || return 0
+    set -- $(cat "/proc/$pane/task/$pane/children" 2>/dev/null)
+    echo "${1:-}"
+}
+
 wait_for_text() {
     tries=0
     until shown_text | grep -qF -- "$1"; do
@@ -47,8 +47,7 @@ wait_for_text() {
         [ "$tries" -le 80 ] || fail "$2: the pane never showed '$1', but: $(shown_text)"
         sleep 0.25
     done
-    # Drawn, but perhaps not yet waiting: a key sent now could be discarded.
-    sleep 0.3
+    wait_until_waiting "$(pane_game_pid)"
 }
 
 wait_for_end() {

@@ -158,16 +158,8 @@ shows_title "$work/empty" "env -u DISPLAY -u XDG_DATA_HOME HOME='$work/home' '$s
 [ -d "$work/home/.local/share/durnak" ] || fail "without XDG_DATA_HOME, ~/.local/share/durnak was not made"
 
 echo "With a display reachable, --terminal plays in the terminal; the window bears the name and icon"
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-tries=0
-while ! grep -q '[0-9]' "$work/display" 2>/dev/null; do
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb could not start: $(tail -n 1 "$work/xvfb.log")"
-    tries=$((tries + 1))
-    [ "$tries" -le 100 ] || fail "Xvfb did not come up within 10 s"
-    sleep 0.1
-done
-display=:$(head -n 1 "$work/display")
+start_xvfb 640x480x24 || fail "$xvfb_problem"
+display=$xvfb_display
 start_in "$work/empty" "DISPLAY=$display '$game' --terminal"
 wait_for_text "$title" "--terminal with a display"
 [ -z "$(DISPLAY=$display xdotool search --name 'The Durnak' 2>/dev/null)" ] ||

@@ -1,0 +1,65 @@
+# Sourced by the shell tests (through compare_prelude.sh and install/game_in_tmux.sh): paths, skipping
+# and failing, an X server of their own, and the waits for a game's process. The sourcing script makes
+# $work, the directory everything is kept in, before it starts a server.
+
+# The games run in directories of their own, so the paths must not be relative.
+absolute() { case $1 in /*) echo "$1" ;; *) echo "$(pwd)/$1" ;; esac }
+
+skip() {
+    echo "SKIPPED: $*"
+    exit 77
+}
+fail() {
+    echo "FAILED: $*"
+    exit 1
+}
+
+# Waits up to $2 tenths of a second for process $1 to end; false if it is still there.
+ends_within() {
+    tries=0
+    while kill -0 "$1" 2>/dev/null; do
+        tries=$((tries + 1))
+        [ "$tries" -le "$2" ] || return 1
+        sleep 0.1
+    done
+}
+
+# Xvfb with a screen of $1 (WIDTHxHEIGHTxDEPTH) on a display it chooses, which it writes once it takes
+# connections: true with $xvfb_pid and $xvfb_display (":N") set; false, with $xvfb_problem saying why,
+# when it could not start or did not come up within 10 s.
+start_xvfb() {
+    rm -f "$work/display"
+    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    tries=0
+    while ! grep -q '[0-9]' "$work/display" 2>/dev/null; do
+        xvfb_problem="Xvfb could not start: $(tail -n 1 "$work/xvfb.log")"
+        kill -0 "$xvfb_pid" 2>/dev/null || return 1
+        tries=$((tries + 1))
+        xvfb_problem="Xvfb did not come up within 10 s"
+        [ "$tries" -le 100 ] || return 1
+        sleep 0.1
+    done
+    xvfb_display=:$(head -n 1 "$work/display")
+}
+
+# A game that has drawn its prompt may not have begun to wait yet, and the keys typed before a prompt
+# are dropped: this waits, up to 10 s, until game process $1 sleeps in its wait for input, seen twice
+# 50 ms apart. Where the kernel does not say what a process sleeps in, a fixed pause has to do.
+wait_until_waiting() {
+    if [ -z "${1:-}" ] || ! wchan=$(cat "/proc/$1/wchan" 2>/dev/null) || [ -z "$wchan" ] || [ "$wchan" = 0 ]; then
+        sleep 0.3
+        return
+    fi
+    tries=0
+    seen=0
+    while [ "$seen" -lt 2 ] && [ "$tries" -lt 200 ]; do
+        case $(cat "/proc/$1/wchan" 2>/dev/null) in
+        *poll* | *select*) seen=$((seen + 1)) ;;
+        '') return ;; # gone: the caller sees the game has ended
+        *) seen=0 ;;
+        esac
+        tries=$((tries + 1))
+        sleep 0.05
+    done
+}
