@@ -24,22 +24,30 @@ ends_within() {
     done
 }
 
+# Waits up to 10 s for the command after the first three arguments to succeed while the server $2
+# (process $1, its output in $3) runs; false, with $start_problem saying why, when it ended or is not
+# up by then.
+server_up() {
+    server_pid=$1 server_name=$2 server_log=$3
+    shift 3
+    tries=0
+    until "$@"; do
+        start_problem="$server_name could not start: $(tail -n 1 "$server_log")"
+        kill -0 "$server_pid" 2>/dev/null || return 1
+        tries=$((tries + 1))
+        start_problem="$server_name did not come up within 10 s"
+        [ "$tries" -le 100 ] || return 1
+        sleep 0.1
+    done
+}
+
 # Xvfb with a screen of $1 (WIDTHxHEIGHTxDEPTH) on a display it chooses, which it writes once it takes
-# connections: true with $xvfb_pid and $xvfb_display (":N") set; false, with $xvfb_problem saying why,
-# when it could not start or did not come up within 10 s.
+# connections: true with $xvfb_pid and $xvfb_display (":N") set; false, with $start_problem saying why.
 start_xvfb() {
     rm -f "$work/display"
     Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
-    tries=0
-    while ! grep -q '[0-9]' "$work/display" 2>/dev/null; do
-        xvfb_problem="Xvfb could not start: $(tail -n 1 "$work/xvfb.log")"
-        kill -0 "$xvfb_pid" 2>/dev/null || return 1
-        tries=$((tries + 1))
-        xvfb_problem="Xvfb did not come up within 10 s"
-        [ "$tries" -le 100 ] || return 1
-        sleep 0.1
-    done
+    server_up "$xvfb_pid" Xvfb "$work/xvfb.log" grep -qs '[0-9]' "$work/display" || return 1
     xvfb_display=:$(head -n 1 "$work/display")
 }
 

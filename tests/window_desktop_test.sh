@@ -48,33 +48,23 @@ start_desktop() {
     until try_desktop "$1"; do
         stop_desktop
         attempt=$((attempt + 1))
-        [ "$attempt" -le 3 ] || skip "$desktop_problem (3 attempts)"
+        [ "$attempt" -le 3 ] || skip "$start_problem (3 attempts)"
     done
     screen_size=$(xdpyinfo | sed -n 's/^ *dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p')
     [ "$screen_size" = "$1" ] || fail "the X server is $screen_size, not $1"
 }
 # One attempt: true with the server taking clients and openbox managing it; else false, and
-# $desktop_problem says why.
+# $start_problem says why.
 try_desktop() {
-    if ! start_xvfb "$1x24"; then
-        desktop_problem=$xvfb_problem
-        return 1
-    fi
+    start_xvfb "$1x24" || return 1
     DISPLAY=$xvfb_display
     export DISPLAY
     mkdir -p "$work/config"
     XDG_CONFIG_HOME="$work/config" openbox --sm-disable >"$work/openbox.log" 2>&1 &
     wm_pid=$!
-    tries=0
-    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-        desktop_problem="openbox could not start: $(tail -n 1 "$work/openbox.log")"
-        kill -0 "$wm_pid" 2>/dev/null || return 1
-        tries=$((tries + 1))
-        desktop_problem="openbox did not come up within 10 s"
-        [ "$tries" -le 100 ] || return 1
-        sleep 0.1
-    done
+    server_up "$wm_pid" openbox "$work/openbox.log" window_manager_runs
 }
+window_manager_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
 # The game's own window (openbox gives the new window the focus), or nothing.
 game_window() {

@@ -32,7 +32,7 @@ trap 'exit 1' INT TERM
 
 # Xvfb chooses a free display and writes its number once it takes connections. A screen of exactly
 # 640x480 means the game's picture is the whole screen, wherever the driver puts it.
-start_xvfb 640x480x24 || skip "$xvfb_problem"
+start_xvfb 640x480x24 || skip "$start_problem"
 DISPLAY=$xvfb_display
 export DISPLAY
 # Keys go to the window under the pointer: there is no window manager to give focus.

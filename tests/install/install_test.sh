@@ -158,7 +158,7 @@ shows_title "$work/empty" "env -u DISPLAY -u XDG_DATA_HOME HOME='$work/home' '$s
 [ -d "$work/home/.local/share/durnak" ] || fail "without XDG_DATA_HOME, ~/.local/share/durnak was not made"
 
 echo "With a display reachable, --terminal plays in the terminal; the window bears the name and icon"
-start_xvfb 640x480x24 || fail "$xvfb_problem"
+start_xvfb 640x480x24 || fail "$start_problem"
 display=$xvfb_display
 start_in "$work/empty" "DISPLAY=$display '$game' --terminal"
 wait_for_text "$title" "--terminal with a display"
