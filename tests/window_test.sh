@@ -134,16 +134,6 @@ path_keys=$(path_keys_from "$work/screen.txt")
 # 4 first: the frame is barred, so stamina and turns change and the message comes and goes.
 for token in 4 $path_keys e SPACE; do press "$token" whole; done
 
-# At a prompt the game polls with short sleeps; show what that costs without failing on it.
-ticks_per_second=$(getconf CLK_TCK)
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$game_pid/stat"; }
-if [ -r "/proc/$game_pid/stat" ]; then
-    before=$(cpu_ticks)
-    sleep 5
-    after=$(cpu_ticks)
-    echo "processor time at a prompt: $(((after - before) * 100 / (ticks_per_second * 5)))% over 5 s"
-fi
-
 press q whole
 press_last y
 
