@@ -23,12 +23,6 @@ function check(ok, what) {
   if (!ok) failures++;
 }
 
-// A timed wait measured between two frames: never shorter than asked (less a frame's rounding), and on
-// a busy machine later by however long the page waited for the processor.
-function standsFor(measured, wanted) {
-  return measured >= wanted - 40 && measured <= wanted + 400;
-}
-
 // ---- The headless runner: the expected pictures, records and exit texts ----
 
 let runs = 0;
@@ -345,10 +339,10 @@ try {
       if (end + 1 >= frames.length) return null;
       return { prompt: frames[end].time - frames[start].time, message: frames[end + 1].time - frames[end].time };
     }, strikeRow);
-    check(timing !== null && standsFor(timing.prompt, 1500),
+    check(timing !== null && Math.abs(timing.prompt - 1500) <= 40,
           `the Strike prompt left alone gives way after ${timing ? Math.round(timing.prompt) : '?'} ms (1500 wanted)`);
     // "Too slow" is the message that stands for 150 units of 5 ms.
-    check(timing !== null && standsFor(timing.message, 750),
+    check(timing !== null && Math.abs(timing.message - 750) <= 40,
           `to a message that stands ${timing ? Math.round(timing.message) : '?'} ms (750 wanted)`);
 
     // A damaged slot is refused by the game's load check, with its message, and the question comes again.
@@ -368,7 +362,7 @@ try {
       const at = frames.findLastIndex((f, i) => i > 0 && f.whole === question && frames[i - 1].whole !== question);
       return at > 0 ? frames[at].time - frames[at - 1].time : null;
     }, { before, question });
-    check(refusal !== null && standsFor(refusal, 1400), `the refusal stood ${refusal === null ? '?' : Math.round(refusal)} ms before the question came again (1400 wanted)`);
+    check(refusal !== null && Math.abs(refusal - 1400) <= 40, `the refusal stood ${refusal === null ? '?' : Math.round(refusal)} ms before the question came again (1400 wanted)`);
     await context.close();
   }
 
