@@ -9,6 +9,19 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" openbox libx11-dev
 # The installation and package tests: the validators, the manual's renderer and Debian's package tools.
 "$root/scripts/install-deps.sh" desktop-file-utils appstream man-db groff-base dpkg-dev lintian libx11-dev
+# The WebAssembly and ARM64 runners the cross tests compare with the native one; status 77: no toolchain.
+for cross in wasm arm64; do
+    status=0
+    sh "$root/scripts/$cross.sh" || status=$?
+    [ "$status" -eq 77 ] && echo "test.sh: no $cross toolchain: its cross test will be skipped"
+    [ "$status" -eq 0 ] || [ "$status" -eq 77 ] || exit "$status"
+done
+# The browser page and its tests: emscripten and chromium where they can be installed (the test skips
+# otherwise), playwright-core from the lock file; Node ships npm except Debian's own, which has it apart.
+if "$root/scripts/install-deps.sh" emscripten chromium; then sh "$root/scripts/web.sh" build; fi
+command -v npm >/dev/null 2>&1 || "$root/scripts/install-deps.sh" npm || true
+[ -d "$root/tests/web/node_modules/playwright-core" ] || (cd "$root/tests/web" && npm ci --no-audit --no-fund) ||
+    echo "playwright-core could not be installed: the browser tests will be skipped"
 build="$root/build-test"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DDURNAK_SANITIZE=ON >/dev/null
 cmake --build "$build" -j"$(nproc)"

@@ -12,12 +12,15 @@
 #include "io/io.h"
 #include "io/io_headless.h"
 #include "io/pixels.h"
+#include "io/term_symbols.h"
 
 namespace {
 
 const char *screen_path = nullptr;
 const char *record_path = nullptr;
 const char *png_path = nullptr;
+const char *text_path = nullptr;       // as a UTF-8 terminal shows the screen
+const char *ascii_text_path = nullptr; // as any other terminal shows it
 
 // Each output reports its own failure: the others are still written.
 bool output_failed(const char *path) {
@@ -55,12 +58,31 @@ bool write_record(const char *path) {
     return close_output(file, path);
 }
 
+// The screen as the terminal back end shows it, by its own symbol code: 28 lines of 80 columns.
+bool write_terminal_text(const char *path, bool unicode) {
+    std::FILE *file = std::fopen(path, "w");
+    if (!file) return output_failed(path);
+    for (int y = 0; y < SCREEN_ROWS; y++) {
+        for (int x = 0; x < SCREEN_COLS; x++) {
+            int glyph = 0;
+            io_get(x, y, nullptr, &glyph);
+            char text[TERM_CELL_TEXT_SIZE];
+            term_cell_text(glyph & 255, unicode, text);
+            std::fputs(text, file);
+        }
+        std::fputc('\n', file);
+    }
+    return close_output(file, path);
+}
+
 // False when any of them could not be written.
 bool write_outputs() {
     bool ok = true;
     if (screen_path && !write_screen(screen_path)) ok = false;
     if (record_path && !write_record(record_path)) ok = false;
     if (png_path && !pixels_write_png(png_path)) ok = output_failed(png_path);
+    if (text_path && !write_terminal_text(text_path, true)) ok = false;
+    if (ascii_text_path && !write_terminal_text(ascii_text_path, false)) ok = false;
     return ok;
 }
 
@@ -73,8 +95,8 @@ void write_outputs_at_script_end() {
 
 [[noreturn]] void usage(const char *why) {
     std::fprintf(stderr, "durnak-headless: %s\n", why);
-    std::fprintf(stderr,
-                 "usage: durnak-headless [--clock N] [--screen FILE] [--record FILE] [--png FILE] SCRIPT\n");
+    std::fprintf(stderr, "usage: durnak-headless [--clock N] [--screen FILE] [--record FILE] [--png FILE]\n"
+                         "                      [--text FILE] [--text-ascii FILE] SCRIPT\n");
     std::exit(2);
 }
 
@@ -120,7 +142,8 @@ int main(int argc, char **argv) {
     const char *script_path = nullptr;
     for (int i = 1; i < argc; i++) {
         std::string arg = argv[i];
-        bool takes_value = arg == "--clock" || arg == "--screen" || arg == "--record" || arg == "--png";
+        bool takes_value = arg == "--clock" || arg == "--screen" || arg == "--record" || arg == "--png" ||
+                           arg == "--text" || arg == "--text-ascii";
         if (takes_value) {
             if (i + 1 >= argc) usage(("missing value for " + arg).c_str());
             const char *value = argv[++i];
@@ -128,6 +151,8 @@ int main(int argc, char **argv) {
             if (arg == "--screen") screen_path = value;
             if (arg == "--record") record_path = value;
             if (arg == "--png") png_path = value;
+            if (arg == "--text") text_path = value;
+            if (arg == "--text-ascii") ascii_text_path = value;
         } else if (!script_path && (arg == "-" || arg.compare(0, 2, "--") != 0)) {
             script_path = argv[i];
         } else {

@@ -84,8 +84,8 @@ TEST(Campaign, TheAmuletItsSixStonesAndTheHelmAreWon) {
     EXPECT_EQ(carried.amulet, 1);
     EXPECT_EQ(carried.amulet_stones, 6);
     EXPECT_EQ(carried.helm, 1);
-    EXPECT_EQ(won.game.screen.row(24).substr(0, 18), "Your rating is now");
-    EXPECT_EQ(won.game.screen.row(25).substr(0, 27), "You have the Helm of Evanna");
-    EXPECT_EQ(won.game.screen.row(26).substr(0, 13), "Amulet Stones");
-    EXPECT_EQ(won.game.screen.row(26).substr(20, 2), "6 ");
+    EXPECT_EQ(won.game.screen.row(SCREEN_MESSAGE_ROW).substr(0, 18), "Your rating is now");
+    EXPECT_EQ(won.game.screen.row(SCREEN_MESSAGE_ROW + 1).substr(0, 27), "You have the Helm of Evanna");
+    EXPECT_EQ(won.game.screen.row(SCREEN_MESSAGE_ROW + 2).substr(0, 13), "Amulet Stones");
+    EXPECT_EQ(won.game.screen.row(SCREEN_MESSAGE_ROW + 2).substr(20, 2), "6 ");
 }

@@ -203,14 +203,14 @@ TEST(LostFight, DeathWithoutTheAmuletEndsTheGame) {
         if (c.ends_on_death) {
             RunResult pause = play_from(dir, start, c.keys);
             EXPECT_EQ(pause.status, 3) << "the death text waits for a key";
-            EXPECT_EQ(pause.screen.row(24).substr(0, 22), "Oh, what a frail shell");
+            EXPECT_EQ(pause.screen.row(SCREEN_MESSAGE_ROW).substr(0, 22), "Oh, what a frail shell");
         }
         RunResult run = play_from(dir, start, c.keys + " TIMEOUT");
         ASSERT_EQ(run.status, 0) << "the game ended by itself";
         EXPECT_EQ(run.out.rfind("The Durnak 1.0 (04-Dec-01)\n", 0), 0u);
-        EXPECT_EQ(run.screen.row(24).substr(0, 22), "Oh, what a frail shell");
-        EXPECT_EQ(run.screen.row(25).substr(0, 25), "is that which we call man");
-        EXPECT_EQ(run.screen.colour(0, 24), 1);
+        EXPECT_EQ(run.screen.row(SCREEN_MESSAGE_ROW).substr(0, 22), "Oh, what a frail shell");
+        EXPECT_EQ(run.screen.row(SCREEN_MESSAGE_ROW + 1).substr(0, 25), "is that which we call man");
+        EXPECT_EQ(run.screen.colour(0, SCREEN_MESSAGE_ROW), 1);
         GameRecord dead = run.game();
         EXPECT_EQ(dead.game_over, 1);
         EXPECT_EQ(dead.in_combat, 0);
@@ -241,9 +241,9 @@ TEST(LostFight, TheAmuletRevivesOnTheOverlandMapWithNothingElse) {
 
     RunResult dying = play_from(dir, rich, "5", clock);
     ASSERT_EQ(dying.status, 3);
-    EXPECT_EQ(dying.screen.row(24).substr(0, 34), "Alarian's Amulet protects thy soul");
-    EXPECT_EQ(dying.screen.row(25).substr(0, 10), "Live Again");
-    EXPECT_EQ(dying.screen.colour(0, 24), 3);
+    EXPECT_EQ(dying.screen.row(SCREEN_MESSAGE_ROW).substr(0, 34), "Alarian's Amulet protects thy soul");
+    EXPECT_EQ(dying.screen.row(SCREEN_MESSAGE_ROW + 1).substr(0, 10), "Live Again");
+    EXPECT_EQ(dying.screen.colour(0, SCREEN_MESSAGE_ROW), 3);
 
     RunResult revived = play_from(dir, rich, "5 TIMEOUT", clock);
     ASSERT_EQ(revived.screen.message(), TURN_PROMPT);

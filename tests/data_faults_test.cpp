@@ -1,12 +1,15 @@
 // Data files and display faults, each met by the runner (or the window game) as a process of its own:
 // a glyph sheet or tile file that is missing or broken ends with a plain word and the error line,
-// a short tile file plays with black tiles, and a game without a display says so. Never a crash or a hang.
+// a short tile file plays with black tiles, a data file that is not a regular file or a glyph sheet beyond
+// its bound is refused at once, and a game without a display says so. Never a crash or a hang.
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 #include <zlib.h>
 
@@ -158,6 +161,55 @@ TEST(DataFaults, MissingTileFileEndsWithAPlainWord) {
     GameDir dir;
     std::remove(dir.file("GRAPHICS.BIN").c_str());
     expect_data_fault(run_headless(dir), "GRAPHICS.BIN", "missing");
+}
+
+// Data files that are not regular files are refused at once: a FIFO would stall the open for ever (the
+// runner's time limit makes that status 124), a link to an endless device would be read into memory
+// without end, and a directory would read as an empty tile file.
+TEST(DataFaults, DataFilesThatAreNotRegularFilesAreRefusedAtOnce) {
+    const struct {
+        const char *file;
+        const char *what;
+        void (*make)(const std::string &path);
+    } cases[] = {
+        {"FONT.PCX", "a FIFO", [](const std::string &path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }},
+        {"FONT.PCX", "a link to an endless device",
+         [](const std::string &path) { ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0); }},
+        {"FONT.PCX", "a directory", [](const std::string &path) { ASSERT_EQ(mkdir(path.c_str(), 0755), 0); }},
+        {"GRAPHICS.BIN", "a FIFO", [](const std::string &path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }},
+        {"GRAPHICS.BIN", "a link to an endless device",
+         [](const std::string &path) { ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0); }},
+        {"GRAPHICS.BIN", "a directory",
+         [](const std::string &path) { ASSERT_EQ(mkdir(path.c_str(), 0755), 0); }},
+    };
+    for (const auto &c : cases) {
+        GameDir dir;
+        std::remove(dir.file(c.file).c_str());
+        c.make(dir.file(c.file));
+        RunResult outcome = run_headless(dir);
+        expect_data_fault(outcome, c.file, c.what);
+        EXPECT_NE(outcome.err.find("not a regular file"), std::string::npos) << c.what << ": " << outcome.err;
+    }
+}
+
+// A glyph sheet is read up to 4 MiB: a real sheet padded to exactly that plays, one byte more is refused.
+TEST(DataFaults, GlyphSheetLargerThanTheBoundIsRefused) {
+    const size_t bound = 4u << 20;
+    Bytes padded = data_file("FONT.PCX");
+    ASSERT_LT(padded.size(), bound);
+    padded.resize(bound, 0);
+    GameDir fits;
+    replace_file(fits, "FONT.PCX", padded);
+    RunResult played = run_headless(fits);
+    EXPECT_EQ(played.status, 3) << played.err;
+    EXPECT_EQ(played.err, "script ended\n");
+
+    padded.push_back(0);
+    GameDir too_large;
+    replace_file(too_large, "FONT.PCX", padded);
+    RunResult refused = run_headless(too_large);
+    expect_data_fault(refused, "FONT.PCX", "one byte beyond the bound");
+    EXPECT_NE(refused.err.find("larger"), std::string::npos) << refused.err;
 }
 
 // A short tile file leaves every pixel it does not reach black (palette entry 0); bytes beyond the

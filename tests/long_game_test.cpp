@@ -20,6 +20,7 @@
 #include "io/pixels.h"
 #include "scenes/class.h"
 #include "tests/headless_support.h"
+#include "tests/screen.h"
 
 namespace {
 
@@ -78,15 +79,14 @@ bool is_goal(int glyph) {
 
 // A step toward the nearest entrance, door, stairway or treasure on the map, so that the games go into
 // scenes; null when none is in sight or no game is under way.
-const char *step_toward_goal() {
+const char *step_toward_goal(const Screen &screen) {
     const GameRecord *record = game_live_record();
     if (!record) return nullptr;
     const SceneEntry &here = record->scenes[record->scene_index];
     int best = 1 << 30, goal_x = 0, goal_y = 0;
-    for (int y = 0; y < 18; y++)
+    for (int y = 0; y < SCREEN_MAP_ROWS; y++)
         for (int x = 0; x < SCREEN_COLS; x++) {
-            int glyph = 0;
-            io_get(x, y, nullptr, &glyph);
+            int glyph = screen.glyph(x, y);
             int distance = std::abs(x - here.x) + std::abs(y - here.y);
             if (is_goal(glyph) && distance > 0 && distance < best) {
                 best = distance;
@@ -102,12 +102,11 @@ const char *step_toward_goal() {
 
 // Asked before every key once the opening keys are used up: the screen as the game waits on it.
 const char *next_key() {
+    const Screen screen = Screen::live();
     for (int y = 0; y < SCREEN_ROWS; y++)
         for (int x = 0; x < SCREEN_COLS; x++) {
-            int colour = 0, glyph = 0;
-            io_get(x, y, &colour, &glyph);
-            game.screens.add_int(glyph);
-            game.screens.add_int(colour);
+            game.screens.add_int(screen.glyph(x, y));
+            game.screens.add_int(screen.colour(x, y));
         }
     if (game.keys % PICTURE_EVERY == 0) hash_picture(&game.pictures);
     if (const GameRecord *record = game_live_record()) {
@@ -117,7 +116,7 @@ const char *next_key() {
     if (game.keys++ >= KEYS_PER_GAME) return nullptr;
     uint64_t r = next_random();
     if (r % 4 != 0) {
-        if (const char *step = step_toward_goal()) return step;
+        if (const char *step = step_toward_goal(screen)) return step;
     }
     return PLAY_KEYS[(r >> 8) % (sizeof PLAY_KEYS / sizeof PLAY_KEYS[0])];
 }

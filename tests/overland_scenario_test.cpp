@@ -167,14 +167,14 @@ TEST(Walking, PathPromptAndBarredStep) {
     ASSERT_EQ(map.screen.rows(), SCREEN_ROWS);
     int row2 = path_rows(map)[2];
     RunResult on_path = dir.run(NEW_WIZARD + (row2 == 8 ? "6" : "3"), 5);
-    EXPECT_EQ(on_path.screen.row(24), "Safe on the path... which way ?         ");
+    EXPECT_EQ(on_path.screen.row(SCREEN_MESSAGE_ROW), "Safe on the path... which way ?         ");
     RunResult barred = dir.run(NEW_WIZARD + "4", 5);
     GameRecord r = barred.game();
     EXPECT_EQ(r.scenes[0].x, 1);
     EXPECT_EQ(r.scenes[0].y, 8);
     EXPECT_EQ(r.turns, 1);
     EXPECT_EQ(r.stamina, 90);
-    EXPECT_EQ(barred.screen.row(24), "Which direction.... ?                   ");
+    EXPECT_EQ(barred.screen.row(SCREEN_MESSAGE_ROW), "Which direction.... ?                   ");
     EXPECT_EQ(barred.screen.glyph(0, 8), TILE_EDGE);
     EXPECT_EQ(barred.screen.glyph(1, 8), TILE_PLAYER);
     RunResult many = dir.run(NEW_WIZARD + "4 7 1 4 4 4 4 4 4", 5);
@@ -186,7 +186,7 @@ TEST(Quitting, AnswerOtherThanYKeepsPlaying) {
     GameDir dir;
     RunResult no = dir.run(NEW_WIZARD + "Q N");
     EXPECT_EQ(no.status, 3);
-    EXPECT_EQ(no.screen.row(24), "Which direction.... ?                   ");
+    EXPECT_EQ(no.screen.row(SCREEN_MESSAGE_ROW), "Which direction.... ?                   ");
     RunResult yes = dir.run(NEW_WIZARD + "Q N q y");
     EXPECT_EQ(yes.status, 0);
     EXPECT_TRUE(yes.game().game_over);
@@ -196,7 +196,7 @@ TEST(Rating, NewCharacterRatesTwo) {
     GameDir dir;
     RunResult run = dir.run(NEW_WIZARD + "E");
     ASSERT_EQ(run.status, 3);
-    EXPECT_EQ(run.screen.row(24), "Your rating is now  2                   ");
+    EXPECT_EQ(run.screen.row(SCREEN_MESSAGE_ROW), "Your rating is now  2                   ");
     EXPECT_EQ(run.game().turns, 0) << "the rating costs no turn";
 }
 

@@ -52,7 +52,11 @@ RunResult GameDir::run(const std::string &script, uint32_t clock, const std::str
     std::remove(file("screen.txt").c_str());
     std::remove(file("record.bin").c_str());
     std::ostringstream command;
-    command << "cd '" << dir_ << "' && timeout -k 5 120 '" << DURNAK_HEADLESS << "' --clock " << clock
+    // DURNAK_RUNNER, when set, is a command that stands for the native runner (the WebAssembly or the
+    // ARM64 build under its emulator), so that the same scenarios prove the other builds too.
+    const char *runner = std::getenv("DURNAK_RUNNER");
+    std::string program = runner && *runner ? runner : "'" + std::string(DURNAK_HEADLESS) + "'";
+    command << "cd '" << dir_ << "' && timeout -k 5 120 " << program << " --clock " << clock
             << " --screen screen.txt --record record.bin " << extra_args
             << " script.txt >stdout.txt 2>stderr.txt";
     int raw = std::system(command.str().c_str());

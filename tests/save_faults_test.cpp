@@ -1,15 +1,22 @@
-// Saves under faults, played through whole games: a castle save that fails leaves the old slot as
-// it was and the game going; a save killed at any step leaves the old slot or the new one; slots of
-// every length and records that break an invariant are refused and the question comes again.
+// Saves under faults, played through whole games: a castle save that fails leaves the old slot as it
+// was and the game going; a save killed at any step leaves the old slot or the new one; two games saving
+// into one slot at once each get the truth about their own save; a file-size limit is a failed save; a
+// refused slot at start-up leads on to a new game.
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <random>
+#include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +29,7 @@
 #include "io/io_headless.h"
 #include "tests/headless_support.h"
 #include "tests/runner.h"
+#include "tests/slot_faults.h"
 
 namespace {
 
@@ -48,26 +56,6 @@ void play_game(const char *script) {
 // save fails), rests again, stays, and quits.
 const char *const CASTLE_SAVE_GAME = "SPACE N A ENTER 4  5 Y 4  5 N  Q Y";
 
-// One failure injected into the real file operations.
-int fail_create_read_only(const char *) {
-    errno = EROFS;
-    return -1;
-}
-long write_half_then_disk_full(int fd, const void *data, size_t size) {
-    static int calls = 0;
-    if (calls++ % 2 == 0) return SLOT_FILE_REAL.write(fd, data, size / 2);
-    errno = ENOSPC;
-    return -1;
-}
-int fail_flush(int) {
-    errno = EIO;
-    return -1;
-}
-int fail_rename(const char *, const char *) {
-    errno = EIO;
-    return -1;
-}
-
 class SaveFaults : public SlotDirTest {
   protected:
     void SetUp() override {
@@ -86,30 +74,21 @@ class SaveFaults : public SlotDirTest {
         EXPECT_GT(message_index("Are you sure you want to quit ?", failed), failed) << what;
         EXPECT_EQ(record->turns, 2) << what;
         EXPECT_EQ(headless_tokens_left(), 0) << what;
-        EXPECT_FALSE(exists("DURNAK4.DAT.tmp")) << what;
+        EXPECT_TRUE(slot_temp_files("DURNAK4.DAT").empty()) << what;
     }
     GameRecord old_game;
 };
 
 TEST_F(SaveFaults, FailedCastleSaveKeepsTheOldSlotAndTheGame) {
-    const struct {
-        const char *what;
-        void (*spoil)(SlotFileOps *);
-    } cases[] = {
-        {"write that fails part-way", [](SlotFileOps *o) { o->write = write_half_then_disk_full; }},
-        {"failed flush", [](SlotFileOps *o) { o->flush = fail_flush; }},
-        {"failed rename", [](SlotFileOps *o) { o->rename = fail_rename; }},
-        {"read-only file system", [](SlotFileOps *o) { o->open_new = fail_create_read_only; }},
-    };
-    for (const auto &c : cases) {
+    for (const SlotSaveFault &fault : slot_save_faults()) {
         write_file("DURNAK4.DAT", record_bytes(old_game));
         SlotFileOps ops = SLOT_FILE_REAL;
-        c.spoil(&ops);
+        fault.spoil(&ops);
         slot_file_set_ops(&ops);
         play_game(CASTLE_SAVE_GAME);
         slot_file_set_ops(nullptr);
-        EXPECT_EQ(read_file("DURNAK4.DAT"), record_bytes(old_game)) << c.what;
-        expect_game_went_on(c.what);
+        EXPECT_EQ(read_file("DURNAK4.DAT"), record_bytes(old_game)) << fault.what;
+        expect_game_went_on(fault.what);
     }
 }
 
@@ -149,7 +128,7 @@ TEST_F(SaveFaults, ReadOnlyDirectory) {
     if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "could not give up root's rights";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the game did not go on after the failed save";
     EXPECT_EQ(read_file("DURNAK4.DAT"), record_bytes(old_game));
-    EXPECT_FALSE(exists("DURNAK4.DAT.tmp"));
+    EXPECT_TRUE(slot_temp_files("DURNAK4.DAT").empty());
 }
 
 // Fault points for a save in a child process that is killed there.
@@ -198,80 +177,20 @@ TEST_F(SaveFaults, KilledSaveLeavesTheOldSlotOrTheNewOne) {
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << c.what;
         EXPECT_EQ(read_file("DURNAK4.DAT"), record_bytes(c.new_slot ? new_game : old_game)) << c.what;
+        // Killed before its rename, the game leaves its own temporary file, and only that.
+        const std::string left = "DURNAK4.DAT." + std::to_string(child) + ".tmp";
+        const std::vector<std::string> expected_left =
+            c.new_slot ? std::vector<std::string>() : std::vector<std::string>{left};
+        EXPECT_EQ(slot_temp_files("DURNAK4.DAT"), expected_left) << c.what;
 
-        // The slot loads, and the next save clears what the killed one left behind.
+        // The slot loads, and the next save clears what the killed game left behind.
         headless_start("Y 4 4");
         GameRecord loaded;
         ASSERT_EQ(player_load(&loaded), 1) << c.what;
         EXPECT_EQ(record_bytes(loaded), record_bytes(c.new_slot ? new_game : old_game)) << c.what;
         ASSERT_EQ(player_save(&new_game), 1) << c.what;
         EXPECT_EQ(read_file("DURNAK4.DAT"), record_bytes(new_game)) << c.what;
-        EXPECT_FALSE(exists("DURNAK4.DAT.tmp")) << c.what;
-    }
-}
-
-TEST_F(SaveFaults, SlotsOfEveryLengthUpToOneMoreThanARecord) {
-    const Bytes good = record_bytes(old_game);
-    headless_start("");
-    for (size_t length = 0; length <= RECORD_SIZE + 1; length++) {
-        Bytes bytes(good);
-        bytes.resize(length, 0x33);
-        write_file("DURNAK9.DAT", bytes);
-        std::string error;
-        ASSERT_TRUE(headless_load_script("Y 9 N", &error));
-        GameRecord loaded;
-        std::memset(&loaded, 0xab, sizeof loaded);
-        bool whole = length >= RECORD_SIZE;
-        ASSERT_EQ(player_load(&loaded), whole ? 1 : 0) << length;
-        // Refused: the question came again and took the N.
-        ASSERT_EQ(headless_tokens_left(), whole ? 1 : 0) << length;
-        ASSERT_EQ(record_bytes(loaded), whole ? good : Bytes(RECORD_SIZE, 0xab)) << length;
-    }
-}
-
-TEST_F(SaveFaults, RecordsBreakingAnInvariantAreRefusedAndAskedAgain) {
-    const struct {
-        const char *what;
-        void (*change)(GameRecord *);
-    } cases[] = {
-        {"scene index beyond the stack", [](GameRecord *r) { r->scene_index = 32; }},
-        {"scene index below 0", [](GameRecord *r) { r->scene_index = -1; }},
-        {"live kind beyond the kinds", [](GameRecord *r) { r->scenes[0].kind = 6; }},
-        {"woods at the bottom of the stack", [](GameRecord *r) { r->scenes[0].kind = 3; }},
-        {"column beyond the grid", [](GameRecord *r) { r->scenes[0].x = 40; }},
-        {"row below the map", [](GameRecord *r) { r->scenes[0].y = 28; }},
-        {"colour under the player", [](GameRecord *r) { r->scenes[0].under_colour = 8; }},
-        {"name without its end", [](GameRecord *r) { std::memset(r->name, 'A', sizeof r->name); }},
-        {"class name without its end",
-         [](GameRecord *r) { std::memset(r->class_name, 'B', sizeof r->class_name); }},
-        {"status line too wide",
-         [](GameRecord *r) {
-             std::strcpy(r->name, "Abcdefghijklmnop");
-             std::strcpy(r->class_name, "Abcdefghijklmnopqrs");
-         }},
-        {"monster name without its end", [](GameRecord *r) { std::memset(r->monster.name, 'C', 20); }},
-        {"psi factor not a number", [](GameRecord *r) { r->psi_factor = std::nan(""); }},
-        {"experience below a start", [](GameRecord *r) { r->experience = 0; }},
-        {"turns negative", [](GameRecord *r) { r->turns = -5; }},
-        {"stamina too wide for the panel", [](GameRecord *r) { r->stamina = -2000000000; }},
-        {"a second amulet", [](GameRecord *r) { r->amulet = 2; }},
-        {"saved in a fight", [](GameRecord *r) { r->in_combat = 1; }},
-        {"saved after the end", [](GameRecord *r) { r->game_over = 1; }},
-    };
-    const Bytes good = record_bytes(old_game);
-    write_file("DURNAK3.DAT", good);
-    headless_start("");
-    for (const auto &c : cases) {
-        GameRecord broken = old_game;
-        c.change(&broken);
-        write_file("DURNAK2.DAT", record_bytes(broken));
-        std::string error;
-        ASSERT_TRUE(headless_load_script("Y 2 Y 3", &error));
-        GameRecord loaded;
-        EXPECT_EQ(player_load(&loaded), 1) << c.what;
-        EXPECT_EQ(headless_tokens_left(), 0) << c.what;
-        EXPECT_EQ(record_bytes(loaded), good) << c.what;
-        EXPECT_GE(message_index("That slot cannot be used"), 0) << c.what;
+        EXPECT_TRUE(slot_temp_files("DURNAK4.DAT").empty()) << c.what;
     }
 }
 
@@ -287,6 +206,190 @@ TEST_F(SaveFaults, RefusedSlotAtStartUpThenANewGame) {
     EXPECT_STREQ(record->class_name, "Thinker");
     EXPECT_EQ(read_file("DURNAK1.DAT"), record_bytes(broken));
     EXPECT_EQ(headless_tokens_left(), 0);
+}
+
+// ---- Real processes: a FIFO for a slot, a file-size limit, two games racing for one slot ----
+
+// A FIFO never gets a writer here: opening it to wait for one would stall the game for ever (the
+// runner's time limit turns that into status 124).
+TEST(SaveFaultsInProcesses, FifoSlotAtStartUpIsRefusedAtOnce) {
+    GameDir dir;
+    ASSERT_EQ(mkfifo(dir.file("DURNAK3.DAT").c_str(), 0644), 0);
+    RunResult run = dir.run("SPACE Y 3 N A ENTER 4");
+    EXPECT_EQ(run.status, 3) << run.err;
+    EXPECT_EQ(run.err, "script ended\n");
+    EXPECT_STREQ(run.game().name, "A");
+    struct stat info;
+    ASSERT_EQ(lstat(dir.file("DURNAK3.DAT").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+// Starts durnak-headless in the directory on the script file `name`.keys, with its record dumped to
+// `name`.bin and its standard output in `name`.out. Its shell first waits for the gate, the reading end of
+// a pipe, to be closed, so that several games are let go at the same moment. Spawned, not forked: a copy
+// of this sanitized test program would cost more than the game.
+pid_t start_game(const GameDir &dir, const std::string &name, uint32_t clock, int gate) {
+    const std::string command = "cd '" + dir.path() + "' && read gate; exec '" + DURNAK_HEADLESS +
+                                "' --clock " + std::to_string(clock) + " --record " + name + ".bin " + name +
+                                ".keys >" + name + ".out 2>/dev/null";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, gate, 0);
+    char shell[] = "sh", option[] = "-c";
+    char *argv[] = {shell, option, const_cast<char *>(command.c_str()), nullptr};
+    pid_t child = -1;
+    if (posix_spawn(&child, "/bin/sh", &actions, nullptr, argv, environ) != 0) child = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return child;
+}
+
+// Runs durnak-headless in the directory on `name`.keys with a file-size limit set in the child, its
+// outputs to /dev/null (no dumps, which the limit would hit too).
+pid_t start_limited_game(const GameDir &dir, const std::string &name, rlim_t file_size_limit) {
+    const std::string program = DURNAK_HEADLESS, keys = name + ".keys";
+    std::fflush(nullptr);
+    pid_t child = fork();
+    if (child != 0) return child;
+    int null_fd = open("/dev/null", O_WRONLY);
+    const rlimit limit = {file_size_limit, file_size_limit};
+    if (chdir(dir.path().c_str()) != 0 || null_fd < 0 || dup2(null_fd, 1) < 0 || dup2(null_fd, 2) < 0 ||
+        setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        _exit(125);
+    execl(program.c_str(), program.c_str(), "--clock", "1", keys.c_str(), nullptr);
+    _exit(126);
+}
+
+int wait_for(pid_t child) {
+    int status = 0;
+    if (waitpid(child, &status, 0) != child) return -1;
+    return status;
+}
+
+// A new Warrior rests at the castle, leaves and saves into slot 3; had the save failed, the game would go
+// on, rest again and run out of keys at the castle's question.
+std::string castle_save(const char *name) {
+    return std::string("SPACE N ") + name + " ENTER 4  5 Y 3  5";
+}
+
+// Beyond the limit the kernel sends SIGXFSZ, which would end the game; the save must fail like one on a
+// full disk instead, and the game go on.
+TEST(SaveFaultsInProcesses, FileSizeLimitFailsTheSaveAndTheGameGoesOn) {
+    for (rlim_t limit : {rlim_t(0), rlim_t(600)}) {
+        GameDir dir;
+        const Bytes old_slot(RECORD_SIZE, 0x42);
+        write_file(dir.file("DURNAK3.DAT"), old_slot);
+        const std::string script = castle_save("A");
+        write_file(dir.file("limited.keys"), Bytes(script.begin(), script.end()));
+        int status = wait_for(start_limited_game(dir, "limited", limit));
+        ASSERT_TRUE(WIFEXITED(status)) << limit << ": ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 3) << limit << ": the game did not go on after the failed save";
+        EXPECT_EQ(read_file(dir.file("DURNAK3.DAT")), old_slot) << limit;
+        EXPECT_TRUE(slot_temp_files("DURNAK3.DAT", dir.path()).empty()) << limit;
+    }
+}
+
+// What one racing game did: saved (it ended with its exit text), failed (the game went on and ran out of
+// keys), or was killed before it could say.
+enum RaceOutcome { RACE_SAVED, RACE_FAILED, RACE_KILLED, RACE_OTHER };
+
+RaceOutcome race_outcome(int status, const std::string &out) {
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return RACE_KILLED;
+    if (!WIFEXITED(status)) return RACE_OTHER;
+    if (WEXITSTATUS(status) == 0 && out.find("Thank you for playing.") != std::string::npos)
+        return RACE_SAVED;
+    return WEXITSTATUS(status) == 3 ? RACE_FAILED : RACE_OTHER;
+}
+
+// The slot after a race may hold only a whole record that some save put there: the saved game's when
+// the other failed, either one when both saved, or, for a game killed part-way, that game's (its rename
+// may have come last) besides the other's, or the old record when nothing was saved.
+bool race_slot_is_right(RaceOutcome a, RaceOutcome b, const Bytes &slot, const Bytes &old_slot,
+                        const Bytes &a_record, const Bytes &b_record) {
+    bool is_a = slot == a_record, is_b = slot == b_record, is_old = slot == old_slot;
+    if (a == RACE_SAVED && b == RACE_SAVED) return is_a || is_b;
+    if (a == RACE_SAVED) return is_a || (b == RACE_KILLED && is_b);
+    if (b == RACE_SAVED) return is_b || (a == RACE_KILLED && is_a);
+    return is_old || (a == RACE_KILLED && is_a) || (b == RACE_KILLED && is_b);
+}
+
+// The record a game saves: what it dumps at its end, before the end was marked in it.
+Bytes saved_record(const GameDir &dir, const std::string &script, uint32_t clock) {
+    RunResult alone = dir.run(script, clock);
+    EXPECT_EQ(alone.status, 0) << alone.err;
+    Bytes record = alone.record;
+    if (record.size() == RECORD_SIZE) record[offsetof(GameRecord, game_over)] = 0;
+    return record;
+}
+
+TEST(SaveFaultsInProcesses, TwoGamesSavingIntoOneSlotAtOnce) {
+    const int RACES = 100, KILLED_RACES = 100;
+    const std::string scripts[2] = {castle_save("A"), castle_save("B")};
+    const uint32_t clocks[2] = {11, 22};
+    GameDir dir;
+    const auto started = std::chrono::steady_clock::now();
+    const Bytes records[2] = {saved_record(dir, scripts[0], clocks[0]),
+                              saved_record(dir, scripts[1], clocks[1])};
+    // How long one game takes here, so that the kills fall before, during and after the saves.
+    const auto both = std::chrono::steady_clock::now() - started;
+    const long run_us =
+        static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(both).count() / 2);
+    ASSERT_EQ(records[0].size(), static_cast<size_t>(RECORD_SIZE));
+    ASSERT_NE(records[0], records[1]);
+    for (int i = 0; i < 2; i++)
+        write_file(dir.file(i == 0 ? "A.keys" : "B.keys"), Bytes(scripts[i].begin(), scripts[i].end()));
+    GameRecord old_game = player_test_record();
+    const Bytes old_slot = record_bytes(old_game);
+
+    std::mt19937 random(20011204);
+    int counts[2][4] = {};
+    for (int race = 0; race < RACES + KILLED_RACES; race++) {
+        bool killing = race >= RACES;
+        write_file(dir.file("DURNAK3.DAT"), old_slot);
+        int gate[2];
+        ASSERT_EQ(pipe2(gate, O_CLOEXEC), 0); // the games hold only the reading end, as their input
+        pid_t games[2] = {start_game(dir, "A", clocks[0], gate[0]), start_game(dir, "B", clocks[1], gate[0])};
+        close(gate[0]);
+        close(gate[1]); // both go
+        ASSERT_TRUE(games[0] > 0 && games[1] > 0);
+        int statuses[2];
+        if (killing) {
+            // One of them, at some moment of its run, most often around its save.
+            int victim = race % 2;
+            usleep(static_cast<useconds_t>(std::uniform_int_distribution<long>(0, run_us * 3 / 2)(random)));
+            kill(games[victim], SIGKILL);
+        }
+        for (int i = 0; i < 2; i++)
+            statuses[i] = wait_for(games[i]);
+        RaceOutcome a = race_outcome(statuses[0], read_text(dir.file("A.out")));
+        RaceOutcome b = race_outcome(statuses[1], read_text(dir.file("B.out")));
+        ASSERT_NE(a, RACE_OTHER) << "race " << race << ", status " << statuses[0];
+        ASSERT_NE(b, RACE_OTHER) << "race " << race << ", status " << statuses[1];
+        counts[killing][a]++;
+        counts[killing][b]++;
+        const Bytes slot = read_file(dir.file("DURNAK3.DAT"));
+        ASSERT_TRUE(race_slot_is_right(a, b, slot, old_slot, records[0], records[1]))
+            << "race " << race << ": outcomes " << a << " and " << b << ", slot of " << slot.size()
+            << " bytes: "
+            << (slot == records[0]   ? "A"
+                : slot == records[1] ? "B"
+                : slot == old_slot   ? "old"
+                                     : "neither");
+        // A game that was not killed leaves no temporary file.
+        for (const std::string &name : slot_temp_files("DURNAK3.DAT", dir.path()))
+            ASSERT_TRUE((a == RACE_KILLED && name == "DURNAK3.DAT." + std::to_string(games[0]) + ".tmp") ||
+                        (b == RACE_KILLED && name == "DURNAK3.DAT." + std::to_string(games[1]) + ".tmp"))
+                << "race " << race << ": " << name;
+    }
+    // Without a kill, nothing can make a save fail here.
+    EXPECT_EQ(counts[0][RACE_SAVED], 2 * RACES);
+    // Some kills came before a game's end, and a game that was not killed always saved.
+    EXPECT_GT(counts[1][RACE_KILLED], 0);
+    EXPECT_EQ(counts[1][RACE_SAVED] + counts[1][RACE_KILLED], 2 * KILLED_RACES);
+
+    // A later save clears every temporary file that the killed games left.
+    RunResult later = dir.run(castle_save("C"), 33);
+    EXPECT_EQ(later.status, 0) << later.err;
+    EXPECT_TRUE(slot_temp_files("DURNAK3.DAT", dir.path()).empty());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game/player.h"
+#include "game/player_panel.h"
 #include "scenes/class.h"
 #include "tests/in_process.h"
 #include "tests/scenario_support.h"
@@ -29,15 +30,16 @@ World new_world(const GameDir &dir) {
 }
 
 bool framed_by(const RunResult &run, int glyph) {
-    for (int x = 0; x < 40; x++)
-        if (run.screen.glyph(x, 0) != glyph || run.screen.glyph(x, 17) != glyph) return false;
-    for (int y = 1; y <= 16; y++)
-        if (run.screen.glyph(0, y) != glyph || run.screen.glyph(39, y) != glyph) return false;
+    for (int x = 0; x < SCREEN_COLS; x++)
+        if (run.screen.glyph(x, 0) != glyph || run.screen.glyph(x, SCREEN_MAP_BOTTOM) != glyph) return false;
+    for (int y = 1; y < SCREEN_MAP_BOTTOM; y++)
+        if (run.screen.glyph(0, y) != glyph || run.screen.glyph(SCREEN_COLS - 1, y) != glyph) return false;
     return true;
 }
 
 enum { WHOLE = 0, BUT_TREASURE = 1, BUT_PLAYER = 2 };
-enum { LAST_MAP_ROW = 17, LAST_PANEL_ROW = 22 };
+// The map and the panel's values, without the monster line.
+enum { LAST_PANEL_ROW = PANEL_MONSTER_ROW - 1 };
 
 // Two screens cell for cell down to the given row. Treasure squares can be left out (treasure is placed
 // anew on every drawing of a building), and so can the squares where the player stands.
@@ -235,7 +237,7 @@ TEST(Stairways, UpAndDownArriveOnTheSquaresOfTheStairsAndTheEndsAreBlocked) {
     EXPECT_EQ(below.scenes[1].y, 15);
     EXPECT_EQ(down.screen.glyph(3, 15), TILE_PLAYER);
     EXPECT_EQ(below.exit_turn, up.exit_turn) << "going down leaves the exit turn alone";
-    expect_same_scene(down, ground, BUT_PLAYER, LAST_MAP_ROW);
+    expect_same_scene(down, ground, BUT_PLAYER, SCREEN_MAP_BOTTOM);
 
     struct Blocked {
         RunResult floor;
@@ -251,7 +253,7 @@ TEST(Stairways, UpAndDownArriveOnTheSquaresOfTheStairsAndTheEndsAreBlocked) {
         put_slot(dir, 1, standing_at(floor, x, y, TILE_STAIRS));
         InProcessRun run = play_in_process(dir, load_slot(1) + "5 " + b.key + " 5", 1);
         EXPECT_EQ(run.count("These stairs are blocked"), 1);
-        EXPECT_EQ(run.screen.row(24).substr(0, STAIRS_PROMPT.size()), STAIRS_PROMPT)
+        EXPECT_EQ(run.screen.row(SCREEN_MESSAGE_ROW).substr(0, STAIRS_PROMPT.size()), STAIRS_PROMPT)
             << "asked again in place";
         EXPECT_EQ(run.record.scene_index, floor.scene_index);
         EXPECT_EQ(run.record.scenes[floor.scene_index].x, x);

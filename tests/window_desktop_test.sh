@@ -8,30 +8,15 @@
 # Exit status 0 when all agrees, 1 on a difference, 77 when Xvfb, openbox or a tool is missing.
 set -u
 
-absolute() { case $1 in /*) echo "$1" ;; *) echo "$(pwd)/$1" ;; esac }
-game=$(absolute "$1")
-headless=$(absolute "$2")
-data=$(absolute "$3")
+. "$(dirname "$0")/compare_prelude.sh"
 probe=$(absolute "$4")
 shift 4
 [ $# -gt 0 ] || set -- 1024x768 1920x1080 3840x2160
 
-skip() {
-    echo "SKIPPED: $*"
-    exit 77
-}
-fail() {
-    echo "FAILED: $*"
-    exit 1
-}
-
 for tool in Xvfb openbox xdotool xwininfo xdpyinfo xprop import convert compare; do
     command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
 done
-[ -x "$game" ] || fail "no game at $game"
-[ -x "$headless" ] || fail "no headless runner at $headless"
 [ -x "$probe" ] || fail "no grab probe at $probe"
-[ -f "$data/FONT.PCX" ] && [ -f "$data/GRAPHICS.BIN" ] || fail "FONT.PCX or GRAPHICS.BIN missing in $data"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/durnak-desktop.XXXXXX")
 xvfb_pid=
@@ -91,23 +76,6 @@ start_desktop() {
     done
     screen_size=$(xdpyinfo | sed -n 's/^ *dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p')
     [ "$screen_size" = "$1" ] || fail "the X server is $screen_size, not $1"
-}
-
-# A fresh game directory: the data files and the saved slot.
-new_dir() {
-    rm -rf "$1"
-    mkdir -p "$1"
-    cp "$data/FONT.PCX" "$data/GRAPHICS.BIN" "$work/DURNAK3.DAT" "$1/"
-}
-
-# The headless picture of $tokens in $work/expected.png; the script must run out at a prompt.
-tokens=
-render_expected() {
-    new_dir "$work/headless"
-    printf '%s\n' "$tokens" >"$work/headless/keys.txt"
-    (cd "$work/headless" && "$headless" --png ../expected.png keys.txt >/dev/null 2>&1)
-    status=$?
-    [ "$status" -eq 3 ] || fail "headless run of '$tokens' ended with status $status, not at a prompt"
 }
 
 # The game's own window (openbox gives the new window the focus), or nothing.
@@ -181,7 +149,7 @@ key_name() {
 # nothing), then the picture is compared in full screen or in the window.
 press() {
     [ "$2" = - ] || tokens="$tokens $2"
-    render_expected
+    render_expected --png ../expected.png
     xdotool key "$(key_name "$1")"
     expect_picture "$3" "${4:-whole}"
 }
@@ -189,7 +157,7 @@ press() {
 # F11 or Alt+Enter: the other mode, with the picture as it was.
 switch_to() {
     xdotool key "$1"
-    render_expected
+    render_expected --png ../expected.png
     expect_picture "$2"
     [ "$2" = window ] && expect_window_size
 }
@@ -199,7 +167,7 @@ start_game() {
     (cd "$work/window" && exec "$game" >../game.out 2>../game.err) &
     game_pid=$!
     tokens=
-    render_expected
+    render_expected --png ../expected.png
     expect_picture full
 }
 

@@ -9,27 +9,11 @@
 # and the second loads a world saved by the headless runner, where every picture is compared whole.
 set -u
 
-# The games run in directories of their own, so the paths must not be relative.
-absolute() { case $1 in /*) echo "$1" ;; *) echo "$(pwd)/$1" ;; esac }
-game=$(absolute "$1")
-headless=$(absolute "$2")
-data=$(absolute "$3")
-
-skip() {
-    echo "SKIPPED: $*"
-    exit 77
-}
-fail() {
-    echo "FAILED: $*"
-    exit 1
-}
+. "$(dirname "$0")/compare_prelude.sh"
 
 for tool in Xvfb xdotool import convert compare; do
     command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
 done
-[ -x "$game" ] || fail "no game at $game"
-[ -x "$headless" ] || fail "no headless runner at $headless"
-[ -f "$data/FONT.PCX" ] && [ -f "$data/GRAPHICS.BIN" ] || fail "FONT.PCX or GRAPHICS.BIN missing in $data"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/durnak-window.XXXXXX")
 xvfb_pid=
@@ -70,25 +54,6 @@ DISPLAY=:$(head -n 1 "$work/display")
 export DISPLAY
 # Keys go to the window under the pointer: there is no window manager to give focus.
 xdotool mousemove 320 240
-
-# A fresh game directory: the data files, and the saved slot once it has been made.
-new_dir() {
-    rm -rf "$1"
-    mkdir -p "$1"
-    cp "$data/FONT.PCX" "$data/GRAPHICS.BIN" "$1/"
-    if [ -f "$work/DURNAK3.DAT" ]; then cp "$work/DURNAK3.DAT" "$1/"; fi
-}
-
-# Headless run of the tokens typed so far in a copy of the game's starting directory.
-# Leaves the picture in $work/expected.png; the status must be 3 (the script ran out at a prompt).
-tokens=
-render_expected() {
-    new_dir "$work/headless"
-    printf '%s\n' "$tokens" >"$work/headless/keys.txt"
-    (cd "$work/headless" && "$headless" --png ../expected.png keys.txt >/dev/null 2>&1)
-    status=$?
-    [ "$status" -eq 3 ] || fail "headless run of '$tokens' ended with status $status, not at a prompt"
-}
 
 # region: "whole" (640x480) or "panel" (rows 18-29 of cells: everything below the map area).
 crop() {
@@ -138,7 +103,7 @@ key_name() {
 # Types one token in the window and compares the picture it leads to.
 press() {
     tokens="$tokens $1"
-    render_expected
+    render_expected --png ../expected.png
     xdotool key "$(key_name "$1")"
     expect_picture "$2"
 }
@@ -148,17 +113,14 @@ start_game() {
     (cd "$work/window" && exec "$game" >../game.out 2>../game.err) &
     game_pid=$!
     tokens=
-    render_expected
+    render_expected --png ../expected.png
     expect_picture whole
 }
 
 # The last key ends the game: it must leave with status 0 and the runner's exit text.
 press_last() {
     tokens="$tokens $1"
-    new_dir "$work/headless"
-    printf '%s\n' "$tokens" >"$work/headless/keys.txt"
-    (cd "$work/headless" && "$headless" keys.txt >"$work/expected.out" 2>/dev/null) ||
-        fail "headless run of '$tokens' did not end the game"
+    render_exit_text
     xdotool key "$(key_name "$1")"
     ends_within "$game_pid" 100 || fail "the game is still running 10 s after '$tokens'"
     wait "$game_pid"
@@ -168,11 +130,7 @@ press_last() {
     cmp -s "$work/expected.out" "$work/game.out" || fail "the exit text differs: $(cat "$work/game.out")"
 }
 
-# The saved world: a Warrior who rests at the first castle and leaves, saving in slot 3.
-new_dir "$work/maker"
-(cd "$work/maker" && echo 'SPACE N f r e d ENTER 4 5 Y 3' | "$headless" --clock 12345 - >/dev/null) ||
-    fail "the headless runner could not make a saved game"
-cp "$work/maker/DURNAK3.DAT" "$work/"
+make_saved_world
 
 echo "A new character (the map itself is not compared: it depends on the seed clock)"
 start_game
@@ -187,25 +145,9 @@ start_game
 # Slot 7 is empty: the question comes again.
 for token in SPACE y 7 Y 3; do press "$token" whole; done
 
-# Along the path from the castle: path squares hold no encounter, so no timed fight can intervene.
-new_dir "$work/headless"
-printf '%s\n' "$tokens" >"$work/headless/keys.txt"
-(cd "$work/headless" && "$headless" --screen ../screen.txt keys.txt >/dev/null 2>&1)
-path_keys=$(awk -v steps=3 '
-    { for (x = 1; x <= NF; x++) { split($x, cell, "/"); glyph[x - 1, NR - 1] = cell[1] } }
-    END {
-        for (y = 0; y < 28; y++) for (x = 0; x < 40; x++) if (glyph[x, y] == 1766) { px = x; py = y }
-        keys = ""
-        for (n = 0; n < steps; n++) {
-            found = 0
-            for (dy = -1; dy <= 1 && !found; dy++) {
-                g = glyph[px + 1, py + dy]
-                if (g == 738 || g == 995) { found = 1; px++; py += dy; keys = keys (dy < 0 ? "9 " : dy > 0 ? "3 " : "6 ") }
-            }
-            if (!found) break
-        }
-        print keys
-    }' "$work/screen.txt")
+# Along the path from the castle.
+render_expected --screen ../screen.txt
+path_keys=$(path_keys_from "$work/screen.txt")
 [ -n "$path_keys" ] || fail "no path square next to the castle in the saved world"
 # 4 first: the frame is barred, so stamina and turns change and the message comes and goes.
 for token in 4 $path_keys e SPACE; do press "$token" whole; done

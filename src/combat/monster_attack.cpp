@@ -35,7 +35,7 @@ void monster_attack(GameRecord *record) {
 // A monster that cannot pay for its attack is finished, and worth half as much.
 static void monster_last_energy(GameRecord *record) {
     player_message("Using its last energy in the attempt", 400);
-    record->reward = (double)((long double)record->reward * (long double)0.5);
+    record->reward = (double)((ExtReal)record->reward * (ExtReal)0.5);
     record->monster.psi = 0;
     record->monster.strength = 0;
 }
@@ -54,9 +54,9 @@ void monster_strike(GameRecord *record) {
     if (row->multiplier == 0) return;
 
     int64_t r2 = rng_rand() % 1000;
-    long double d = (long double)((int64_t)monster->strength * 75 * r2) / 1000;
-    d = (d - (long double)((int64_t)record->combat_str * 10) - (long double)record->prowess) / 100 *
-        (long double)row->multiplier;
+    ExtReal d = (ExtReal)((int64_t)monster->strength * 75 * r2) / 1000;
+    d = (d - (ExtReal)((int64_t)record->combat_str * 10) - (ExtReal)record->prowess) / 100 *
+        (ExtReal)row->multiplier;
     if (d < 1) {
         player_message("... saved by your Armour", 100);
         return;
@@ -64,7 +64,7 @@ void monster_strike(GameRecord *record) {
     record->stamina = record_clamp((int64_t)record->stamina - monster_whole(d));
     // A heavy blow wears down the player's Combat Str.
     if (d > 9) record->combat_str = record_clamp((int64_t)record->combat_str - monster_whole(d / 6));
-    monster_say_damage("You take %.0Lf damage...", d, 180);
+    monster_say_damage("You take %s damage...", d, 180);
 }
 
 void monster_bolt(GameRecord *record) {
@@ -73,8 +73,8 @@ void monster_bolt(GameRecord *record) {
     player_message("Hurling a lightning bolt at you !", 150);
 
     int64_t r1 = rng_rand() % 1000;
-    long double d = (long double)((int64_t)monster->psi * 180 * r1) / 1000;
-    d = (d - (long double)record->psi_str - (long double)record->prowess) / 100;
+    ExtReal d = (ExtReal)((int64_t)monster->psi * 180 * r1) / 1000;
+    d = (d - (ExtReal)record->psi_str - (ExtReal)record->prowess) / 100;
     monster->psi = record_clamp((int64_t)monster->psi - 5);
     // The player's PSI Str suffers from a heavy bolt even when it then misses.
     if (d > 9) record->psi_str = record_clamp((int64_t)record->psi_str - monster_whole(d / 5));
@@ -93,5 +93,5 @@ void monster_bolt(GameRecord *record) {
     }
     record->stamina = record_clamp((int64_t)record->stamina - monster_whole(d));
     player_message("It strikes home !", 150);
-    monster_say_damage("You take %.0Lf damage...", d, 180);
+    monster_say_damage("You take %s damage...", d, 180);
 }

@@ -72,5 +72,5 @@ void monster_encounter(GameRecord *record) {
     record->monster_staggered = 0;
     monster_fight(record, surprise == SURPRISE_ATTACK);
     record->in_combat = 0;
-    if (record->stamina >= 1) record->experience = (double)((long double)record->experience + record->reward);
+    if (record->stamina >= 1) record->experience = (double)((ExtReal)record->experience + record->reward);
 }

@@ -32,7 +32,8 @@ TEST_F(MonsterSurprise, AnswersToTheQuestion) {
         // Attacking redraws the status panel, whose monster line starts with the name.
         EXPECT_EQ(Screen::live().glyph(0, 23), c.result == SURPRISE_ATTACK ? 'O' : 0);
         if (asked) {
-            EXPECT_EQ(Screen::live().row(24), std::string(SCREEN_COLS, ' ')) << "the question is taken away";
+            EXPECT_EQ(Screen::live().row(SCREEN_MESSAGE_ROW), std::string(SCREEN_COLS, ' '))
+                << "the question is taken away";
         }
     }
 }

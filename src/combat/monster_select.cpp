@@ -1,5 +1,4 @@
 // Choosing the monster of an encounter and scaling it to the place and to the player.
-#include <cmath>
 #include <cstring>
 
 #include "combat/monster.h"
@@ -45,21 +44,21 @@ int monster_choose(GameRecord *record, const char *letters) {
 void monster_scale(GameRecord *record, int type) {
     IO_CHECK(record, "monster");
     MonsterRecord *monster = &record->monster;
-    long double level_factor = powl((long double)record->area_level, (long double)0.2);
+    ExtReal level_factor = ext_pow((ExtReal)record->area_level, (ExtReal)0.2);
 
     // Both numbers are drawn even for a monster that has no strength or no PSI to scale.
     int r4 = rng_rand();
     if (monster->strength != 0) {
-        long double divisor = 1 + (long double)(r4 % 100) / 100;
-        long double base = (long double)record->combat_str * (long double)0.3 + monster->strength;
-        monster->strength = monster_whole(base * level_factor / divisor + (long double)0.5);
+        ExtReal divisor = 1 + (ExtReal)(r4 % 100) / 100;
+        ExtReal base = (ExtReal)record->combat_str * (ExtReal)0.3 + monster->strength;
+        monster->strength = monster_whole(base * level_factor / divisor + (ExtReal)0.5);
     }
     int r5 = rng_rand();
     if (monster->psi != 0) {
-        long double divisor = 1 + (long double)(r5 % 100) / 100;
-        monster->psi = monster_whole(level_factor * monster->psi / divisor + (long double)0.5);
+        ExtReal divisor = 1 + (ExtReal)(r5 % 100) / 100;
+        monster->psi = monster_whole(level_factor * monster->psi / divisor + (ExtReal)0.5);
     }
 
-    record->reward = (double)(powl((long double)record->area_level, (long double)1.5) * (type + 1));
-    record->prowess = (double)(logl((long double)record->experience) * 39 / (long double)3.14);
+    record->reward = (double)(ext_pow((ExtReal)record->area_level, (ExtReal)1.5) * (type + 1));
+    record->prowess = (double)(ext_log((ExtReal)record->experience) * 39 / (ExtReal)3.14);
 }

@@ -56,7 +56,7 @@ int spell_sleep(GameRecord *record) {
         player_message("... but recovers with a snarl.", 200);
     } else {
         player_message("... and collapses, stunned.", 200);
-        record->reward = (double)((long double)record->reward * (long double)0.5);
+        record->reward = (double)((ExtReal)record->reward * (ExtReal)0.5);
         record->monster.psi = 0;
         record->monster.strength = 0;
     }
@@ -75,16 +75,16 @@ int spell_psi_lance(GameRecord *record) {
     }
     player_message("With my mind I battle thee for my life", 180);
 
-    long double f = (long double)(rng_rand() % 100) / 100;
+    ExtReal f = (ExtReal)(rng_rand() % 100) / 100;
     // 40 / 100 lies just below the double nearest 0.4, so 0 to 40 fail against a strong mind.
-    if (f < (long double)0.4 && monster->psi > 10) return SPELL_FAILED;
+    if (f < (ExtReal)0.4 && monster->psi > 10) return SPELL_FAILED;
 
-    long double mind = 5 * ((int64_t)monster->psi + monster->strength);
-    long double d = f * 50 * record->combat_str - mind + (long double)record->prowess;
-    d = d / 50 * (long double)0.25;
+    ExtReal mind = 5 * ((int64_t)monster->psi + monster->strength);
+    ExtReal d = f * 50 * record->combat_str - mind + (ExtReal)record->prowess;
+    d = d / 50 * (ExtReal)0.25;
     if (d < 1) return SPELL_SHIELDED;
 
-    monster_say_damage("The PSI Lance causes %.0Lf damage", 2 * d, 180);
+    monster_say_damage("The PSI Lance causes %s damage", 2 * d, 180);
     // Left unfloored: the fight's test sees a negative result before the next redraw floors it.
     monster->psi = monster_whole(monster->psi - 2 * d);
     monster->strength = monster_whole(monster->strength - d);
@@ -102,15 +102,15 @@ int spell_bolt(GameRecord *record) {
     player_message("A bolt of energy lashes at the beast", 280);
 
     // The classes with the smaller PSI multiplier aim better.
-    long double aim = (long double)record->psi_str / 780 * (5 - (long double)record->psi_factor);
-    if (aim < (long double)(rng_rand() % 100) / 100) {
+    ExtReal aim = (ExtReal)record->psi_str / 780 * (5 - (ExtReal)record->psi_factor);
+    if (aim < (ExtReal)(rng_rand() % 100) / 100) {
         player_message("Missed it !", 180);
         return SPELL_DONE;
     }
 
-    long double hurt = (long double)(rng_rand() % 100) / 100 * record->combat_str * record->psi_str;
-    long double ward = (long double)(rng_rand() % 100) / 100 * (long double)((int64_t)monster->psi * 10);
-    long double d = hurt - ward;
+    ExtReal hurt = (ExtReal)(rng_rand() % 100) / 100 * record->combat_str * record->psi_str;
+    ExtReal ward = (ExtReal)(rng_rand() % 100) / 100 * (ExtReal)((int64_t)monster->psi * 10);
+    ExtReal d = hurt - ward;
     if (d < 1) return SPELL_SHIELDED;
 
     if (monster->strength == 0) {
@@ -119,7 +119,7 @@ int spell_bolt(GameRecord *record) {
         monster->strength = monster_whole(monster->strength - d);
         if (d > 10) monster->psi = monster_whole(monster->psi - d / 3);
     }
-    monster_say_damage("It strikes home causing %.0Lf damage", d, 180);
+    monster_say_damage("It strikes home causing %s damage", d, 180);
     if (monster->psi < 0) monster->psi = 0;
     if (monster->strength < 0) monster->strength = 0;
     if (monster->psi == 0 && monster->strength == 0) player_message("The beast dies screaming !", 180);

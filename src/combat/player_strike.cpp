@@ -57,12 +57,11 @@ void player_strike(GameRecord *record, int key) {
     }
 
     int64_t r2 = rng_rand() % 1000;
-    long double d = (long double)((int64_t)record->combat_str * 50 * r2) / 1000;
-    d = (d - (long double)((int64_t)monster->strength * 10) + (long double)record->prowess) / 100 *
-        (long double)aim->multiplier;
+    ExtReal d = (ExtReal)((int64_t)record->combat_str * 50 * r2) / 1000;
+    d = (d - (ExtReal)((int64_t)monster->strength * 10) + (ExtReal)record->prowess) / 100 *
+        (ExtReal)aim->multiplier;
     if (d < 1) d = 0;
-    if ((long double)record->combat_str > ((long double)monster->strength - d) * 4)
-        record->monster_staggered = 1;
+    if ((ExtReal)record->combat_str > ((ExtReal)monster->strength - d) * 4) record->monster_staggered = 1;
     monster->strength = record_clamp((int64_t)monster->strength - monster_whole(d));
 
     player_message("A Hit ...", 150);
@@ -72,7 +71,7 @@ void player_strike(GameRecord *record, int key) {
         player_message(".... but no damage", 280);
         return;
     }
-    monster_say_damage("%.0Lf damage....", d, 150);
+    monster_say_damage("%s damage....", d, 150);
     if (record->monster_staggered && monster->strength >= 0)
         player_message("The monster staggers defeated ...", 140);
     if (monster->strength <= 0) {

@@ -2,6 +2,7 @@
 #include <climits>
 #include <cmath>
 
+#include "game/ext_real.h"
 #include "game/player.h"
 #include "io/io.h"
 
@@ -15,13 +16,13 @@ static int player_limit_to_int(double value) {
 }
 
 int player_combat_limit(double psi_factor) {
-    return player_limit_to_int(77.0 - 2.0 * std::trunc(std::pow(psi_factor, 2.5)));
+    return player_limit_to_int(77.0 - 2.0 * std::trunc(real_pow(psi_factor, 2.5)));
 }
 
 int player_psi_limit(double psi_factor) {
     // The whole expression is truncated once.
     return player_limit_to_int(
-        std::trunc(42.0 * std::pow(psi_factor + 1.0, std::log(std::pow(psi_factor, 3.7))) + 75.0));
+        std::trunc(42.0 * real_pow(psi_factor + 1.0, real_log(real_pow(psi_factor, 3.7))) + 75.0));
 }
 
 int player_stamina_limit(double psi_factor) {

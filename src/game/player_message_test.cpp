@@ -14,20 +14,20 @@ TEST(PlayerMessage, ShorterTextCoversLongerAndPromptStays) {
     headless_start("");
     player_message("Safe on the path... which way ? ", 0);
     player_message("The way", 0);
-    EXPECT_EQ(Screen::live().row(24), "The way" + std::string(33, ' '));
+    EXPECT_EQ(Screen::live().row(SCREEN_MESSAGE_ROW), "The way" + std::string(33, ' '));
     for (int x = 0; x < 40; x++)
         EXPECT_EQ(Screen::live().colour(x, 24), COLOUR_YELLOW) << x;
 
     std::string full(40, 'x');
     player_message(full.c_str(), 0);
-    EXPECT_EQ(Screen::live().row(24), full);
+    EXPECT_EQ(Screen::live().row(SCREEN_MESSAGE_ROW), full);
 }
 
 TEST(PlayerMessage, TimedMessageIsShownThenBlanked) {
     headless_start("");
     player_message("Old prompt", 0);
     player_message("The way is barred", 200);
-    EXPECT_EQ(Screen::live().row(24), BLANK_LINE);
+    EXPECT_EQ(Screen::live().row(SCREEN_MESSAGE_ROW), BLANK_LINE);
     ASSERT_EQ(headless_messages().size(), 2u);
     EXPECT_EQ(headless_messages()[1], "The way is barred");
 }
@@ -39,7 +39,7 @@ TEST(PlayerMessage, EmptyTextBlanksAtOnce) {
     player_message("", 0);
     // One reading to start the wait and one that ends it.
     EXPECT_EQ(io_clock() - before, 30);
-    EXPECT_EQ(Screen::live().row(24), BLANK_LINE);
+    EXPECT_EQ(Screen::live().row(SCREEN_MESSAGE_ROW), BLANK_LINE);
 }
 
 // The headless clock steps 10 ms per reading; the wait spans the readings from its start to its end,

@@ -1,15 +1,15 @@
 // The rating called up with "E": a score from treasure, experience and turns, and the goals held.
-#include <cmath>
 #include <cstdio>
 
+#include "game/ext_real.h"
 #include "game/player.h"
 #include "io/io.h"
 
 void player_show_rating(GameRecord *record) {
     IO_CHECK(record, "player");
     // turns + 1 is taken as a real so that the largest turn count cannot overflow.
-    double rating = std::pow((record->treasure / 3.0 + record->experience) * 0.067, 0.5) +
-                    std::log(record->experience / std::pow(static_cast<double>(record->turns) + 1.0, 1.5));
+    double rating = real_pow((record->treasure / 3.0 + record->experience) * 0.067, 0.5) +
+                    real_log(record->experience / real_pow(static_cast<double>(record->turns) + 1.0, 1.5));
     if (rating < 0) rating = 0;
     if (rating > 28) rating = 28;
 

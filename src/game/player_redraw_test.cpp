@@ -70,7 +70,7 @@ TEST(PlayerRedraw, ClearsThenDrawsPanelAndScene) {
     record.area_level = 0;
     io_write(0, 26, COLOUR_RED, "left over from before");
     player_redraw(&record);
-    EXPECT_EQ(Screen::live().row(26), std::string(40, ' '));
+    EXPECT_EQ(Screen::live().row(SCREEN_MESSAGE_ROW + 2), std::string(40, ' '));
     EXPECT_EQ(Screen::live().text(0, 19, 14), "Al the Warrior");
     EXPECT_EQ(record.stamina, 113);
     // The overland map is framed and the player is not drawn.

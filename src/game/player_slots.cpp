@@ -1,14 +1,18 @@
-// The save slots: the slot prompt, saving through a temporary file, and loading only what passes the check.
+// The save slots: the slot prompt, saving through a temporary file of the game's own, and loading only
+// what passes the check.
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 #include "game/main.h"
 #include "game/player.h"
 #include "game/slot_file.h"
+#include "game/slot_temp.h"
 #include "io/io.h"
 
-enum { SLOT_NAME_SIZE = 16, SLOT_TEMP_NAME_SIZE = 24, SLOT_MESSAGE_DELAY = 280 };
+enum { SLOT_NAME_SIZE = 16, SLOT_MESSAGE_DELAY = 280 };
 
 const char *player_slot_name() {
     static char name[SLOT_NAME_SIZE];
@@ -29,20 +33,49 @@ static bool slot_write_all(const SlotFileOps *ops, int fd, const unsigned char *
     return true;
 }
 
-// The slot is replaced only by a rename of a complete, flushed copy, so a failure at any step
-// leaves the game that was in the slot as it was.
-static bool slot_save(const char *name, const GameRecord *record) {
-    const SlotFileOps *ops = slot_file_ops();
-    char temp[SLOT_TEMP_NAME_SIZE];
-    std::snprintf(temp, sizeof temp, "%s.tmp", name);
-    ops->remove(temp); // left over from a save that was cut short
+// The permission bits the new slot keeps: the old slot's, or for a new one what the game always
+// gave (0644 less the umask).
+static unsigned slot_mode(const char *name) {
+    struct stat info;
+    if (stat(name, &info) == 0 && S_ISREG(info.st_mode)) return info.st_mode & 0777;
+    mode_t mask = umask(0); // the umask is read only by setting it: put straight back
+    umask(mask);
+    return 0644 & ~mask;
+}
+
+// Writes, flushes and closes the temporary file; false (and the file removed) when any step failed.
+static bool slot_write_temp(const SlotFileOps *ops, const char *temp, unsigned mode,
+                            const GameRecord *record) {
     int fd = ops->open_new(temp);
     if (fd < 0) return false;
     bool done = slot_write_all(ops, fd, reinterpret_cast<const unsigned char *>(record), sizeof *record) &&
-                ops->flush(fd) == 0;
+                ops->flush(fd) == 0 && ops->set_mode(fd, mode) == 0;
     if (ops->close(fd) != 0) done = false;
-    if (done && ops->rename(temp, name) != 0) done = false;
     if (!done) ops->remove(temp);
+    return done;
+}
+
+// The slot is replaced only by the rename of this game's own complete, flushed copy, so a failure at any
+// step, or another game saving into the same slot at the same time, leaves a whole record in the slot.
+static bool slot_save(const char *name, const GameRecord *record) {
+    const SlotFileOps *ops = slot_file_ops();
+    slot_temp_remove_stale(name);
+    char temp[SLOT_TEMP_NAME_SIZE];
+    slot_temp_name(name, temp, sizeof temp);
+    // Beyond a file-size limit a write fails like one on a full disk instead of ending the game.
+    struct sigaction ignore = {};
+    struct sigaction before = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, &before);
+    bool done = slot_write_temp(ops, temp, slot_mode(name), record);
+    sigaction(SIGXFSZ, &before, nullptr);
+    if (done && ops->rename(temp, name) != 0) {
+        ops->remove(temp);
+        return false;
+    }
+    // The rename has happened: a directory that cannot be flushed does not undo the save.
+    if (done) ops->flush_dir(".");
     return done;
 }
 

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "game/slot_file.h"
 #include "tests/headless_support.h"
 #include "tests/runner.h"
+#include "tests/slot_faults.h"
 
 namespace {
 
@@ -37,17 +39,63 @@ TEST_F(PlayerSlotsTest, SlotPromptWaitsForADigit) {
     EXPECT_EQ(headless_tokens_left(), 1);
     ASSERT_EQ(headless_messages().size(), 1u);
     EXPECT_EQ(headless_messages()[0], "Enter a game slot 0-9");
-    EXPECT_EQ(Screen::live().text(0, 24, 21), "Enter a game slot 0-9");
+    EXPECT_EQ(Screen::live().text(0, SCREEN_MESSAGE_ROW, 21), "Enter a game slot 0-9");
 }
 
-TEST_F(PlayerSlotsTest, SaveWritesTheRecordBytesAndReplacesAnOldSlot) {
+// The process id of a process that has ended.
+pid_t ended_process() {
+    pid_t child = fork();
+    if (child == 0) _exit(0);
+    int status;
+    waitpid(child, &status, 0);
+    return child;
+}
+
+std::string temp_of(const char *slot, long pid) {
+    return std::string(slot) + "." + std::to_string(pid) + ".tmp";
+}
+
+TEST_F(PlayerSlotsTest, SaveReplacesTheSlotAndClearsOnlyTempFilesOfEndedGames) {
     write_file("DURNAK3.DAT", Bytes(2000, 0x5a));
-    write_file("DURNAK3.DAT.tmp", Bytes(5, 1)); // left by a save that was cut short
+    const pid_t ended = ended_process();
+    const std::string stale = temp_of("DURNAK3.DAT", ended);
+    const std::string running = temp_of("DURNAK3.DAT", getppid()); // a game saving at this moment
+    const std::string other_slot = temp_of("DURNAK4.DAT", ended);
+    for (const std::string &name : {stale, running, other_slot, std::string("DURNAK3.DAT.x.tmp")})
+        write_file(name, Bytes(5, 1));
     headless_start("3");
     EXPECT_EQ(player_save(&record), 1);
     EXPECT_EQ(read_file("DURNAK3.DAT"), record_bytes(record));
-    EXPECT_FALSE(exists("DURNAK3.DAT.tmp"));
+    EXPECT_FALSE(exists(stale.c_str()));
+    EXPECT_FALSE(exists(temp_of("DURNAK3.DAT", getpid()).c_str()));
+    EXPECT_EQ(read_file(running), Bytes(5, 1));
+    EXPECT_EQ(read_file(other_slot), Bytes(5, 1));
+    EXPECT_EQ(read_file("DURNAK3.DAT.x.tmp"), Bytes(5, 1));
     EXPECT_FALSE(headless_was_shown("The game could not be saved"));
+}
+
+unsigned mode_of(const char *path) {
+    struct stat info;
+    return stat(path, &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+TEST_F(PlayerSlotsTest, SaveKeepsTheSlotsPermissionBits) {
+    for (unsigned mode : {0600u, 0640u, 0604u, 0444u}) {
+        write_file("DURNAK3.DAT", Bytes(932, 1));
+        ASSERT_EQ(chmod("DURNAK3.DAT", mode), 0);
+        headless_start("3");
+        EXPECT_EQ(player_save(&record), 1) << std::oct << mode;
+        EXPECT_EQ(mode_of("DURNAK3.DAT"), mode) << std::oct << mode;
+    }
+    // A new slot is made as it always was: 0644 less the umask.
+    for (unsigned mask : {022u, 027u, 077u}) {
+        std::remove("DURNAK3.DAT");
+        mode_t before = umask(mask);
+        headless_start("3");
+        EXPECT_EQ(player_save(&record), 1) << std::oct << mask;
+        umask(before);
+        EXPECT_EQ(mode_of("DURNAK3.DAT"), 0644u & ~mask) << std::oct << mask;
+    }
 }
 
 TEST_F(PlayerSlotsTest, SaveAndLoadGiveBackTheSameBytes) {
@@ -60,70 +108,32 @@ TEST_F(PlayerSlotsTest, SaveAndLoadGiveBackTheSameBytes) {
     EXPECT_EQ(headless_tokens_left(), 0);
 }
 
-// Fault injection: one operation of the real set fails, or writes in small pieces.
-int fail_open(const char *) {
-    errno = EACCES;
-    return -1;
-}
-long fail_write(int, const void *, size_t) {
-    errno = ENOSPC;
-    return -1;
-}
-long zero_write(int, const void *, size_t) {
-    return 0;
-}
-long half_then_fail_write(int fd, const void *data, size_t size) {
-    static bool first = true;
-    first = !first;
-    if (first) return fail_write(fd, data, size);
-    return SLOT_FILE_REAL.write(fd, data, size / 2);
-}
-long small_write(int fd, const void *data, size_t size) {
-    return SLOT_FILE_REAL.write(fd, data, size < 100 ? size : 100);
-}
-long small_read(int fd, void *data, size_t size) {
-    return SLOT_FILE_REAL.read(fd, data, size < 7 ? size : 7);
-}
-int fail_flush(int) {
-    errno = EIO;
-    return -1;
-}
-int fail_close(int fd) {
-    SLOT_FILE_REAL.close(fd);
-    errno = EIO;
-    return -1;
-}
-int fail_rename(const char *, const char *) {
-    errno = EXDEV;
-    return -1;
-}
-
 TEST_F(PlayerSlotsTest, FailedSaveLeavesTheOldSlotAndSaysSo) {
     const Bytes old_game(932, 0x42);
-    SlotFileOps ops;
-    const struct {
-        const char *what;
-        void (*spoil)(SlotFileOps *);
-    } cases[] = {
-        {"open", [](SlotFileOps *o) { o->open_new = fail_open; }},
-        {"write", [](SlotFileOps *o) { o->write = fail_write; }},
-        {"write of nothing", [](SlotFileOps *o) { o->write = zero_write; }},
-        {"second write", [](SlotFileOps *o) { o->write = half_then_fail_write; }},
-        {"flush", [](SlotFileOps *o) { o->flush = fail_flush; }},
-        {"close", [](SlotFileOps *o) { o->close = fail_close; }},
-        {"rename", [](SlotFileOps *o) { o->rename = fail_rename; }},
-    };
-    for (const auto &c : cases) {
+    for (const SlotSaveFault &fault : slot_save_faults()) {
         write_file("DURNAK5.DAT", old_game);
-        ops = SLOT_FILE_REAL;
-        c.spoil(&ops);
+        SlotFileOps ops = SLOT_FILE_REAL;
+        fault.spoil(&ops);
         slot_file_set_ops(&ops);
         headless_start("5");
-        EXPECT_EQ(player_save(&record), 0) << c.what;
-        EXPECT_EQ(read_file("DURNAK5.DAT"), old_game) << c.what;
-        EXPECT_FALSE(exists("DURNAK5.DAT.tmp")) << c.what;
-        EXPECT_TRUE(headless_was_shown("The game could not be saved")) << c.what;
+        EXPECT_EQ(player_save(&record), 0) << fault.what;
+        EXPECT_EQ(read_file("DURNAK5.DAT"), old_game) << fault.what;
+        EXPECT_TRUE(slot_temp_files("DURNAK5.DAT").empty()) << fault.what;
+        EXPECT_TRUE(headless_was_shown("The game could not be saved")) << fault.what;
     }
+}
+
+// Once the rename has happened the new game is in the slot, whether or not the directory can be flushed.
+TEST_F(PlayerSlotsTest, SaveCountsWhenOnlyTheDirectoryFlushFails) {
+    write_file("DURNAK5.DAT", Bytes(932, 0x42));
+    SlotFileOps ops = SLOT_FILE_REAL;
+    ops.flush_dir = slot_fail_flush_dir;
+    slot_file_set_ops(&ops);
+    headless_start("5");
+    EXPECT_EQ(player_save(&record), 1);
+    EXPECT_EQ(read_file("DURNAK5.DAT"), record_bytes(record));
+    EXPECT_TRUE(slot_temp_files("DURNAK5.DAT").empty());
+    EXPECT_FALSE(headless_was_shown("The game could not be saved"));
 }
 
 TEST_F(PlayerSlotsTest, SaveToADirectoryFails) {
@@ -134,13 +144,13 @@ TEST_F(PlayerSlotsTest, SaveToADirectoryFails) {
     struct stat info;
     ASSERT_EQ(stat("DURNAK8.DAT", &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode));
-    EXPECT_FALSE(exists("DURNAK8.DAT.tmp"));
+    EXPECT_TRUE(slot_temp_files("DURNAK8.DAT").empty());
 }
 
 TEST_F(PlayerSlotsTest, ShortWritesAndReadsAreCompleted) {
     SlotFileOps ops = SLOT_FILE_REAL;
-    ops.write = small_write;
-    ops.read = small_read;
+    ops.write = slot_small_write;
+    ops.read = slot_small_read;
     slot_file_set_ops(&ops);
     headless_start("1 Y 1");
     EXPECT_EQ(player_save(&record), 1);
@@ -177,26 +187,26 @@ TEST_F(PlayerSlotsTest, EmptySlotClearsTheScreenBeforeAskingAgain) {
     GameRecord loaded;
     EXPECT_EQ(player_load(&loaded), 0);
     EXPECT_EQ(Screen::live().row(2), std::string(40, ' '));
-    EXPECT_EQ(Screen::live().row(24), std::string(40, ' ')); // the slot prompt is gone
+    EXPECT_EQ(Screen::live().row(SCREEN_MESSAGE_ROW), std::string(40, ' ')); // the slot prompt is gone
     EXPECT_EQ(Screen::live().text(6, 14, 28), "Do you want to Load a game ?");
 }
 
-TEST_F(PlayerSlotsTest, SlotFilesByLength) {
+// Only the first 932 bytes are read: shorter is refused (the question comes again and takes the N),
+// longer loads.
+TEST_F(PlayerSlotsTest, SlotFilesOfEveryLengthUpToOneMoreThanARecord) {
     const Bytes good = record_bytes(record);
-    const struct {
-        size_t length;
-        bool loads;
-    } cases[] = {{0, false}, {1, false}, {931, false}, {932, true}, {933, true}};
-    for (const auto &c : cases) {
+    for (size_t length = 0; length <= RECORD_SIZE + 1; length++) {
         Bytes bytes(good);
-        bytes.resize(c.length, 0x77);
+        bytes.resize(length, 0x77);
         write_file("DURNAK9.DAT", bytes);
         headless_start("Y 9 N");
         GameRecord loaded;
         std::memset(&loaded, 0xab, sizeof loaded);
-        EXPECT_EQ(player_load(&loaded), c.loads ? 1 : 0) << c.length;
-        EXPECT_EQ(record_bytes(loaded), c.loads ? good : Bytes(932, 0xab)) << c.length;
-        EXPECT_EQ(headless_was_shown("That slot cannot be used"), !c.loads) << c.length;
+        bool whole = length >= RECORD_SIZE;
+        ASSERT_EQ(player_load(&loaded), whole ? 1 : 0) << length;
+        ASSERT_EQ(headless_tokens_left(), whole ? 1 : 0) << length;
+        ASSERT_EQ(record_bytes(loaded), whole ? good : Bytes(932, 0xab)) << length;
+        ASSERT_EQ(headless_was_shown("That slot cannot be used"), !whole) << length;
     }
 }
 
@@ -215,15 +225,37 @@ TEST_F(PlayerSlotsTest, RefusedSlotsAreAskedForAgain) {
     EXPECT_TRUE(headless_was_shown("That slot cannot be used"));
 }
 
-TEST_F(PlayerSlotsTest, UnreadableSlotIsRefused) {
-    write_file("DURNAK7.DAT", record_bytes(record));
-    SlotFileOps ops = SLOT_FILE_REAL;
-    ops.open_read = fail_open;
-    slot_file_set_ops(&ops);
-    headless_start("Y 7 N");
-    GameRecord loaded;
-    EXPECT_EQ(player_load(&loaded), 0);
-    EXPECT_TRUE(headless_was_shown("That slot cannot be used"));
+// A slot that is not a regular file is refused at once, without waiting for a writer or reading a
+// stream without end; so is one that cannot be opened.
+TEST_F(PlayerSlotsTest, SlotsThatCannotBeUsedAreRefusedAtOnce) {
+    const struct {
+        const char *what;
+        void (*make)(const char *slot);
+    } cases[] = {
+        {"a FIFO", [](const char *slot) { ASSERT_EQ(mkfifo(slot, 0644), 0); }},
+        {"a link to an endless device", [](const char *slot) { ASSERT_EQ(symlink("/dev/zero", slot), 0); }},
+        {"a directory", [](const char *slot) { ASSERT_EQ(mkdir(slot, 0755), 0); }},
+        {"unreadable",
+         [](const char *slot) {
+             write_file(slot, Bytes(932, 0));
+             static SlotFileOps ops;
+             ops = SLOT_FILE_REAL;
+             ops.open_read = slot_fail_open;
+             slot_file_set_ops(&ops);
+         }},
+    };
+    for (const auto &c : cases) {
+        std::remove("DURNAK7.DAT");
+        c.make("DURNAK7.DAT");
+        headless_start("Y 7 N");
+        GameRecord loaded;
+        alarm(10); // a wait for a FIFO's writer would never end: fail instead
+        EXPECT_EQ(player_load(&loaded), 0) << c.what;
+        alarm(0);
+        EXPECT_EQ(headless_tokens_left(), 0) << c.what;
+        EXPECT_TRUE(headless_was_shown("That slot cannot be used")) << c.what;
+        slot_file_set_ops(nullptr);
+    }
 }
 
 } // namespace

@@ -170,10 +170,10 @@ class PlayerRatingTest : public ::testing::Test {
     std::vector<std::string> shown() {
         player_show_rating(&record);
         EXPECT_EQ(headless_tokens_left(), 0);
-        for (int row = 24; row <= 27; row++)
+        for (int row = SCREEN_MESSAGE_ROW; row <= SCREEN_BOTTOM_ROW; row++)
             EXPECT_EQ(Screen::live().row(row), std::string(40, ' ')) << row;
         std::vector<std::string> rows;
-        for (int row = 24; row <= 27; row++)
+        for (int row = SCREEN_MESSAGE_ROW; row <= SCREEN_BOTTOM_ROW; row++)
             rows.push_back(screen_at_key().row(row));
         return rows;
     }

@@ -6,11 +6,13 @@
 #include "game/player.h"
 #include "game/player_panel.h"
 #include "io/io.h"
+#include "scenes/building.h"
 #include "scenes/class.h"
 
-// A player only ever stands inside a scene's frame or walls, so that one step in any direction stays on
-// the grid; a square on the outermost ring could be stepped off the grid.
-enum { STAND_FIRST_COLUMN = 1, STAND_LAST_COLUMN = 38, STAND_FIRST_ROW = 1, STAND_LAST_ROW = 16 };
+// A player only ever stands inside a scene's frame or walls, so that one step in any direction meets the
+// frame or a wall and never leaves the grid.
+enum { FRAME_FIRST_COLUMN = 1, FRAME_LAST_COLUMN = 38, FRAME_FIRST_ROW = 1, FRAME_LAST_ROW = 16 };
+enum { TOWER_FLOORS = TOWER_TOP_LEVEL - TOWER_GROUND_LEVEL + 1 };
 enum { STATUS_LINE_ROOM = 40, AMULET_STONES_MAX = 6 };
 
 // Beyond about 8.4 the PSI limit no longer fits an int; the classes use 0.5 to 2.
@@ -42,19 +44,43 @@ static bool factor_is_valid(double factor) {
     return std::isfinite(factor) && factor > 0 && factor <= FACTOR_MAX;
 }
 
-static bool scene_is_valid(const SceneEntry *entry, bool bottom) {
-    if (!in_range(entry->kind, KIND_OVERLAND, KIND_TEMPLE)) return false;
-    // The overland map lies at the bottom of the stack and only there.
-    if (bottom != (entry->kind == KIND_OVERLAND)) return false;
-    return in_range(entry->x, STAND_FIRST_COLUMN, STAND_LAST_COLUMN) &&
-           in_range(entry->y, STAND_FIRST_ROW, STAND_LAST_ROW) &&
-           in_range(entry->under_colour, COLOUR_BLACK, COLOUR_WHITE);
+static bool is_walled(int kind) {
+    return kind == KIND_TOWER || kind == KIND_LAIR || kind == KIND_TEMPLE;
+}
+
+static bool stands_inside(const SceneEntry *entry) {
+    if (is_walled(entry->kind))
+        return in_range(entry->x, BUILDING_LEFT_WALL + 1, BUILDING_RIGHT_WALL - 1) &&
+               in_range(entry->y, BUILDING_TOP_WALL + 1, BUILDING_BOTTOM_WALL - 1);
+    return in_range(entry->x, FRAME_FIRST_COLUMN, FRAME_LAST_COLUMN) &&
+           in_range(entry->y, FRAME_FIRST_ROW, FRAME_LAST_ROW);
+}
+
+// Whether a scene of this kind is entered from one of the kind below: woods, swamps and the tower from
+// the overland map, the temple from a woods' door, the lair from a swamp's, a tower floor from the one
+// below. The overland map is the bottom of every stack and stands nowhere else.
+static bool is_entered_from(int kind, int below) {
+    switch (kind) {
+    case KIND_TOWER: return below == KIND_OVERLAND || below == KIND_TOWER;
+    case KIND_SWAMP:
+    case KIND_WOODS: return below == KIND_OVERLAND;
+    case KIND_LAIR: return below == KIND_SWAMP;
+    case KIND_TEMPLE: return below == KIND_WOODS;
+    default: return false;
+    }
 }
 
 static bool scenes_are_valid(const GameRecord *record) {
     if (!in_range(record->scene_index, 0, SCENE_STACK_SIZE - 1)) return false;
-    for (int i = 0; i <= record->scene_index; i++)
-        if (!scene_is_valid(&record->scenes[i], i == 0)) return false;
+    int tower_floors = 0;
+    for (int i = 0; i <= record->scene_index; i++) {
+        const SceneEntry *entry = &record->scenes[i];
+        bool placed = i == 0 ? entry->kind == KIND_OVERLAND : is_entered_from(entry->kind, entry[-1].kind);
+        tower_floors = entry->kind == KIND_TOWER ? tower_floors + 1 : 0;
+        if (!placed || tower_floors > TOWER_FLOORS || !stands_inside(entry) ||
+            !in_range(entry->under_colour, COLOUR_BLACK, COLOUR_WHITE))
+            return false;
+    }
     return true;
 }
 

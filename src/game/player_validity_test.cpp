@@ -1,6 +1,8 @@
 // Tests of the record check: each broken invariant is refused, every state a game can reach is accepted.
+// (The load refuses what the check refuses: player_slots_test.cpp.)
 #include <cmath>
 #include <cstring>
+#include <dirent.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
@@ -8,6 +10,7 @@
 #include "game/player.h"
 #include "game/player_test_support.h"
 #include "scenes/class.h"
+#include "tests/runner.h"
 
 namespace {
 
@@ -47,6 +50,60 @@ TEST(PlayerRecordIsValid, RefusesEachBrokenInvariant) {
         {"column 39", [](GameRecord *r) { r->scenes[1].x = 39; }},
         {"row 0", [](GameRecord *r) { r->scenes[2].y = 0; }},
         {"row 17", [](GameRecord *r) { r->scenes[0].y = 17; }},
+        {"row 28, off the grid", [](GameRecord *r) { r->scenes[0].y = 28; }},
+        // Buildings and tower floors are walled in columns 2-22, rows 0-16, whatever the grid holds beside.
+        {"on the temple's left wall", [](GameRecord *r) { r->scenes[2].x = 2; }},
+        {"right of the temple's walls", [](GameRecord *r) { r->scenes[2].x = 23; }},
+        {"in the lair's title",
+         [](GameRecord *r) {
+             r->scenes[1].kind = KIND_SWAMP;
+             r->scenes[2] = {30, 6, KIND_LAIR, 1, GLYPH_BLANK, 0};
+         }},
+        {"on the temple's bottom wall", [](GameRecord *r) { r->scenes[2].y = 16; }},
+        {"a tower floor on its top wall",
+         [](GameRecord *r) {
+             r->scenes[1] = {10, 0, KIND_TOWER, 9, GLYPH_BLANK, 0};
+             r->scene_index = 1;
+         }},
+        {"a tower floor far right on the map's rows",
+         [](GameRecord *r) {
+             r->scenes[1] = {38, 16, KIND_TOWER, 9, GLYPH_BLANK, 0};
+             r->scene_index = 1;
+         }},
+        // Each kind is entered from one kind only, and the tower has six floors.
+        {"kind 6 at the bottom", [](GameRecord *r) { r->scenes[0].kind = 6; }},
+        {"the temple above a swamp", [](GameRecord *r) { r->scenes[1].kind = KIND_SWAMP; }},
+        {"the lair above a woods", [](GameRecord *r) { r->scenes[2].kind = KIND_LAIR; }},
+        {"the temple straight above the map",
+         [](GameRecord *r) {
+             r->scenes[1] = r->scenes[2];
+             r->scene_index = 1;
+         }},
+        {"a woods above a woods", [](GameRecord *r) { r->scenes[2] = r->scenes[1]; }},
+        {"a tower floor above a woods", [](GameRecord *r) { r->scenes[2].kind = KIND_TOWER; }},
+        {"a woods above a tower floor",
+         [](GameRecord *r) {
+             r->scenes[1].kind = KIND_TOWER;
+             r->scenes[1].x = 10;
+             r->scenes[2] = {20, 9, KIND_WOODS, 777, 32, 7};
+         }},
+        {"anything above the temple",
+         [](GameRecord *r) {
+             r->scenes[3] = r->scenes[2];
+             r->scene_index = 3;
+         }},
+        {"a seventh tower floor",
+         [](GameRecord *r) {
+             for (int i = 1; i <= 7; i++)
+                 r->scenes[i] = {10, 8, KIND_TOWER, i, GLYPH_BLANK, 0};
+             r->scene_index = 7;
+         }},
+        {"the whole stack in lairs",
+         [](GameRecord *r) {
+             for (int i = 1; i < SCENE_STACK_SIZE; i++)
+                 r->scenes[i] = {i % 19 + 3, 15, KIND_LAIR, i, GLYPH_BLANK, 7};
+             r->scene_index = SCENE_STACK_SIZE - 1;
+         }},
         {"colour 8 under the player", [](GameRecord *r) { r->scenes[2].under_colour = 8; }},
         {"colour -1 under the player", [](GameRecord *r) { r->scenes[0].under_colour = -1; }},
         {"name unterminated", [](GameRecord *r) { std::memset(r->name, 'A', sizeof r->name); }},
@@ -66,6 +123,7 @@ TEST(PlayerRecordIsValid, RefusesEachBrokenInvariant) {
         {"combat factor 0", [](GameRecord *r) { r->combat_factor = 0; }},
         {"combat factor infinite", [](GameRecord *r) { r->combat_factor = INF; }},
         {"experience below 1", [](GameRecord *r) { r->experience = 0.5; }},
+        {"experience 0", [](GameRecord *r) { r->experience = 0; }},
         {"experience NaN", [](GameRecord *r) { r->experience = NaN; }},
         {"experience of 10 digits", [](GameRecord *r) { r->experience = 1e9; }},
         {"experience 1e15", [](GameRecord *r) { r->experience = 1e15; }},
@@ -74,10 +132,12 @@ TEST(PlayerRecordIsValid, RefusesEachBrokenInvariant) {
         {"treasure negative", [](GameRecord *r) { r->treasure = -1; }},
         {"treasure of 10 digits", [](GameRecord *r) { r->treasure = 1000000000; }},
         {"turns negative", [](GameRecord *r) { r->turns = -1; }},
+        {"turns -5", [](GameRecord *r) { r->turns = -5; }},
         {"turns of 10 digits", [](GameRecord *r) { r->turns = 1000000000; }},
         {"combat str of 10 characters", [](GameRecord *r) { r->combat_str = -999999999; }},
         {"psi str of 10 digits", [](GameRecord *r) { r->psi_str = 1000000000; }},
         {"stamina of 11 characters", [](GameRecord *r) { r->stamina = INT32_MIN; }},
+        {"stamina of 11 characters, not the smallest", [](GameRecord *r) { r->stamina = -2000000000; }},
         {"monster strengths of 10 characters",
          [](GameRecord *r) {
              r->monster.strength = 12345;
@@ -114,16 +174,29 @@ TEST(PlayerRecordIsValid, AcceptsWhatAGameReaches) {
                  r->scenes[i] = {10 + i, 2 + i, KIND_TOWER, 100 * i, TILE_STAIRS, 4};
              r->scene_index = 6;
          }},
-        {"the whole stack in use",
+        {"the corners a player can stand on in a swamp and the lair",
          [](GameRecord *r) {
-             for (int i = 1; i < SCENE_STACK_SIZE; i++)
-                 r->scenes[i] = {i + 1, 16, KIND_LAIR, i, GLYPH_BLANK, 7};
-             r->scene_index = SCENE_STACK_SIZE - 1;
-         }},
-        {"the corners a player can stand on",
-         [](GameRecord *r) {
+             r->scenes[0].x = 38;
+             r->scenes[0].y = 1;
              r->scenes[1] = {38, 16, KIND_SWAMP, 0, TILE_MARSH, 5};
-             r->scenes[2] = {1, 1, KIND_LAIR, -5, TILE_WALL, 0};
+             r->scenes[2] = {3, 1, KIND_LAIR, -5, TILE_WALL, 0};
+         }},
+        {"the other corners, in woods and the temple",
+         [](GameRecord *r) {
+             r->scenes[1].x = 1;
+             r->scenes[1].y = 1;
+             r->scenes[2].x = 21;
+             r->scenes[2].y = 15;
+         }},
+        {"the tower's ground floor in a corner",
+         [](GameRecord *r) {
+             r->scenes[1] = {21, 1, KIND_TOWER, 9, TILE_STAIRS, 4};
+             r->scene_index = 1;
+         }},
+        {"a swamp without its lair",
+         [](GameRecord *r) {
+             r->scenes[1].kind = KIND_SWAMP;
+             r->scene_index = 1;
          }},
         {"every goal",
          [](GameRecord *r) {
@@ -176,6 +249,29 @@ TEST(PlayerRecordIsValid, AcceptsWhatAGameReaches) {
         c.change(&record);
         EXPECT_TRUE(player_record_is_valid(&record)) << c.what;
     }
+}
+
+// The fuzzing seeds are records that soak games wrote as they stood in every scene kind and on each tower
+// floor reached (tests/fuzz/seeds/NAME.keys replays the game of tests/fuzz/corpus/NAME.dat).
+TEST(PlayerRecordIsValid, AcceptsTheRecordsOfTheFuzzingSeeds) {
+    const std::string fuzz = std::string(DURNAK_SOURCE_DIR) + "/tests/fuzz/";
+    DIR *seeds = opendir((fuzz + "seeds").c_str());
+    ASSERT_NE(seeds, nullptr);
+    int checked = 0;
+    while (const dirent *entry = readdir(seeds)) {
+        std::string name = entry->d_name;
+        if (name.size() < 6 || name.compare(name.size() - 5, 5, ".keys") != 0) continue;
+        name.resize(name.size() - 5);
+        const std::vector<uint8_t> bytes = read_file(fuzz + "corpus/" + name + ".dat");
+        ASSERT_EQ(bytes.size(), static_cast<size_t>(RECORD_SIZE)) << name;
+        GameRecord record;
+        std::memcpy(&record, bytes.data(), sizeof record);
+        EXPECT_TRUE(player_record_is_valid(&record)) << name;
+        checked++;
+    }
+    closedir(seeds);
+    EXPECT_GE(checked, 8)
+        << "a seed for the map, woods, a swamp, the lair, the temple and three tower floors";
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 static const HwBackend *hw_backend = nullptr;
 
@@ -39,10 +40,13 @@ void hw_catch_stop_signals() {
     std::memset(&action, 0, sizeof action);
     action.sa_handler = hw_on_stop_signal;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGQUIT, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
+    for (int number : {SIGINT, SIGTERM, SIGQUIT})
+        sigaction(number, &action, nullptr);
+    // A game started to outlive its terminal (nohup) keeps ignoring the hang-up; the terminal back end
+    // still ends it once the terminal itself is gone.
+    struct sigaction hang_up;
+    if (sigaction(SIGHUP, nullptr, &hang_up) == 0 && hang_up.sa_handler != SIG_IGN)
+        sigaction(SIGHUP, &action, nullptr);
 }
 
 void hw_request_stop(int signal_number) {

@@ -57,9 +57,9 @@ void hw_wait(int32_t ms, bool wake_on_key);
 // For the back ends that face a player (window, terminal).
 // The time of day in milliseconds, low 32 bits: differs from run to run and grows while the game runs.
 uint32_t hw_wall_clock_seed();
-// Ctrl-C, SIGTERM, SIGQUIT and SIGHUP only note the signal (ending the game is not safe inside a handler);
-// the back end looks at hw_stop_signal() at its next poll, clock reading or idle, restores the screen and
-// leaves.
+// Ctrl-C, SIGTERM, SIGQUIT (Ctrl-\) and SIGHUP only note the signal (ending the game is not safe inside a
+// handler); the back end looks at hw_stop_signal() at its next poll, clock reading or wait, restores the
+// screen and leaves with status 128 + the signal. A SIGHUP ignored when the game starts stays ignored.
 void hw_catch_stop_signals();
 // Notes a stop as a signal would (the window's close button).
 void hw_request_stop(int signal_number);

@@ -3,19 +3,25 @@
 
 #include <curses.h>
 #include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <initializer_list>
 #include <unistd.h>
 
 #include "io/data_dir.h"
 #include "io/io.h"
 #include "io/pixels.h"
+#include "io/term_keys.h"
 #include "io/term_symbols.h"
 
 namespace {
@@ -23,9 +29,6 @@ namespace {
 enum {
     TERM_COLS_NEEDED = 2 * SCREEN_COLS,
     TERM_ROWS_NEEDED = SCREEN_ROWS,
-    KEY_CODE_BACKSPACE = 8,
-    KEY_CODE_ENTER = 13,
-    KEY_CODE_ESCAPE = 27,
     // Long enough for a cursor key's sequence to arrive whole over a slow line; the game asks for
     // Escape nowhere, so waiting for the rest of a sequence costs nothing.
     ESCAPE_WAIT_MS = 100,
@@ -46,14 +49,17 @@ bool colours = false;
 bool dirty = false;
 int origin_x = 0, origin_y = 0;
 
+// False once curses may hold input of its own (read with a sequence, or pushed back), which poll()
+// on the terminal cannot see; true when its last read found nothing.
+bool input_drained = false;
+// Set by SIGWINCH: the terminal has a new size, taken at the next poll or clock reading.
+volatile std::sig_atomic_t resize_pending = 0;
+
 std::chrono::steady_clock::time_point clock_start;
 // Time spent waiting for a larger terminal does not count: a timed prompt must not run out meanwhile.
 int64_t paused_ms = 0;
-
-void term_sleep_ms(long ms) {
-    struct timespec pause = {0, ms * 1000000L};
-    nanosleep(&pause, nullptr);
-}
+// The last reading of the clock, before the wrap to 32 bits: the one a caller counts a wait from.
+int64_t last_clock_ms = 0;
 
 bool term_has_capability(const char *name) {
     const char *text = tigetstr(name);
@@ -86,7 +92,8 @@ void term_shutdown() {
     endwin();
 }
 
-// Ctrl-C or SIGTERM: the terminal comes back and the game ends where it stands, nothing saved.
+// A stop signal or a lost terminal: the terminal comes back and the game ends where it stands,
+// nothing saved.
 void term_check_stop() {
     int number = hw_stop_signal();
     if (number == 0) return;
@@ -94,9 +101,75 @@ void term_check_stop() {
     _exit(128 + number);
 }
 
-int64_t term_elapsed_ms() {
+int term_read() {
+    int ch = getch();
+    input_drained = ch == ERR;
+    return ch;
+}
+
+void term_on_resize(int) {
+    resize_pending = 1;
+}
+
+// Installed before curses starts, which then leaves SIGWINCH to the game: the new size is taken at
+// the next poll or clock reading, so that even a message delay shows the resized screen at once.
+void term_catch_resize() {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = term_on_resize;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGWINCH, &action, nullptr);
+}
+
+// The signals that a wait must wake for: those that stop the game, and a resize.
+void term_wake_signals(sigset_t *set) {
+    sigemptyset(set);
+    for (int number : {SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGWINCH})
+        sigaddset(set, number);
+}
+
+// Whether the terminal is gone, after ppoll() reported on it: hung up, failing, or "ready" with nothing
+// to read (its end of input; curses has read all there was before the wait).
+bool term_is_lost(const struct pollfd ends[2]) {
+    for (int i = 0; i < 2; i++)
+        if (ends[i].revents & (POLLHUP | POLLERR | POLLNVAL)) return true;
+    int waiting = 0;
+    return (ends[0].revents & POLLIN) && ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting == 0;
+}
+
+// Sleeps until input comes (with wake_on_key), a signal of the set above comes, the terminal goes
+// away or timeout_us microseconds have passed (< 0: no limit). The signals stay blocked from the test of
+// their flags to the moment ppoll() starts waiting, so none can slip in between and leave the game
+// asleep. A terminal that is gone ends the game as a hang-up would, also when the game ignores
+// hang-ups: it must not live on without its terminal.
+void term_block(int64_t timeout_us, bool wake_on_key) {
+    sigset_t wake, before;
+    term_wake_signals(&wake);
+    sigprocmask(SIG_BLOCK, &wake, &before);
+    if (hw_stop_signal() == 0 && !resize_pending) {
+        struct pollfd ends[2] = {{STDIN_FILENO, static_cast<short>(wake_on_key ? POLLIN : 0), 0},
+                                 {STDOUT_FILENO, 0, 0}};
+        struct timespec limit = {static_cast<time_t>(timeout_us / 1000000),
+                                 static_cast<long>(timeout_us % 1000000) * 1000};
+        if (ppoll(ends, 2, timeout_us < 0 ? nullptr : &limit, &before) > 0 && term_is_lost(ends))
+            hw_request_stop(SIGHUP);
+    }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+int64_t term_elapsed_us() {
     auto since = std::chrono::steady_clock::now() - clock_start;
-    return std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
+    return std::chrono::duration_cast<std::chrono::microseconds>(since).count();
+}
+
+int64_t term_elapsed_ms() {
+    return term_elapsed_us() / 1000;
+}
+
+// The game's clock before its steps of 10 ms: the time since start-up less the pauses.
+int64_t term_running_us() {
+    return term_elapsed_us() - 1000 * paused_ms;
 }
 
 attr_t term_attributes(int colour, bool tile) {
@@ -149,6 +222,17 @@ void term_show_too_small() {
     refresh();
 }
 
+// Takes the terminal's new size after SIGWINCH.
+void term_take_new_size() {
+    resize_pending = 0;
+    struct winsize size;
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+        resizeterm(size.ws_row, size.ws_col);
+    // curses may have queued a KEY_RESIZE of its own; and what the terminal shows now is unknown.
+    input_drained = false;
+    clearok(curscr, TRUE);
+}
+
 // Waits, with the game's clock stopped, until the terminal is large enough; then shows the grid on it.
 void term_make_room() {
     if (!term_has_room()) {
@@ -156,12 +240,15 @@ void term_make_room() {
         term_show_too_small();
         for (;;) {
             term_check_stop();
-            int ch = getch();
-            if (ch == KEY_RESIZE) {
+            // Keys typed meanwhile answer nothing.
+            while (term_read() != ERR) {
+            }
+            if (resize_pending) {
+                term_take_new_size();
                 if (term_has_room()) break;
                 term_show_too_small();
             }
-            term_sleep_ms(10);
+            term_block(-1, true);
         }
         paused_ms += term_elapsed_ms() - since;
     }
@@ -169,6 +256,12 @@ void term_make_room() {
     origin_y = (LINES - TERM_ROWS_NEEDED) / 2;
     term_paint_all();
     term_flush();
+}
+
+void term_check_resize() {
+    if (!resize_pending) return;
+    term_take_new_size();
+    term_make_room();
 }
 
 void term_start_colours() {
@@ -189,6 +282,7 @@ bool term_init(bool) {
     // Only the character set comes from the environment: number formatting stays as in the window.
     std::setlocale(LC_CTYPE, "");
     unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    term_catch_resize();
     if (!newterm(nullptr, stdout, stdin)) term_refuse(__LINE__);
     started = true;
     // Cells are drawn where they stand: a terminal that cannot move its cursor cannot show the game.
@@ -204,12 +298,16 @@ bool term_init(bool) {
     keypad(stdscr, TRUE);
     nodelay(stdscr, TRUE);
     set_escdelay(ESCAPE_WAIT_MS);
+    // A screen update is never cut short by keys typed meanwhile: a prompt then sleeps on a whole screen.
+    typeahead(-1);
     curs_set(0);
     term_start_colours();
-    // curses is not safe to call inside a handler: the next poll, clock reading or idle acts on it.
+    // curses is not safe to call inside a handler: the next poll, clock reading or wait acts on it.
     hw_catch_stop_signals();
     std::memset(cells, 0, sizeof cells);
     paused_ms = 0;
+    last_clock_ms = 0;
+    input_drained = false;
     clock_start = std::chrono::steady_clock::now();
     term_make_room();
     return true;
@@ -225,41 +323,83 @@ void term_term() {
     hw_report_and_exit(line, module);
 }
 
-// After Escape: a sequence that curses did not know as a key is taken whole and dropped, like an
-// extended key; Escape alone is the key 27.
+// A key that the terminal's description names beyond the table below, such as the keypad's keys in
+// application mode: the sequence the description gives for it says which key it is. Descriptions
+// disagree on which keys the keypad's corners and middle (KEY_A1 ... KEY_C3) are (some give the DEC
+// layout, where A1 is the 1); only where the sequence does not tell are they where the names put them.
+int term_described_key(int ch) {
+    char *sequence = keybound(ch, 0);
+    int key = sequence && sequence[0] == TERM_KEY_ESCAPE ? term_sequence_key(sequence + 1) : 0;
+    std::free(sequence);
+    if (key != 0) return key;
+    switch (ch) {
+    case KEY_A1: return '7';
+    case KEY_A3: return '9';
+    case KEY_B2: return '5';
+    case KEY_C1: return '1';
+    case KEY_C3: return '3';
+    default: return 0;
+    }
+}
+
+// The keys that curses knows from the terminal's description; function keys and the rest are
+// extended keys (0).
+int term_curses_key(int ch) {
+    switch (ch) {
+    case KEY_BACKSPACE: return TERM_KEY_BACKSPACE;
+    case KEY_ENTER: return TERM_KEY_ENTER;
+    case KEY_UP: return HW_KEY_UP;
+    case KEY_DOWN: return HW_KEY_DOWN;
+    case KEY_LEFT: return HW_KEY_LEFT;
+    case KEY_RIGHT: return HW_KEY_RIGHT;
+    case KEY_HOME: return HW_KEY_HOME;
+    case KEY_END: return HW_KEY_END;
+    case KEY_PPAGE: return HW_KEY_PGUP;
+    case KEY_NPAGE: return HW_KEY_PGDN;
+    default: return term_described_key(ch);
+    }
+}
+
+// After Escape: the rest of a sequence that curses did not know as a key, read whole so that none of
+// its bytes reach the game; the cursor and keypad keys among them are those keys, anything else is
+// dropped like an extended key. Escape alone is the key 27.
 int term_after_escape() {
-    int ch = getch();
-    if (ch == ERR) return KEY_CODE_ESCAPE;
+    int ch = term_read();
+    if (ch == ERR) return TERM_KEY_ESCAPE;
     if (ch >= KEY_MIN) {
         ungetch(ch);
-        return KEY_CODE_ESCAPE;
+        return TERM_KEY_ESCAPE;
     }
-    if (ch == '[') {
-        // Parameters and intermediates run up to a final byte from '@' to '~'.
-        do
-            ch = getch();
-        while (ch != ERR && ch < KEY_MIN && (ch < '@' || ch > '~'));
-    } else if (ch == 'O') {
-        getch();
+    char text[32];
+    size_t length = 0;
+    bool whole = true;
+    text[length++] = static_cast<char>(ch);
+    if (ch == 'O' || ch == '[') {
+        // ESC O takes one byte more; after ESC [, parameters and intermediates run up to a final byte
+        // from '@' to '~'.
+        do {
+            ch = term_read();
+            if (ch == ERR || ch >= KEY_MIN) return 0;
+            if (length < sizeof text - 1)
+                text[length++] = static_cast<char>(ch);
+            else
+                whole = false;
+        } while (text[0] == '[' && (ch < '@' || ch > '~'));
     }
-    return 0;
+    text[length] = '\0';
+    return whole ? term_sequence_key(text) : 0;
 }
 
 int term_poll_key() {
     term_check_stop();
+    term_check_resize();
     term_flush();
-    int ch = getch();
+    int ch = term_read();
     if (ch == ERR) return 0;
-    if (ch == KEY_RESIZE) {
-        term_make_room();
-        return 0;
-    }
-    if (ch == KEY_BACKSPACE) return KEY_CODE_BACKSPACE;
-    if (ch == KEY_ENTER) return KEY_CODE_ENTER;
-    if (ch >= KEY_MIN) return 0; // cursor and function keys never reach the game
-    if (ch == KEY_CODE_ESCAPE) return term_after_escape();
-    if (ch == '\n') return KEY_CODE_ENTER;
-    if (ch == 127) return KEY_CODE_BACKSPACE;
+    if (ch >= KEY_MIN) return term_curses_key(ch);
+    if (ch == TERM_KEY_ESCAPE) return term_after_escape();
+    if (ch == '\n') return TERM_KEY_ENTER;
+    if (ch == 127) return TERM_KEY_BACKSPACE;
     // Only a-z: the locale must not change what a key means to the game.
     if (ch >= 'a' && ch <= 'z') return ch - 'a' + 'A';
     return ch & 255;
@@ -267,8 +407,10 @@ int term_poll_key() {
 
 int32_t term_clock() {
     term_check_stop();
+    term_check_resize();
     term_flush();
-    return static_cast<int32_t>(static_cast<uint32_t>(10 * ((term_elapsed_ms() - paused_ms) / 10)));
+    last_clock_ms = 10 * (term_running_us() / 10000);
+    return static_cast<int32_t>(static_cast<uint32_t>(last_clock_ms));
 }
 
 void term_draw_cell(int x, int y, int colour, int glyph) {
@@ -276,9 +418,20 @@ void term_draw_cell(int x, int y, int colour, int glyph) {
     term_paint(x, y);
 }
 
-// Between polls that found no key: a prompt then costs little processor time.
-void term_wait(int32_t, bool) {
-    term_sleep_ms(1);
+// Between polls that found no key: sleeps until a key, a resize, a stop, or the clock's step onto the
+// last reading + ms, the deadline its caller counts from that reading (a timed prompt then ends at the
+// step that reaches its deadline, not up to a step later).
+void term_wait(int32_t ms, bool wake_on_key) {
+    term_check_stop();
+    term_flush();
+    if (wake_on_key && !input_drained) return;
+    int64_t timeout_us = -1;
+    if (ms >= 0) {
+        int64_t step_ms = (last_clock_ms + ms + 9) / 10 * 10;
+        timeout_us = std::min<int64_t>(1000 * int64_t{ms}, 1000 * step_ms - term_running_us());
+        if (timeout_us < 0) timeout_us = 0;
+    }
+    term_block(timeout_us, wake_on_key);
     term_check_stop();
 }
 

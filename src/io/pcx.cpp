@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "io/regular_file.h"
+
 namespace {
 
 enum {
@@ -21,18 +23,6 @@ unsigned pcx_word(const std::vector<uint8_t> &data, size_t at) {
 void pcx_put_word(uint8_t *at, unsigned value) {
     at[0] = static_cast<uint8_t>(value & 0xFF);
     at[1] = static_cast<uint8_t>(value >> 8 & 0xFF);
-}
-
-bool pcx_read_file(const char *path, std::vector<uint8_t> *data) {
-    FILE *file = std::fopen(path, "rb");
-    if (!file) return false;
-    uint8_t block[4096];
-    size_t got;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0)
-        data->insert(data->end(), block, block + got);
-    bool ok = !std::ferror(file);
-    std::fclose(file);
-    return ok;
 }
 
 // Encodes one scan line (padding included) as runs of at most 63; a single byte below 192
@@ -55,7 +45,11 @@ void pcx_encode_line(const uint8_t *line, int length, std::vector<uint8_t> *out)
 bool pcx_load(const char *path, PcxImage *image) {
     if (!path || !image) return false;
     std::vector<uint8_t> data;
-    if (!pcx_read_file(path, &data) || data.size() < PCX_HEADER_SIZE) return false;
+    return regular_file_read(path, PCX_FILE_MAX, &data) == FILE_READ_OK && pcx_decode(data, image);
+}
+
+bool pcx_decode(const std::vector<uint8_t> &data, PcxImage *image) {
+    if (!image || data.size() < PCX_HEADER_SIZE) return false;
 
     // Manufacturer 10, version 5, RLE, 8 bits, one plane: the only kind the game writes.
     if (data[0] != 10 || data[1] != 5 || data[2] != 1 || data[3] != 8 || data[65] != 1) return false;

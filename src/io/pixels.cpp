@@ -9,6 +9,7 @@
 #include "io/io.h"
 #include "io/pcx.h"
 #include "io/png.h"
+#include "io/regular_file.h"
 
 static uint8_t frame[PIXELS_H][PIXELS_W];
 static uint8_t palette[256][3]; // 0-63 each
@@ -96,19 +97,45 @@ static void pixels_measure_glyphs() {
 // Before any sheet is loaded the glyphs are as an empty sheet gives them.
 [[maybe_unused]] static const bool glyphs_measured_before_loading = (pixels_measure_glyphs(), true);
 
-void pixels_load_data(const char *font_path, const char *tiles_path) {
-    if (!pcx_load(font_path, &font_sheet))
+// The sentence for a data file that cannot even be read, or null when its bytes were read.
+static const char *pixels_read_fault(FileRead result, const char *not_regular, const char *missing) {
+    switch (result) {
+    case FILE_READ_OK:
+    case FILE_READ_LONGER: return nullptr;
+    case FILE_READ_NOT_REGULAR: return not_regular;
+    default: return missing;
+    }
+}
+
+static void pixels_load_font(const char *path) {
+    std::vector<uint8_t> bytes;
+    FileRead result = regular_file_read(path, PCX_FILE_MAX, &bytes);
+    const char *fault = pixels_read_fault(result, "FONT.PCX is not a regular file.",
+                                          "FONT.PCX is missing or is not a readable 8-bit PCX image.");
+    if (fault) pixels_data_fault(__LINE__, fault);
+    if (result == FILE_READ_LONGER)
+        pixels_data_fault(__LINE__, "FONT.PCX is larger than any glyph sheet (more than 4 MiB).");
+    if (!pcx_decode(bytes, &font_sheet))
         pixels_data_fault(__LINE__, "FONT.PCX is missing or is not a readable 8-bit PCX image.");
     if (font_sheet.width < SHEET_MIN_W || font_sheet.height < SHEET_MIN_H)
         pixels_data_fault(__LINE__,
                           "FONT.PCX is too small to hold the glyph sheet (at least 497x180 pixels).");
-    std::FILE *file = std::fopen(tiles_path, "rb");
-    if (!file) pixels_data_fault(__LINE__, "GRAPHICS.BIN is missing or cannot be read.");
-    // A short file leaves the remaining tiles black; bytes beyond the tiles are not read.
+}
+
+// A short file leaves the remaining tiles black; bytes beyond the tiles are not read.
+static void pixels_load_tiles(const char *path) {
+    std::vector<uint8_t> bytes;
+    const char *fault = pixels_read_fault(regular_file_read(path, TILE_DATA_SIZE, &bytes),
+                                          "GRAPHICS.BIN is not a regular file.",
+                                          "GRAPHICS.BIN is missing or cannot be read.");
+    if (fault) pixels_data_fault(__LINE__, fault);
     std::memset(tile_data, 0, sizeof tile_data);
-    size_t got = std::fread(tile_data, 1, sizeof tile_data, file);
-    (void)got;
-    std::fclose(file);
+    if (!bytes.empty()) std::memcpy(tile_data, bytes.data(), bytes.size());
+}
+
+void pixels_load_data(const char *font_path, const char *tiles_path) {
+    pixels_load_font(font_path);
+    pixels_load_tiles(tiles_path);
     pixels_measure_glyphs();
     pixels_reset_palette();
 }

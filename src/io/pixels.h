@@ -12,8 +12,9 @@ struct PixelRect {
     int x1, y1, x2, y2;
 };
 
-// Reads FONT.PCX and GRAPHICS.BIN from the given paths; a missing or unusable file ends the
-// program through hw_fatal with module "io_alleg", after a plain line saying what is wrong.
+// Reads FONT.PCX and GRAPHICS.BIN from the given paths; a missing or unusable file (one that is not a
+// regular file, a glyph sheet over PCX_FILE_MAX bytes) ends the program through hw_fatal with module
+// "io_alleg", after a plain line saying what is wrong.
 void pixels_load_data(const char *font_path, const char *tiles_path);
 
 // Palette entries 0-7 from the colour bits; 8-15 as the library's default palette (the lighter

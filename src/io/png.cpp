@@ -4,7 +4,63 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+#ifdef DURNAK_NO_ZLIB
+// Where zlib is not at hand (the WebAssembly build) the image data goes in stored deflate blocks, with the
+// checksums worked out here: a larger file, the same picture.
+#include <cstdint>
+typedef unsigned long uLong;
+typedef unsigned long uLongf;
+typedef unsigned int uInt;
+#define Z_NULL nullptr
+#define Z_OK 0
+#define Z_BEST_COMPRESSION 9
+
+static uLong crc32(uLong crc, const uint8_t *data, uInt length) {
+    if (!data) return 0;
+    uint32_t c = static_cast<uint32_t>(crc) ^ 0xffffffffu;
+    for (uInt i = 0; i < length; i++) {
+        c ^= data[i];
+        for (int bit = 0; bit < 8; bit++)
+            c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1)));
+    }
+    return c ^ 0xffffffffu;
+}
+
+static uLong compressBound(uLong length) {
+    return 2 + length + 5 * (length / 65535 + 1) + 4;
+}
+
+static int compress2(uint8_t *out, uLongf *out_size, const uint8_t *in, uLong length, int) {
+    size_t at = 0;
+    out[at++] = 0x78; // deflate, 32 KiB window
+    out[at++] = 0x01;
+    uLong done = 0;
+    do {
+        uLong block = length - done < 65535 ? length - done : 65535;
+        out[at++] = done + block == length ? 1 : 0; // last block?, stored
+        out[at++] = static_cast<uint8_t>(block);
+        out[at++] = static_cast<uint8_t>(block >> 8);
+        out[at++] = static_cast<uint8_t>(~block);
+        out[at++] = static_cast<uint8_t>(~block >> 8);
+        std::memcpy(out + at, in + done, block);
+        at += block;
+        done += block;
+    } while (done < length);
+    uint32_t a = 1, b = 0;
+    for (uLong i = 0; i < length; i++) {
+        a = (a + in[i]) % 65521;
+        b = (b + a) % 65521;
+    }
+    uint32_t adler = b << 16 | a;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out[at++] = static_cast<uint8_t>(adler >> shift);
+    *out_size = at;
+    return Z_OK;
+}
+#else
 #include <zlib.h>
+#endif
 
 namespace {
 

@@ -41,7 +41,7 @@ TEST(TermSymbols, EveryTileTakesTwoColumns) {
     const char *saved = std::setlocale(LC_CTYPE, nullptr);
     std::string previous = saved ? saved : "C";
     if (!std::setlocale(LC_CTYPE, "C.UTF-8")) GTEST_SKIP() << "no UTF-8 locale to measure with";
-    for (int n = 0; n < 18; n++) {
+    for (int n = 0; n < TERM_TILE_COUNT; n++) {
         const TermSymbol &symbol = TERM_TILE_SYMBOLS[n];
         EXPECT_EQ(utf8_columns(symbol.unicode), 2) << "tile " << n << " \"" << symbol.unicode << "\"";
         ASSERT_EQ(std::strlen(symbol.ascii), 2u) << "tile " << n;

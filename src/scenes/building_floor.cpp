@@ -9,7 +9,7 @@
 static const int room_widths[31] = {4, 7, 3, 6, 4, 4, 6, 5, 3, 6, 0, 3, 8, 4, 3, 5,
                                     5, 3, 8, 3, 4, 5, 0, 6, 3, 6, 4, 6, 4, 7, 4};
 
-enum { ROOM_WIDTHS_SIZE = 31, LAST_ROW = 15, LEFT_WALL = 2, RIGHT_WALL = 22, BOTTOM_WALL = 16 };
+enum { ROOM_WIDTHS_SIZE = 31, LAST_ROW = BUILDING_BOTTOM_WALL - 1 };
 
 static void floor_wall(int column, int row) {
     io_put(column, row, COLOUR_RED, TILE_WALL);
@@ -21,18 +21,18 @@ static void floor_inner(int column, int row, int door) {
 }
 
 static void floor_outer_walls() {
-    for (int i = 0; i <= RIGHT_WALL - LEFT_WALL; i++) {
-        floor_wall(LEFT_WALL + i, 0);
-        floor_wall(LEFT_WALL + i, BOTTOM_WALL);
+    for (int i = 0; i <= BUILDING_RIGHT_WALL - BUILDING_LEFT_WALL; i++) {
+        floor_wall(BUILDING_LEFT_WALL + i, BUILDING_TOP_WALL);
+        floor_wall(BUILDING_LEFT_WALL + i, BUILDING_BOTTOM_WALL);
     }
     for (int row = 1; row <= LAST_ROW; row++) {
-        floor_wall(LEFT_WALL, row);
-        floor_wall(RIGHT_WALL, row);
+        floor_wall(BUILDING_LEFT_WALL, row);
+        floor_wall(BUILDING_RIGHT_WALL, row);
     }
 }
 
 static void floor_cross_wall(int row, int gap) {
-    for (int column = LEFT_WALL + 1; column < RIGHT_WALL; column++)
+    for (int column = BUILDING_LEFT_WALL + 1; column < BUILDING_RIGHT_WALL; column++)
         floor_wall(column, row);
     // For the tallest bands the third gap lies right of the building, in the title area.
     io_put(4, row, COLOUR_BLACK, GLYPH_BLANK);
@@ -83,6 +83,6 @@ static void floor_treasure(GameRecord *record) {
 void building_draw_floor(GameRecord *record, int exit_flag) {
     IO_CHECK(record, "building");
     floor_plan();
-    if (exit_flag) io_put(7, BOTTOM_WALL, COLOUR_CYAN, TILE_EXIT);
+    if (exit_flag) io_put(7, BUILDING_BOTTOM_WALL, COLOUR_CYAN, TILE_EXIT);
     floor_treasure(record);
 }

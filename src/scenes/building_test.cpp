@@ -401,7 +401,7 @@ TEST_F(BuildingTest, TopAndGroundStairsAreBlocked) {
                   (std::vector<std::string>{"A stairway.... up or down ?", "These stairs are blocked"}));
         EXPECT_EQ(std::memcmp(&kept, &record, sizeof record), 0) << "floor " << c.floor;
         EXPECT_TRUE(Screen::live().map_area() == before);
-        EXPECT_EQ(Screen::live().text(0, 24, 40), std::string(40, ' '));
+        EXPECT_EQ(Screen::live().text(0, SCREEN_MESSAGE_ROW, 40), std::string(40, ' '));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "scenes/class.h"
 
 #include "combat/monster.h"
+#include "game/ext_real.h"
 #include "game/player.h"
 #include "io/io.h"
 #include "io/rng.h"
@@ -118,7 +119,7 @@ void class_square_event(GameRecord *record) {
         record->treasure += (r3 % 100) * level + 100;
     } else {
         player_message(a == 3 ? "You feel the Aura of the Deep Magic" : "A place of Ancient power", 280);
-        record->psi_str += static_cast<int>(level * static_cast<long double>(record->psi_factor)) + 2;
-        record->combat_str += static_cast<int>(level * static_cast<long double>(record->combat_factor)) + 1;
+        record->psi_str += static_cast<int>(level * static_cast<ExtReal>(record->psi_factor)) + 2;
+        record->combat_str += static_cast<int>(level * static_cast<ExtReal>(record->combat_factor)) + 1;
     }
 }

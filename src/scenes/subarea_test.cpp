@@ -56,7 +56,8 @@ struct ExpectedScene {
     }
 
     ScreenCell at(int x, int y, int tile, int colour) const {
-        if (x == 0 || x == 39 || y == 0 || y == 17) return {TILE_BOUNDARY, COLOUR_YELLOW};
+        if (x == 0 || x == SCREEN_COLS - 1 || y == 0 || y == SCREEN_MAP_BOTTOM)
+            return {TILE_BOUNDARY, COLOUR_YELLOW};
         if (x == lake_left + 2 && y == lake_top + 3) return {TILE_DOOR, COLOUR_RED};
         int j = x - lake_left, i = y - lake_top;
         if (i >= 2 && i <= 3 && j >= 2 && j <= 3) return {GLYPH_BLANK, COLOUR_BLACK};

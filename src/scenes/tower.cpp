@@ -9,11 +9,9 @@
 #include "io/rng.h"
 #include "scenes/class.h"
 
-enum { GROUND_LEVEL = 2, TOP_LEVEL = 7 };
-
 // The floor's level counts the tower entries directly below it; the walk never goes below entry 0.
 static int tower_level(const GameRecord *record) {
-    int level = GROUND_LEVEL;
+    int level = TOWER_GROUND_LEVEL;
     for (int i = record->scene_index - 1; i >= 0 && record->scenes[i].kind == KIND_TOWER; i--)
         level++;
     return level;
@@ -30,7 +28,7 @@ static void tower_draw(GameRecord *record) {
     SceneEntry *entry = record_scene(record);
     record->area_level = tower_level(record);
     rng_srand(static_cast<uint32_t>(entry->seed));
-    building_draw_floor(record, record->area_level == GROUND_LEVEL);
+    building_draw_floor(record, record->area_level == TOWER_GROUND_LEVEL);
     // Drawn after the treasure, so it covers any treasure placed on its square.
     if (record->area_level % 2 == 0)
         io_put(21, 1, COLOUR_BLUE, TILE_STAIRS);
@@ -90,13 +88,13 @@ void building_stairs(GameRecord *record) {
     IO_CHECK(record, "building");
     player_message("A stairway.... up or down ?", 0);
     if (io_get_key_from("UD") == 'U') {
-        if (record->area_level == TOP_LEVEL)
+        if (record->area_level == TOWER_TOP_LEVEL)
             player_message("These stairs are blocked", 250);
         else
             class_enter(record, KIND_TOWER);
     } else {
         // Without an entry below there is nowhere to go down to, whatever area_level holds.
-        if (record->area_level == GROUND_LEVEL || record->scene_index <= 0)
+        if (record->area_level == TOWER_GROUND_LEVEL || record->scene_index <= 0)
             player_message("These stairs are blocked", 250);
         else
             stairs_down(record);

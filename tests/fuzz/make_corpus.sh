@@ -1,7 +1,7 @@
 #!/bin/sh
 # Makes the seed corpus of the slot fuzzer: the soak bot finds new games that stand in each scene
 # kind and on each tower floor it reaches, durnak-headless replays their keys and dumps the record,
-# and the two records must be the same bytes.
+# and the two records must be the same bytes. Inputs the fuzzer found (corpus/found-*.dat) are kept.
 # usage: make_corpus.sh DURNAK_SOAK DURNAK_HEADLESS DATA_DIR
 set -e
 absolute() { case $1 in /*) echo "$1" ;; *) echo "$(pwd)/$1" ;; esac; }
@@ -12,7 +12,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d /tmp/durnak-corpus-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 "$soak" --seed 5 --games 3000 --corpus "$work" >/dev/null
-rm -f "$here"/corpus/*.dat "$here"/seeds/*.keys
+# What the fuzzer found (found-*.dat) stays.
+find "$here/corpus" -name '*.dat' ! -name 'found-*' -exec rm -f {} +
+rm -f "$here"/seeds/*.keys
 for keys in "$work"/*.keys; do
     name=$(basename "$keys" .keys)
     clock=$(sed -n '1s/.*--clock //p' "$keys")

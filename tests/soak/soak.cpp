@@ -27,6 +27,7 @@ struct Options {
     bool pixels = false;
     const char *data_dir = DURNAK_DATA_DIR;
     const char *corpus_dir = nullptr;
+    const char *scripts_dir = nullptr; // every game's keys, for replays by other builds of the runner
 };
 
 enum { PROGRESS_GAMES = 2000 };
@@ -43,7 +44,7 @@ uint32_t current_clock = 1; // the seed clock of the game under way
     std::fprintf(stderr, "durnak-soak: %s\n", why);
     std::fprintf(stderr,
                  "usage: durnak-soak [--seed N] [--games N] [--first-game N] [--keys N] [--game-seconds N]\n"
-                 "                   [--pixels] [--data DIR] [--corpus DIR]\n");
+                 "                   [--pixels] [--data DIR] [--corpus DIR] [--scripts DIR]\n");
     std::exit(64);
 }
 
@@ -79,6 +80,8 @@ void parse(int argc, char **argv) {
             options.data_dir = value;
         else if (arg == "--corpus")
             options.corpus_dir = value;
+        else if (arg == "--scripts")
+            options.scripts_dir = value;
         else
             usage(("unknown argument " + arg).c_str());
     }
@@ -163,6 +166,22 @@ void write_corpus_entry(int kind, int tower_floor) {
     std::fclose(bytes);
 }
 
+// A finished game's keys as a runner script named by the game's number; its first line gives the clock.
+void write_game_script(long number) {
+    if (!options.scripts_dir) return;
+    std::string script = soak_script();
+    if (script.empty()) return;
+    char name[32];
+    std::snprintf(name, sizeof name, "/game-%06ld.keys", number);
+    std::FILE *keys = std::fopen((std::string(options.scripts_dir) + name).c_str(), "w");
+    if (!keys) {
+        std::fprintf(stderr, "durnak-soak: cannot write %s%s\n", options.scripts_dir, name);
+        std::_Exit(70);
+    }
+    std::fprintf(keys, "# durnak-headless --clock %u\n%s\n", current_clock, script.c_str());
+    std::fclose(keys);
+}
+
 void print_report(double seconds) {
     const SoakCounts &c = soak_counts();
     std::printf(
@@ -234,7 +253,7 @@ int main(int argc, char **argv) {
                           static_cast<unsigned long long>(options.seed), n);
         watchdog_length = length > 0 ? static_cast<size_t>(length) : 0;
         current_clock = game.seed_clock;
-        soak_begin_game(game, options.corpus_dir != nullptr);
+        soak_begin_game(game, options.corpus_dir != nullptr || options.scripts_dir != nullptr);
         alarm(static_cast<unsigned>(options.game_seconds));
         int status = game_main();
         alarm(0);
@@ -244,6 +263,7 @@ int main(int argc, char **argv) {
         }
         soak_end_game();
         check_exit_text(n);
+        write_game_script(n);
         long played = n - options.first_game + 1;
         if (played % PROGRESS_GAMES == 0 && played < options.games)
             std::fprintf(stderr, "soak: %ld of %ld games played\n", played, options.games);

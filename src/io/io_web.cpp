@@ -1,0 +1,112 @@
+// The browser back end. The page (web/page.js) owns the canvas, the key queue and the kept slots; the
+// functions declared here come from web/library.js. Waits suspend the game (Asyncify) and give the
+// browser its thread back, so an idle prompt costs next to nothing and a timed one keeps real time.
+#include "io/io_web.h"
+
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "game/slot_file.h"
+#include "io/pixels.h"
+
+extern "C" {
+// Suspends the game: ms < 0 waits for a key only; with wake_on_key the first queued key ends the wait.
+void web_wait(int32_t ms, int wake_on_key);
+// Suspends the game until the slot file at path is kept in the browser's storage; 0 when it is.
+int web_keep_slot(const char *path);
+int web_poll_key();
+int32_t web_clock();
+void web_set_palette(const uint8_t *rgb);
+void web_present(const uint8_t *frame, int x1, int y1, int x2, int y2);
+// The game has stopped on an error: the page shows what it wrote to standard error.
+void web_failed();
+}
+
+// Where the page puts the data files and the slots it keeps.
+static const char WEB_FONT_PATH[] = "/data/FONT.PCX";
+static const char WEB_TILES_PATH[] = "/data/GRAPHICS.BIN";
+static const char WEB_SAVES_DIR[] = "/saves";
+
+// The part of the picture drawn since the canvas was last brought up to date.
+static PixelRect web_dirty = {0, 0, -1, -1};
+
+static void web_show_picture() {
+    if (web_dirty.x2 < web_dirty.x1) return;
+    web_present(pixels_frame(), web_dirty.x1, web_dirty.y1, web_dirty.x2, web_dirty.y2);
+    web_dirty = {0, 0, -1, -1};
+}
+
+// A save ends by renaming its finished copy over the slot; that slot is then kept by the page, and a
+// save that cannot be kept fails like any other, with the game's own message.
+static SlotFileOps web_slot_ops;
+
+static int web_rename_and_keep(const char *from, const char *to) {
+    if (SLOT_FILE_REAL.rename(from, to) != 0) return -1;
+    return web_keep_slot(to) == 0 ? 0 : -1;
+}
+
+[[noreturn]] static void web_fatal(int line, const char *module) {
+    web_show_picture();
+    std::fflush(stdout);
+    std::fprintf(stderr, "Error at %d of %s.\n", line, module);
+    std::fflush(stderr);
+    web_failed();
+    // Nothing may run after a fatal error, and leaving would unwind through the suspended page.
+    for (;;)
+        web_wait(-1, 0);
+}
+
+// The only back end of the page: it never declines.
+static bool web_init(bool) {
+    // The browser's file system starts with a umask that leaves new files unreadable; a desktop's instead.
+    umask(022);
+    if (chdir(WEB_SAVES_DIR) != 0) {
+        std::fprintf(stderr, "The Durnak could not open its save slots.\n");
+        web_fatal(__LINE__, "io_web");
+    }
+    web_slot_ops = SLOT_FILE_REAL;
+    web_slot_ops.rename = web_rename_and_keep;
+    slot_file_set_ops(&web_slot_ops);
+    pixels_load_data(WEB_FONT_PATH, WEB_TILES_PATH);
+    // Scaled as the PNG writer scales it, so the canvas shows the runner's very colours.
+    uint8_t rgb[768];
+    for (int i = 0; i < 256; i++) {
+        int channel[3];
+        pixels_palette_entry(i, &channel[0], &channel[1], &channel[2]);
+        for (int k = 0; k < 3; k++)
+            rgb[i * 3 + k] = static_cast<uint8_t>(channel[k] * 255 / 63);
+    }
+    web_set_palette(rgb);
+    // The rows below the cells are never drawn: they are shown once, black as in the runner's picture.
+    web_dirty = {0, 0, PIXELS_W - 1, PIXELS_H - 1};
+    return true;
+}
+
+static void web_term() {
+    web_show_picture();
+    slot_file_set_ops(nullptr);
+}
+
+static void web_draw_cell(int x, int y, int colour, int glyph) {
+    PixelRect area = pixels_draw_cell(x, y, colour, glyph);
+    if (area.x2 < area.x1 || area.y2 < area.y1) return;
+    if (web_dirty.x2 < web_dirty.x1) {
+        web_dirty = area;
+        return;
+    }
+    if (area.x1 < web_dirty.x1) web_dirty.x1 = area.x1;
+    if (area.y1 < web_dirty.y1) web_dirty.y1 = area.y1;
+    if (area.x2 > web_dirty.x2) web_dirty.x2 = area.x2;
+    if (area.y2 > web_dirty.y2) web_dirty.y2 = area.y2;
+}
+
+// The browser paints only while the game is suspended, so the picture goes to the canvas first.
+static void web_wait_for(int32_t ms, bool wake_on_key) {
+    web_show_picture();
+    web_wait(ms, wake_on_key ? 1 : 0);
+}
+
+const HwBackend WEB_BACKEND = {
+    web_init, web_term, web_poll_key, web_clock, web_draw_cell, web_fatal, hw_wall_clock_seed, web_wait_for,
+};

@@ -1,0 +1,7 @@
+// The browser back end: the picture in a page's canvas, keys from its keyboard events, saves kept by the
+// page.
+#pragma once
+
+#include "io/hw.h"
+
+extern const HwBackend WEB_BACKEND;

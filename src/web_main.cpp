@@ -1,0 +1,13 @@
+// The browser page's entry point: the game on the web back end; the page shows how it ended.
+#include "game/main.h"
+#include "io/hw.h"
+#include "io/io_web.h"
+
+extern "C" void web_game_over(int status);
+
+int main() {
+    hw_select(&WEB_BACKEND);
+    int status = game_main();
+    web_game_over(status);
+    return status;
+}

@@ -1,0 +1,79 @@
+# Sourced by the scripts that compare a real display or terminal with the headless runner
+# (window_test.sh, terminal_test.sh), with their first arguments DURNAK DURNAK_HEADLESS DATA_DIR:
+# the programs and data, skipping and failing, game directories, and what the runner shows for the
+# keys typed so far. The sourcing script makes $work, the directory everything is kept in.
+
+# The games run in directories of their own, so the paths must not be relative.
+absolute() { case $1 in /*) echo "$1" ;; *) echo "$(pwd)/$1" ;; esac }
+game=$(absolute "$1")
+headless=$(absolute "$2")
+data=$(absolute "$3")
+
+skip() {
+    echo "SKIPPED: $*"
+    exit 77
+}
+fail() {
+    echo "FAILED: $*"
+    exit 1
+}
+
+[ -x "$game" ] || fail "no game at $game"
+[ -x "$headless" ] || fail "no headless runner at $headless"
+[ -f "$data/FONT.PCX" ] && [ -f "$data/GRAPHICS.BIN" ] || fail "FONT.PCX or GRAPHICS.BIN missing in $data"
+
+# A fresh game directory: the data files, and the saved slot once it has been made.
+new_dir() {
+    rm -rf "$1"
+    mkdir -p "$1"
+    cp "$data/FONT.PCX" "$data/GRAPHICS.BIN" "$1/"
+    if [ -f "$work/DURNAK3.DAT" ]; then cp "$work/DURNAK3.DAT" "$1/"; fi
+}
+
+# The runner plays the tokens typed so far ($tokens) in a fresh game directory, with the output
+# options given (files named from that directory, e.g. --png ../expected.png); the script must run
+# out at a prompt (status 3).
+tokens=
+render_expected() {
+    new_dir "$work/headless"
+    printf '%s\n' "$tokens" >"$work/headless/keys.txt"
+    (cd "$work/headless" && "$headless" "$@" keys.txt >/dev/null 2>&1)
+    status=$?
+    [ "$status" -eq 3 ] || fail "headless run of '$tokens' ended with status $status, not at a prompt"
+}
+
+# The tokens typed so far end the game: its exit text, as the runner prints it, in $work/expected.out.
+render_exit_text() {
+    new_dir "$work/headless"
+    printf '%s\n' "$tokens" >"$work/headless/keys.txt"
+    (cd "$work/headless" && "$headless" keys.txt >"$work/expected.out" 2>/dev/null) ||
+        fail "headless run of '$tokens' did not end the game"
+}
+
+# The saved world: a Warrior who rests at the first castle and leaves, saving in slot 3 ($work/DURNAK3.DAT).
+make_saved_world() {
+    new_dir "$work/maker"
+    (cd "$work/maker" && echo 'SPACE N f r e d ENTER 4 5 Y 3' | "$headless" --clock 12345 - >/dev/null) ||
+        fail "the headless runner could not make a saved game"
+    cp "$work/maker/DURNAK3.DAT" "$work/"
+}
+
+# Up to three moves along the path east of the player in a --screen dump, as move keys: path squares
+# hold no encounter, so no timed fight can intervene.
+path_keys_from() {
+    awk -v steps=3 '
+        { for (x = 1; x <= NF; x++) { split($x, cell, "/"); glyph[x - 1, NR - 1] = cell[1] } }
+        END {
+            for (y = 0; y < 28; y++) for (x = 0; x < 40; x++) if (glyph[x, y] == 1766) { px = x; py = y }
+            keys = ""
+            for (n = 0; n < steps; n++) {
+                found = 0
+                for (dy = -1; dy <= 1 && !found; dy++) {
+                    g = glyph[px + 1, py + dy]
+                    if (g == 738 || g == 995) { found = 1; px++; py += dy; keys = keys (dy < 0 ? "9 " : dy > 0 ? "3 " : "6 ") }
+                }
+                if (!found) break
+            }
+            print keys
+        }' "$1"
+}

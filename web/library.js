@@ -1,0 +1,33 @@
+// The functions that the web back end (src/io/io_web.cpp) imports. They hand over to the page's own
+// code, Module.durnak (web/page.js); the ones that suspend the game are Asyncify imports (web/page.cmake).
+mergeInto(LibraryManager.library, {
+  web_wait: function (ms, wakeOnKey) {
+    return Asyncify.handleSleep(function (wakeUp) {
+      Module.durnak.wait(ms, wakeOnKey !== 0, wakeUp);
+    });
+  },
+  web_keep_slot: function (path) {
+    var name = UTF8ToString(path);
+    return Asyncify.handleSleep(function (wakeUp) {
+      Module.durnak.keepSlot(name).then(function () { wakeUp(0); }, function () { wakeUp(1); });
+    });
+  },
+  web_poll_key: function () {
+    return Module.durnak.pollKey();
+  },
+  web_clock: function () {
+    return Module.durnak.clock();
+  },
+  web_set_palette: function (rgb) {
+    Module.durnak.setPalette(HEAPU8.subarray(rgb, rgb + 768));
+  },
+  web_present: function (frame, x1, y1, x2, y2) {
+    Module.durnak.present(HEAPU8, frame, x1, y1, x2, y2);
+  },
+  web_failed: function () {
+    Module.durnak.gameOver(1);
+  },
+  web_game_over: function (status) {
+    Module.durnak.gameOver(status);
+  },
+});

@@ -1,0 +1,35 @@
+# The browser page: the game in WebAssembly on the web back end, with the page's own HTML and JavaScript,
+# in a build tree of its own configured with cmake/emscripten.cmake (scripts/web.sh). The data files are
+# made by the native tools of another tree and named here by DURNAK_DATA_FILES_DIR.
+set(DURNAK_DATA_FILES_DIR "" CACHE PATH "The directory of FONT.PCX and GRAPHICS.BIN made by mkfont and mktiles")
+set(DURNAK_PAGE_DIR ${CMAKE_BINARY_DIR}/page CACHE PATH "Where the page is put together")
+if(NOT EXISTS ${DURNAK_DATA_FILES_DIR}/FONT.PCX OR NOT EXISTS ${DURNAK_DATA_FILES_DIR}/GRAPHICS.BIN)
+  message(FATAL_ERROR "DURNAK_DATA_FILES_DIR must name a directory with FONT.PCX and GRAPHICS.BIN")
+endif()
+
+# The game and the picture as everywhere (zlib is not at hand here: the PNG writer stores its data
+# uncompressed, though the page never writes one), not the headless back end or the window's scaled copy.
+set(DURNAK_PAGE_SOURCES ${DURNAK_GAME_SOURCES} ${DURNAK_PICTURE_SOURCES})
+list(FILTER DURNAK_PAGE_SOURCES EXCLUDE REGEX "/(io_headless|scale)\\.cpp$")
+add_executable(durnak-page src/web_main.cpp src/io/io_web.cpp ${DURNAK_PAGE_SOURCES})
+target_include_directories(durnak-page PRIVATE src)
+target_compile_definitions(durnak-page PRIVATE DURNAK_NO_ZLIB)
+set_target_properties(durnak-page PROPERTIES OUTPUT_NAME durnak SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${DURNAK_PAGE_DIR})
+set(DURNAK_WEB ${CMAKE_SOURCE_DIR}/web)
+target_link_options(durnak-page PRIVATE
+  -sENVIRONMENT=web
+  -sASYNCIFY
+  "-sASYNCIFY_IMPORTS=['web_wait','web_keep_slot']"
+  -sASYNCIFY_STACK_SIZE=65536
+  "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']"
+  "SHELL:--js-library ${DURNAK_WEB}/library.js"
+  "SHELL:--embed-file ${DURNAK_DATA_FILES_DIR}/FONT.PCX@/data/FONT.PCX"
+  "SHELL:--embed-file ${DURNAK_DATA_FILES_DIR}/GRAPHICS.BIN@/data/GRAPHICS.BIN")
+set_property(TARGET durnak-page PROPERTY LINK_DEPENDS ${DURNAK_WEB}/index.html ${DURNAK_WEB}/page.js
+  ${DURNAK_WEB}/library.js ${DURNAK_DATA_FILES_DIR}/FONT.PCX ${DURNAK_DATA_FILES_DIR}/GRAPHICS.BIN)
+
+# The page's own files beside the game.
+foreach(page_file index.html page.js)
+  add_custom_command(TARGET durnak-page POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy ${DURNAK_WEB}/${page_file} ${DURNAK_PAGE_DIR}/${page_file})
+endforeach()
