@@ -228,6 +228,88 @@ TEST(ExtReal, RandomOperandsMatchTheX87ForSeconds) {
     std::printf("%ld results checked, %ld differed\n", out.checked, out.failed);
 }
 
+namespace {
+
+// The fight's expressions (monster_select.cpp, monster_attack.cpp, player_strike.cpp, player_spell.cpp)
+// in either type, so that both can be fed the fights' own values.
+long double level_power(long double level) {
+    return powl(level, (long double)0.2);
+}
+SoftExtended level_power(SoftExtended level) {
+    return soft_powl(level, SoftExtended(0.2));
+}
+
+template <typename T> struct FightSums {
+    static T level_factor(int level) { return level_power((T)level); }
+    static T scaled_strength(T factor, int r, int combat, int strength) {
+        T divisor = 1 + (T)(r % 100) / 100;
+        return ((T)combat * (T)0.3 + strength) * factor / divisor + (T)0.5;
+    }
+    static T strike(int64_t strength, int64_t r2, int64_t combat, double prowess, double multiplier) {
+        T d = (T)(strength * 75 * r2) / 1000;
+        return (d - (T)(combat * 10) - (T)prowess) / 100 * (T)multiplier;
+    }
+    static T bolt(int64_t psi, int64_t r1, int psi_str, double prowess) {
+        T d = (T)(psi * 180 * r1) / 1000;
+        return (d - (T)psi_str - (T)prowess) / 100;
+    }
+    static T lance(int k, int64_t psi, int64_t strength, int combat, double prowess) {
+        T f = (T)k / 100;
+        T mind = 5 * (psi + strength);
+        T d = f * 50 * combat - mind + (T)prowess;
+        return d / 50 * (T)0.25;
+    }
+    static T aim(int psi_str, double psi_factor) { return (T)psi_str / 780 * (5 - (T)psi_factor); }
+};
+
+} // namespace
+
+// Every level and divisor of the monster's scaling, every draw of the strikes and bolts, every fraction of
+// the PSI lance, with the classes' and extreme records' numbers.
+TEST(ExtReal, TheFightsOwnValuesMatchTheX87) {
+    Differences out;
+    using Hard = FightSums<long double>;
+    using Soft = FightSums<SoftExtended>;
+    auto see = [&](long double hard, SoftExtended soft, const char *what, long long a, long long b) {
+        out.see(same(hard, soft) && (hard < 1) == (soft < 1) && (hard > 9) == (soft > 9),
+                [&] { return std::string(what) + " " + std::to_string(a) + " " + std::to_string(b); });
+    };
+    const int stats[] = {0, 1, 7, 20, 48, 77, 100, 999, 2147483647, -2147483647 - 1};
+    const double prowesses[] = {0.0, 19.59, 62.7, 255.3, 1e9};
+    for (int level = 1; level <= 32; level++)
+        for (int r = 0; r < 100; r++)
+            for (int combat : stats)
+                for (int strength : {1, 5, 15, 40, 2147483647}) {
+                    long double hard = Hard::scaled_strength(Hard::level_factor(level), r, combat, strength);
+                    SoftExtended soft = Soft::scaled_strength(Soft::level_factor(level), r, combat, strength);
+                    see(hard, soft, "scaled strength at level and draw", level, r);
+                }
+    for (int64_t r = 0; r < 1000; r++)
+        for (int64_t stat : {1, 10, 33, 77, 2147483647})
+            for (int64_t combat : {0, 7, 50, 77, 2147483647})
+                for (double prowess : prowesses)
+                    for (double multiplier : {3.0, 1.5, 1.0, 1.3, 0.5, 2.0, 0.3}) {
+                        see(Hard::strike(stat, r, combat, prowess, multiplier),
+                            Soft::strike(stat, r, combat, prowess, multiplier), "strike draw", r, stat);
+                        see(Hard::bolt(stat, r, static_cast<int>(combat), prowess),
+                            Soft::bolt(stat, r, static_cast<int>(combat), prowess), "bolt draw", r, stat);
+                    }
+    for (int k = 0; k < 100; k++) {
+        // 40 / 100 lies below the double nearest 0.4: the lance's own boundary.
+        out.see(((long double)k / 100 < (long double)0.4) == ((SoftExtended)k / 100 < (SoftExtended)0.4),
+                [&] { return "lance fraction " + std::to_string(k); });
+        for (int64_t psi : {0, 11, 60, 2147483647})
+            for (int combat : stats)
+                for (double prowess : prowesses)
+                    see(Hard::lance(k, psi, 20, combat, prowess), Soft::lance(k, psi, 20, combat, prowess),
+                        "lance fraction", k, psi);
+    }
+    for (int psi_str : stats)
+        for (double factor : {0.5, 0.75, 1.0, 1.25, 1.5, 2.0})
+            see(Hard::aim(psi_str, factor), Soft::aim(psi_str, factor), "aim of", psi_str, 0);
+    EXPECT_EQ(out.failed, 0) << out.checked << " results checked";
+}
+
 #else
 
 TEST(ExtReal, EveryBoundaryPairMatchesTheX87) {
