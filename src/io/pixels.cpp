@@ -174,12 +174,16 @@ static void pixels_rectfill(int x1, int y1, int x2, int y2, int entry) {
 
 static int hw_draw_tile(int x1, int y1, int glyph, int colour) {
     const uint8_t *tile = tile_data + (glyph - 224) * 256;
+    uint8_t ink = static_cast<uint8_t>(tile_colour_map[colour & 7]), shades[8];
+    for (int k = 0; k < 8; k++)
+        shades[k] = static_cast<uint8_t>(tile_colour_map[k]);
     for (int r = 0; r < CELL_PIXELS; r++) {
-        uint8_t *out = &frame[y1 + r][x1];
+        uint8_t row[CELL_PIXELS];
         for (int c = 0; c < CELL_PIXELS; c++) {
             uint8_t b = tile[r * 16 + c];
-            out[c] = static_cast<uint8_t>(tile_colour_map[(b & 0x80) ? (colour & 7) : (b & 7)]);
+            row[c] = (b & 0x80) ? ink : shades[b & 7];
         }
+        std::memcpy(&frame[y1 + r][x1], row, sizeof row);
     }
     return 1;
 }
