@@ -36,15 +36,21 @@ std::unordered_map<std::string, int> message_counts;
 
 enum { TIMEOUT_JUMP_MS = 10000 };
 
-void headless_note_message() {
-    if (!message_row_changed) return;
+void headless_log_message() {
     message_row_changed = false;
-    std::string text(message_row, sizeof message_row);
-    size_t end = text.find_last_not_of(' ');
-    if (end == std::string::npos) return;
-    text.resize(end + 1);
+    size_t length = sizeof message_row;
+    while (length > 0 && message_row[length - 1] == ' ')
+        length--;
+    if (length == 0) return;
+    std::string text(message_row, length);
     if (messages.size() < MESSAGE_LOG_LIMIT) messages.push_back(text);
     message_counts[text]++;
+}
+
+// Called at every poll and clock reading, which a message's delay makes by the hundred: only a changed
+// row costs more than the test.
+inline void headless_note_message() {
+    if (message_row_changed) headless_log_message();
 }
 
 [[noreturn]] void headless_script_ended() {

@@ -107,6 +107,10 @@ static const char *pixels_read_fault(FileRead result, const char *not_regular, c
     }
 }
 
+// The bytes of the sheet decoded and measured last, empty while none stands: each new game reads the
+// same file again, and decoding it again would give the glyphs already there.
+static std::vector<uint8_t> font_file_loaded;
+
 static void pixels_load_font(const char *path) {
     std::vector<uint8_t> bytes;
     FileRead result = regular_file_read(path, PCX_FILE_MAX, &bytes);
@@ -115,11 +119,15 @@ static void pixels_load_font(const char *path) {
     if (fault) pixels_data_fault(__LINE__, fault);
     if (result == FILE_READ_LONGER)
         pixels_data_fault(__LINE__, "FONT.PCX is larger than any glyph sheet (more than 4 MiB).");
+    if (!font_file_loaded.empty() && bytes == font_file_loaded) return;
+    font_file_loaded.clear();
     if (!pcx_decode(bytes, &font_sheet))
         pixels_data_fault(__LINE__, "FONT.PCX is missing or is not a readable 8-bit PCX image.");
     if (font_sheet.width < SHEET_MIN_W || font_sheet.height < SHEET_MIN_H)
         pixels_data_fault(__LINE__,
                           "FONT.PCX is too small to hold the glyph sheet (at least 497x180 pixels).");
+    pixels_measure_glyphs();
+    font_file_loaded = std::move(bytes);
 }
 
 // A short file leaves the remaining tiles black; bytes beyond the tiles are not read.
@@ -136,7 +144,6 @@ static void pixels_load_tiles(const char *path) {
 void pixels_load_data(const char *font_path, const char *tiles_path) {
     pixels_load_font(font_path);
     pixels_load_tiles(tiles_path);
-    pixels_measure_glyphs();
     pixels_reset_palette();
 }
 
