@@ -1,5 +1,5 @@
 // The back-end interface: one small table of operations behind the hw_ functions.
-// The Allegro window, the headless runner and the terminal each provide one.
+// The Allegro window, the terminal, the headless runner and the browser page each provide one.
 #pragma once
 
 #include <cstdint>
