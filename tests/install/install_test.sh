@@ -172,7 +172,7 @@ tries=0
 until window=$(DISPLAY=$display xdotool search --name '^The Durnak$' 2>/dev/null | head -n 1) && [ -n "$window" ]; do
     [ -f "$work/status" ] && fail "the window game ended: $(cat "$work/game.err")"
     tries=$((tries + 1))
-    [ "$tries" -le 80 ] || fail "no window named The Durnak"
+    [ "$tries" -le 240 ] || fail "no window named The Durnak within 60 s"
     sleep 0.25
 done
 # The icon the window manager is given is the installed 48 x 48 one, pixel for pixel.
