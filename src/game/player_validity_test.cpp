@@ -33,6 +33,12 @@ GameRecord deep_record() {
     return record;
 }
 
+// The stack cut to the overland map and one scene entered from it.
+void one_above_the_map(GameRecord *r, const SceneEntry &entry) {
+    r->scenes[1] = entry;
+    r->scene_index = 1;
+}
+
 TEST(PlayerRecordIsValid, RefusesEachBrokenInvariant) {
     const Case cases[] = {
         {"scene index below 0", [](GameRecord *r) { r->scene_index = -1; }},
@@ -61,24 +67,15 @@ TEST(PlayerRecordIsValid, RefusesEachBrokenInvariant) {
          }},
         {"on the temple's bottom wall", [](GameRecord *r) { r->scenes[2].y = 16; }},
         {"a tower floor on its top wall",
-         [](GameRecord *r) {
-             r->scenes[1] = {10, 0, KIND_TOWER, 9, GLYPH_BLANK, 0};
-             r->scene_index = 1;
-         }},
+         [](GameRecord *r) { one_above_the_map(r, {10, 0, KIND_TOWER, 9, GLYPH_BLANK, 0}); }},
         {"a tower floor far right on the map's rows",
-         [](GameRecord *r) {
-             r->scenes[1] = {38, 16, KIND_TOWER, 9, GLYPH_BLANK, 0};
-             r->scene_index = 1;
-         }},
+         [](GameRecord *r) { one_above_the_map(r, {38, 16, KIND_TOWER, 9, GLYPH_BLANK, 0}); }},
         // Each kind is entered from one kind only, and the tower has six floors.
         {"kind 6 at the bottom", [](GameRecord *r) { r->scenes[0].kind = 6; }},
         {"the temple above a swamp", [](GameRecord *r) { r->scenes[1].kind = KIND_SWAMP; }},
         {"the lair above a woods", [](GameRecord *r) { r->scenes[2].kind = KIND_LAIR; }},
         {"the temple straight above the map",
-         [](GameRecord *r) {
-             r->scenes[1] = r->scenes[2];
-             r->scene_index = 1;
-         }},
+         [](GameRecord *r) { one_above_the_map(r, r->scenes[2]); }},
         {"a woods above a woods", [](GameRecord *r) { r->scenes[2] = r->scenes[1]; }},
         {"a tower floor above a woods", [](GameRecord *r) { r->scenes[2].kind = KIND_TOWER; }},
         {"a woods above a tower floor",
@@ -190,8 +187,7 @@ TEST(PlayerRecordIsValid, AcceptsWhatAGameReaches) {
          }},
         {"the tower's ground floor in a corner",
          [](GameRecord *r) {
-             r->scenes[1] = {21, 1, KIND_TOWER, 9, TILE_STAIRS, 4};
-             r->scene_index = 1;
+             one_above_the_map(r, {21, 1, KIND_TOWER, 9, TILE_STAIRS, 4});
          }},
         {"a swamp without its lair",
          [](GameRecord *r) {
