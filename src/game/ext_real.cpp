@@ -195,10 +195,10 @@ static SoftExtended soft_add(SoftExtended a, SoftExtended b, bool subtract) {
         return soft_is_inf(a) ? a : b;
     }
     if (soft_is_zero(a) && soft_is_zero(b)) return soft_make(soft_negative(a) && soft_negative(b), 0, 0);
-    if (soft_is_zero(a))
-        return soft_from_parts(soft_negative(b), soft_unpack(b).exponent, soft_unpack(b).significand, 0);
-    if (soft_is_zero(b))
-        return soft_from_parts(soft_negative(a), soft_unpack(a).exponent, soft_unpack(a).significand, 0);
+    if (soft_is_zero(a) || soft_is_zero(b)) {
+        Unpacked u = soft_unpack(soft_is_zero(a) ? b : a);
+        return soft_from_parts(u.negative, u.exponent, u.significand, 0);
+    }
 
     Unpacked x = soft_unpack(a), y = soft_unpack(b);
     if (y.exponent > x.exponent || (y.exponent == x.exponent && y.significand > x.significand)) {
