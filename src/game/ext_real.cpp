@@ -331,9 +331,8 @@ void soft_whole_text(SoftExtended v, char *text, size_t size) {
     }
     Unpacked u = soft_unpack(v);
     uint64_t whole = 0;
-    char digits[5000];
     if (u.significand == 0 || u.exponent < -1) {
-        whole = 0;
+        // |v| < 1/2 rounds to 0.
     } else if (u.exponent < 63) {
         // Round the fraction away, half to even.
         int drop = 63 - u.exponent;
@@ -341,6 +340,7 @@ void soft_whole_text(SoftExtended v, char *text, size_t size) {
         uint64_t fraction = drop == 64 ? u.significand : u.significand << (64 - drop);
         if (fraction > TOP_BIT || (fraction == TOP_BIT && (whole & 1))) whole++;
     } else {
+        char digits[5000];
         soft_decimal(u.significand, u.exponent - 63, digits, sizeof digits);
         std::snprintf(text, size, "%s%s", sign, digits);
         return;
