@@ -195,10 +195,10 @@ static SoftExtended soft_add(SoftExtended a, SoftExtended b, bool subtract) {
         return soft_is_inf(a) ? a : b;
     }
     if (soft_is_zero(a) && soft_is_zero(b)) return soft_make(soft_negative(a) && soft_negative(b), 0, 0);
-    if (soft_is_zero(a))
-        return soft_from_parts(soft_negative(b), soft_unpack(b).exponent, soft_unpack(b).significand, 0);
-    if (soft_is_zero(b))
-        return soft_from_parts(soft_negative(a), soft_unpack(a).exponent, soft_unpack(a).significand, 0);
+    if (soft_is_zero(a) || soft_is_zero(b)) {
+        Unpacked u = soft_unpack(soft_is_zero(a) ? b : a);
+        return soft_from_parts(u.negative, u.exponent, u.significand, 0);
+    }
 
     Unpacked x = soft_unpack(a), y = soft_unpack(b);
     if (y.exponent > x.exponent || (y.exponent == x.exponent && y.significand > x.significand)) {
@@ -331,9 +331,8 @@ void soft_whole_text(SoftExtended v, char *text, size_t size) {
     }
     Unpacked u = soft_unpack(v);
     uint64_t whole = 0;
-    char digits[5000];
     if (u.significand == 0 || u.exponent < -1) {
-        whole = 0;
+        // |v| < 1/2 rounds to 0.
     } else if (u.exponent < 63) {
         // Round the fraction away, half to even.
         int drop = 63 - u.exponent;
@@ -341,6 +340,7 @@ void soft_whole_text(SoftExtended v, char *text, size_t size) {
         uint64_t fraction = drop == 64 ? u.significand : u.significand << (64 - drop);
         if (fraction > TOP_BIT || (fraction == TOP_BIT && (whole & 1))) whole++;
     } else {
+        char digits[5000];
         soft_decimal(u.significand, u.exponent - 63, digits, sizeof digits);
         std::snprintf(text, size, "%s%s", sign, digits);
         return;
