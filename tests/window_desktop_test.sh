@@ -194,11 +194,9 @@ path_to_the_right() {
             exit !(g == 738 || g == 995)
         }' "$1"
 }
-mkdir -p "$work/maker"
 clock=12345
 while :; do
-    rm -f "$work/maker/"*
-    cp "$data/FONT.PCX" "$data/GRAPHICS.BIN" "$work/maker/"
+    new_dir "$work/maker"
     (cd "$work/maker" && echo 'SPACE N f r e d ENTER 4 5 Y 3' | "$headless" --clock "$clock" - >/dev/null) ||
         fail "the headless runner could not make a saved game"
     (cd "$work/maker" && echo 'SPACE y 3' | "$headless" --screen screen.txt - >/dev/null 2>&1)
