@@ -206,8 +206,9 @@ bool alleg_try_mode(int card, int bits, int width, int height, int virtual_width
 bool alleg_set_mode(bool window) {
     int width = PIXELS_W, height = PIXELS_H;
     if (desktop_w > 0 && window) {
-        width = PIXELS_W * scale_window_factor(desktop_w, desktop_h);
-        height = PIXELS_H * scale_window_factor(desktop_w, desktop_h);
+        int window_factor = scale_window_factor(desktop_w, desktop_h);
+        width = PIXELS_W * window_factor;
+        height = PIXELS_H * window_factor;
     } else if (desktop_w > 0) {
         width = desktop_w;
         height = desktop_h;
