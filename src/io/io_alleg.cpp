@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <initializer_list>
 #include <poll.h>
 #include <pthread.h>
 #include <unistd.h>
@@ -274,8 +273,7 @@ void alleg_service() {
 void alleg_block_stop_signals(int how) {
     sigset_t set;
     sigemptyset(&set);
-    for (int number : {SIGINT, SIGTERM, SIGQUIT, SIGHUP})
-        sigaddset(&set, number);
+    hw_add_stop_signals(&set);
     pthread_sigmask(how, &set, nullptr);
 }
 
