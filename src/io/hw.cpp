@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 
 static const HwBackend *hw_backend = nullptr;
 
@@ -31,6 +30,8 @@ uint32_t hw_wall_clock_seed() {
 
 static volatile std::sig_atomic_t hw_stop_signal_number = 0;
 
+static const int HW_STOP_SIGNALS[] = {SIGINT, SIGTERM, SIGQUIT, SIGHUP};
+
 static void hw_on_stop_signal(int number) {
     hw_stop_signal_number = number;
 }
@@ -40,13 +41,19 @@ void hw_catch_stop_signals() {
     std::memset(&action, 0, sizeof action);
     action.sa_handler = hw_on_stop_signal;
     sigemptyset(&action.sa_mask);
-    for (int number : {SIGINT, SIGTERM, SIGQUIT})
+    for (int number : HW_STOP_SIGNALS) {
+        // A game started to outlive its terminal (nohup) keeps ignoring the hang-up; the terminal back
+        // end still ends it once the terminal itself is gone.
+        struct sigaction before;
+        if (number == SIGHUP && (sigaction(SIGHUP, nullptr, &before) != 0 || before.sa_handler == SIG_IGN))
+            continue;
         sigaction(number, &action, nullptr);
-    // A game started to outlive its terminal (nohup) keeps ignoring the hang-up; the terminal back end
-    // still ends it once the terminal itself is gone.
-    struct sigaction hang_up;
-    if (sigaction(SIGHUP, nullptr, &hang_up) == 0 && hang_up.sa_handler != SIG_IGN)
-        sigaction(SIGHUP, &action, nullptr);
+    }
+}
+
+void hw_add_stop_signals(sigset_t *set) {
+    for (int number : HW_STOP_SIGNALS)
+        sigaddset(set, number);
 }
 
 void hw_request_stop(int signal_number) {

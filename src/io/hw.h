@@ -2,6 +2,7 @@
 // The Allegro window, the terminal, the headless runner and the browser page each provide one.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 
 // The cursor keys, which back ends report with codes of their own above the 1-255 of other keys. Only
@@ -61,6 +62,8 @@ uint32_t hw_wall_clock_seed();
 // handler); the back end looks at hw_stop_signal() at its next poll, clock reading or wait, restores the
 // screen and leaves with status 128 + the signal. A SIGHUP ignored when the game starts stays ignored.
 void hw_catch_stop_signals();
+// Adds those four signals to the set, for a back end that blocks them or waits for them.
+void hw_add_stop_signals(sigset_t *set);
 // Notes a stop as a signal would (the window's close button).
 void hw_request_stop(int signal_number);
 // The signal that asked the game to stop, or 0.

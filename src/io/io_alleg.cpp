@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <initializer_list>
 #include <poll.h>
 #include <pthread.h>
 #include <unistd.h>
@@ -206,8 +205,9 @@ bool alleg_try_mode(int card, int bits, int width, int height, int virtual_width
 bool alleg_set_mode(bool window) {
     int width = PIXELS_W, height = PIXELS_H;
     if (desktop_w > 0 && window) {
-        width = PIXELS_W * scale_window_factor(desktop_w, desktop_h);
-        height = PIXELS_H * scale_window_factor(desktop_w, desktop_h);
+        int window_factor = scale_window_factor(desktop_w, desktop_h);
+        width = PIXELS_W * window_factor;
+        height = PIXELS_H * window_factor;
     } else if (desktop_w > 0) {
         width = desktop_w;
         height = desktop_h;
@@ -273,8 +273,7 @@ void alleg_service() {
 void alleg_block_stop_signals(int how) {
     sigset_t set;
     sigemptyset(&set);
-    for (int number : {SIGINT, SIGTERM, SIGQUIT, SIGHUP})
-        sigaddset(&set, number);
+    hw_add_stop_signals(&set);
     pthread_sigmask(how, &set, nullptr);
 }
 

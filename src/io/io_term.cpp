@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <initializer_list>
 #include <unistd.h>
 
 #include "io/data_dir.h"
@@ -125,8 +124,8 @@ void term_catch_resize() {
 // The signals that a wait must wake for: those that stop the game, and a resize.
 void term_wake_signals(sigset_t *set) {
     sigemptyset(set);
-    for (int number : {SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGWINCH})
-        sigaddset(set, number);
+    hw_add_stop_signals(set);
+    sigaddset(set, SIGWINCH);
 }
 
 // Whether the terminal is gone, after ppoll() reported on it: hung up, failing, or "ready" with nothing

@@ -7,7 +7,12 @@ struct TermSymbol {
     const char *ascii;   // two columns of plain ASCII elsewhere
 };
 
-enum { TERM_TILE_FIRST = 224, TERM_TILE_LAST = 241, TERM_TILE_COUNT = 18, TERM_CELL_TEXT_SIZE = 8 };
+enum {
+    TERM_TILE_FIRST = 224,
+    TERM_TILE_LAST = 241,
+    TERM_TILE_COUNT = TERM_TILE_LAST - TERM_TILE_FIRST + 1,
+    TERM_CELL_TEXT_SIZE = 8
+};
 
 // Indexed by tile number (glyph low byte - 224).
 extern const TermSymbol TERM_TILE_SYMBOLS[TERM_TILE_COUNT];
