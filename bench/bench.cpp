@@ -13,13 +13,13 @@
 
 #include "game/main.h"
 #include "game/player.h"
-#include "io/hw.h"
 #include "io/io.h"
-#include "io/io_headless.h"
+#include "platform/hw.h"
+#include "platform/io_headless.h"
 #include "scenes/class.h"
 #ifdef BENCH_WINDOW
 #include "io/io_alleg.h"
-#include "io/io_term.h"
+#include "platform/io_term.h"
 #endif
 
 namespace {

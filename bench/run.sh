@@ -49,7 +49,12 @@ build() {
     extra=
     [ -n "$window_libs" ] && extra="-DBENCH_WINDOW=1 $1/src/io/io_alleg.cpp $1/src/io/io_term.cpp"
     # shellcheck disable=SC2086
-    c++ -std=c++17 -O3 -flto -DNDEBUG -I"$1/src" "$root/bench/bench.cpp" $extra "$2/libdurnak_core.a" \
+    # The baseline keeps the back ends' headers in src/io: platform/X.h there stands for io/X.h.
+    mkdir -p "$2/shim/platform"
+    for header in "$1"/src/io/*.h; do
+        printf '#include "io/%s"\n' "${header##*/}" >"$2/shim/platform/${header##*/}"
+    done
+    c++ -std=c++17 -O3 -flto -DNDEBUG -I"$1/src" -I"$2/shim" "$root/bench/bench.cpp" $extra "$2/libdurnak_core.a" \
         $window_libs $(pkg-config --cflags --libs zlib) -lm -lpthread -o "$2/durnak-bench"
 }
 echo "Building the current tree and the baseline ($baseline) ..." >&2

@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include "game/main.h"
-#include "io/data_dir.h"
-#include "io/hw.h"
 #include "io/io_alleg.h"
-#include "io/io_term.h"
+#include "platform/data_dir.h"
+#include "platform/hw.h"
+#include "platform/io_term.h"
 
 static const char USAGE_LINE[] = "Usage: durnak [--terminal | --help | --version]\n";
 

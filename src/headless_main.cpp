@@ -10,9 +10,9 @@
 
 #include "game/main.h"
 #include "io/io.h"
-#include "io/io_headless.h"
-#include "io/pixels.h"
-#include "io/term_symbols.h"
+#include "platform/io_headless.h"
+#include "platform/pixels.h"
+#include "platform/term_symbols.h"
 
 namespace {
 

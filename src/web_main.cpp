@@ -1,7 +1,7 @@
 // The browser page's entry point: the game on the web back end; the page shows how it ended.
 #include "game/main.h"
-#include "io/hw.h"
-#include "io/io_web.h"
+#include "platform/hw.h"
+#include "platform/io_web.h"
 
 extern "C" void web_game_over(int status);
 

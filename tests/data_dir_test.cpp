@@ -1,6 +1,6 @@
 // Where the window and the terminal take their data files from: the first of the current directory,
 // the installed data directory and the executable's own directory that holds either file.
-#include "io/data_dir.h"
+#include "platform/data_dir.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

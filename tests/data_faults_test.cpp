@@ -13,7 +13,7 @@
 #include <vector>
 #include <zlib.h>
 
-#include "io/pcx.h"
+#include "platform/pcx.h"
 #include "tests/runner.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Checks of the data files as the build makes them: the tile file and the glyph sheet.
-#include "io/pcx.h"
+#include "platform/pcx.h"
 
 #include <cstdio>
 #include <fstream>

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "io/io.h"
-#include "io/io_headless.h"
+#include "platform/io_headless.h"
 
 void headless_prepare(const char *script, uint32_t seed_clock_start) {
     std::string error;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/record.h"
-#include "io/io_headless.h"
+#include "platform/io_headless.h"
 #include "tests/runner.h"
 #include "tests/screen.h"
 

@@ -16,8 +16,8 @@
 
 #include "game/main.h"
 #include "io/io.h"
-#include "io/io_headless.h"
-#include "io/pixels.h"
+#include "platform/io_headless.h"
+#include "platform/pixels.h"
 #include "scenes/class.h"
 #include "tests/headless_support.h"
 #include "tests/screen.h"

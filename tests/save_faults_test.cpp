@@ -26,7 +26,7 @@
 #include "game/player.h"
 #include "game/player_test_support.h"
 #include "game/slot_file.h"
-#include "io/io_headless.h"
+#include "platform/io_headless.h"
 #include "tests/headless_support.h"
 #include "tests/runner.h"
 #include "tests/slot_faults.h"

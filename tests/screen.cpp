@@ -41,7 +41,7 @@ std::string Screen::text(int x, int y, int length) const {
     std::string text;
     for (int i = 0; i < length; i++) {
         int low = glyph(x + i, y) & 255;
-        text += io_is_text_glyph(low) || low == ' ' ? static_cast<char>(low) : '?';
+        text += glyph_is_text(low) || low == ' ' ? static_cast<char>(low) : '?';
     }
     return text;
 }

@@ -5,7 +5,7 @@
 // of 8 characters, '#' ink and '.' paper. Lines starting with ';' and empty lines are skipped.
 // Each glyph is doubled in width to 16 x 16, pushed to the left edge of its 32 x 32 box and
 // given a width marker, so the game can centre it in a cell.
-#include "io/pcx.h"
+#include "platform/pcx.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "io/io.h"
-#include "io/pixels.h"
-#include "io/png.h"
+#include "platform/pixels.h"
+#include "platform/png.h"
 #include "scenes/class.h"
 
 namespace {

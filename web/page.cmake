@@ -11,7 +11,7 @@ endif()
 # uncompressed, though the page never writes one), not the headless back end or the window's scaled copy.
 set(DURNAK_PAGE_SOURCES ${DURNAK_GAME_SOURCES} ${DURNAK_PICTURE_SOURCES})
 list(FILTER DURNAK_PAGE_SOURCES EXCLUDE REGEX "/(io_headless|scale)\\.cpp$")
-add_executable(durnak-page src/web_main.cpp src/io/io_web.cpp ${DURNAK_PAGE_SOURCES})
+add_executable(durnak-page src/web_main.cpp src/platform/io_web.cpp ${DURNAK_PAGE_SOURCES})
 target_include_directories(durnak-page PRIVATE src)
 target_compile_definitions(durnak-page PRIVATE DURNAK_NO_ZLIB)
 set_target_properties(durnak-page PROPERTIES OUTPUT_NAME durnak SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${DURNAK_PAGE_DIR})

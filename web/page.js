@@ -49,7 +49,7 @@ var Module = (function () {
   var keys = [];
   var keyWaiter = null;
   var NAMED = { Enter: 13, Backspace: 8, Escape: 27, Tab: 9 };
-  // The cursor keys' codes of their own (src/io/hw.h): moves at the turn prompt, extended keys elsewhere.
+  // The cursor keys' codes of their own (src/platform/hw.h): moves at the turn prompt, extended keys elsewhere.
   var CURSOR = { ArrowUp: 256, ArrowDown: 257, ArrowLeft: 258, ArrowRight: 259,
                  Home: 260, End: 261, PageUp: 262, PageDown: 263 };
   // Keys the game takes as extended keys (read as 0); the browser keeps reload, full screen and its tools.

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "game/record.h"
-#include "io/io_headless.h"
 #include "io/rng.h"
+#include "platform/io_headless.h"
 #include "scenes/class.h"
 #include "scenes/scene_test_support.h"
 #include "tests/headless_support.h"

@@ -7,7 +7,7 @@
 #include "io/rng.h"
 #include "scenes/class.h"
 
-enum { NAME_LETTERS_MAX = 8, KEY_BACKSPACE = 8, KEY_ENTER = 13, MENU_CLASSES = 5 };
+enum { NAME_LETTERS_MAX = 8, MENU_CLASSES = 5 };
 
 struct PlayerClass {
     const char *name;
@@ -46,14 +46,14 @@ static void player_enter_name(char *name) {
         io_write(16, 6, COLOUR_BLUE, "--------");
         io_write(16, 6, COLOUR_WHITE, name);
         key = io_get_key();
-        if (key == KEY_BACKSPACE && length > 0) name[--length] = '\0';
+        if (key == HW_KEY_BACKSPACE && length > 0) name[--length] = '\0';
         if (key_is_letter(key) && length < NAME_LETTERS_MAX) {
             // Keys arrive upper-cased: only the first letter stays a capital.
             int letter = length > 0 ? key_lower(key) : key;
             name[length++] = static_cast<char>(letter);
             name[length] = '\0';
         }
-    } while (length == 0 || key != KEY_ENTER);
+    } while (length == 0 || key != HW_KEY_ENTER);
 }
 
 static int player_choose_class() {

@@ -13,9 +13,9 @@
 
 #include "game/record.h"
 #include "game/slot_file.h"
-#include "io/hw.h"
 #include "io/io.h"
-#include "io/io_headless.h"
+#include "platform/hw.h"
+#include "platform/io_headless.h"
 #include "tests/headless_support.h"
 #include "tests/screen.h"
 #include "tests/test_record.h"

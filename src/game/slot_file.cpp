@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "io/regular_file.h"
+#include "platform/regular_file.h"
 
 static int slot_open_new(const char *path) {
     // Private until it is whole: the slot's own permission bits are set just before the rename.

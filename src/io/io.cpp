@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "io/hw.h"
-#include "io/pixels.h"
+#include "platform/codes.h"
+#include "platform/hw.h"
 
 // The scene logic reads squares back from these, so they hold whole glyph codes.
 static int cell_glyph[SCREEN_ROWS][SCREEN_COLS];
@@ -34,7 +34,7 @@ void io_forget_drawn() {
 }
 
 uint64_t io_row_version(int y) {
-    IO_CHECK(io_in_range(y, 27), "io");
+    IO_CHECK(io_in_range(y, SCREEN_LAST_ROW), "io");
     return row_version[y];
 }
 
@@ -61,11 +61,11 @@ int32_t io_clock() {
 static void io_draw(int x, int y, int colour, int glyph) {
     hw_draw_cell(x, y, colour, glyph);
     int left = 0, right = 0;
-    if (io_is_text_glyph(glyph)) pixels_glyph_reach(glyph, &left, &right);
+    if (glyph_is_text(glyph)) glyph_reach(glyph, &left, &right);
     shown[y][x] = static_cast<uint16_t>(glyph | colour << 8 | SHOWN_STANDS);
     reach_left[y][x] = static_cast<int8_t>(left);
     reach_right[y][x] = static_cast<int8_t>(right);
-    int from = x - left, to = x + right, widest = pixels_widest_reach();
+    int from = x - left, to = x + right, widest = glyph_widest_reach();
     for (int n = from - widest < 0 ? 0 : from - widest; n <= to + widest && n < SCREEN_COLS; n++)
         if (n != x && n - reach_left[y][n] <= to && n + reach_right[y][n] >= from)
             shown[y][n] &= ~SHOWN_STANDS;
@@ -87,24 +87,24 @@ static inline void io_put_checked(int x, int y, int colour, int glyph) {
 }
 
 void io_put(int x, int y, int colour, int glyph) {
-    IO_CHECK(io_in_range(x, 39), "io");
-    IO_CHECK(io_in_range(y, 27), "io");
+    IO_CHECK(io_in_range(x, SCREEN_LAST_COL), "io");
+    IO_CHECK(io_in_range(y, SCREEN_LAST_ROW), "io");
     IO_CHECK(io_in_range(colour, 7), "io");
     io_put_checked(x, y, colour, glyph);
 }
 
 void io_get(int x, int y, int *colour_out, int *glyph_out) {
-    IO_CHECK(io_in_range(x, 39), "io");
-    IO_CHECK(io_in_range(y, 27), "io");
+    IO_CHECK(io_in_range(x, SCREEN_LAST_COL), "io");
+    IO_CHECK(io_in_range(y, SCREEN_LAST_ROW), "io");
     if (colour_out) *colour_out = cell_colour[y][x];
     if (glyph_out) *glyph_out = cell_glyph[y][x];
 }
 
 void io_clear_area(int x1, int y1, int x2, int y2) {
-    IO_CHECK(io_in_range(x1, 39), "io");
-    IO_CHECK(io_in_range(y1, 27), "io");
-    IO_CHECK(io_in_range(x2, 39), "io");
-    IO_CHECK(io_in_range(y2, 27), "io");
+    IO_CHECK(io_in_range(x1, SCREEN_LAST_COL), "io");
+    IO_CHECK(io_in_range(y1, SCREEN_LAST_ROW), "io");
+    IO_CHECK(io_in_range(x2, SCREEN_LAST_COL), "io");
+    IO_CHECK(io_in_range(y2, SCREEN_LAST_ROW), "io");
     IO_CHECK(x1 <= x2 && y1 <= y2, "io");
     // Rows still blank since they were last cleared whole need nothing.
     bool blank[SCREEN_ROWS];
@@ -123,8 +123,8 @@ void io_clear_screen() {
 }
 
 void io_write(int x, int y, int colour, const char *text) {
-    IO_CHECK(io_in_range(x, 39), "io");
-    IO_CHECK(io_in_range(y, 27), "io");
+    IO_CHECK(io_in_range(x, SCREEN_LAST_COL), "io");
+    IO_CHECK(io_in_range(y, SCREEN_LAST_ROW), "io");
     IO_CHECK(io_in_range(colour, 7), "io");
     IO_CHECK(text != nullptr, "io");
     IO_CHECK(static_cast<size_t>(x) + std::strlen(text) <= SCREEN_COLS, "io");

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-enum { SCREEN_COLS = 40, SCREEN_ROWS = 28 };
+#include "platform/codes.h"
 
 // The screen's rows: the map in its frame on top, the status panel (game/player_panel.h places its
 // values), then the message line and the lines under it for the rating and the last words.
@@ -11,7 +11,7 @@ enum {
     SCREEN_MAP_ROWS = 18,
     SCREEN_MAP_BOTTOM = SCREEN_MAP_ROWS - 1,
     SCREEN_MESSAGE_ROW = 24,
-    SCREEN_BOTTOM_ROW = SCREEN_ROWS - 1
+    SCREEN_BOTTOM_ROW = SCREEN_LAST_ROW
 };
 
 enum {
@@ -24,11 +24,6 @@ enum {
     COLOUR_CYAN = 6,
     COLOUR_WHITE = 7
 };
-
-// Whether a glyph's low byte shows a text character (33-125); blank, tiles and the rest do not.
-inline bool io_is_text_glyph(int low_byte) {
-    return low_byte >= 33 && low_byte <= 125;
-}
 
 void io_init();
 void io_term();

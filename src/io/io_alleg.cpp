@@ -16,9 +16,9 @@
 #include <unistd.h>
 
 #include "durnak_icon_xpm.h"
-#include "io/data_dir.h"
-#include "io/pixels.h"
-#include "io/scale.h"
+#include "platform/data_dir.h"
+#include "platform/pixels.h"
+#include "platform/scale.h"
 
 // Allegro's X11 driver gives the window manager this picture as the window's icon; it is read when the
 // window is made, in allegro_init. The library's headers do not declare it.

@@ -2,7 +2,7 @@
 // and the keyboard.
 #pragma once
 
-#include "io/hw.h"
+#include "platform/hw.h"
 
 extern const HwBackend ALLEGRO_BACKEND;
 

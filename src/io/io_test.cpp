@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/player_test_support.h"
-#include "io/io_headless.h"
+#include "platform/io_headless.h"
 #include "tests/headless_support.h"
 
 TEST(IoGrid, StoresWholeGlyphCodes) {

@@ -1,7 +1,7 @@
 // The game's random number generator: worlds are regenerated from seeds, so its sequence is fixed.
 #include "io/rng.h"
 
-#include "io/hw.h"
+#include "platform/hw.h"
 
 static uint64_t rng_state_value = 1;
 

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "io/io_headless.h"
+#include "platform/io_headless.h"
 #include "scenes/scene_test_support.h"
 #include "tests/headless_support.h"
 

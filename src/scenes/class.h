@@ -10,6 +10,7 @@
 #pragma once
 
 #include "game/record.h"
+#include "platform/codes.h"
 
 enum SceneKind {
     KIND_OVERLAND = 0,
@@ -35,9 +36,9 @@ enum SceneMessage {
 // MOVE_LEFT: the square was a way out, the scene was left and the one below drawn.
 enum { MOVE_BLOCKED = 0, MOVE_OK = 1, MOVE_LEFT = 2 };
 
-// Tile n is stored as the glyph code 224 + 257 n; its low byte selects the picture.
+// Tile n is stored as the glyph code GLYPH_TILE_FIRST + 257 n; its low byte selects the picture.
 constexpr int tile_glyph(int n) {
-    return 224 + 257 * n;
+    return GLYPH_TILE_FIRST + 257 * n;
 }
 
 enum {

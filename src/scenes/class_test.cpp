@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "io/io_headless.h"
+#include "platform/io_headless.h"
 #include "scenes/scene_test_support.h"
 #include "tests/headless_support.h"
 

@@ -12,9 +12,9 @@
 #include <unistd.h>
 
 #include "game/main.h"
-#include "io/hw.h"
 #include "io/io.h"
-#include "io/io_headless.h"
+#include "platform/hw.h"
+#include "platform/io_headless.h"
 #include "scenes/class.h"
 
 namespace {

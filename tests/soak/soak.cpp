@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "game/main.h"
-#include "io/io_headless.h"
+#include "platform/io_headless.h"
 #include "scenes/class.h"
 #include "tests/soak/soak_bot.h"
 

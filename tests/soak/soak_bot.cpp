@@ -8,9 +8,9 @@
 
 #include "game/main.h"
 #include "game/player.h"
-#include "io/hw.h"
 #include "io/io.h"
-#include "io/io_headless.h"
+#include "platform/hw.h"
+#include "platform/io_headless.h"
 #include "scenes/class.h"
 #include "tests/prompt.h"
 #include "tests/screen.h"

@@ -1,5 +1,5 @@
 // The picture on a bigger screen: factors, changed areas and the block-repeating copy.
-#include "io/scale.h"
+#include "platform/scale.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,5 +1,5 @@
 // The picture on a bigger screen: the factors a desktop allows, the changed areas, the block copy.
-#include "io/scale.h"
+#include "platform/scale.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // Drawing of one cell into the 640x480 picture: text measured and centred from the glyph sheet, tiles from
 // the tile file, and the palette. Every back end shows this picture, so all targets look the same.
-#include "io/pixels.h"
+#include "platform/pixels.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "io/hw.h"
-#include "io/io.h"
-#include "io/pcx.h"
-#include "io/png.h"
-#include "io/regular_file.h"
+#include "platform/codes.h"
+#include "platform/hw.h"
+#include "platform/pcx.h"
+#include "platform/png.h"
+#include "platform/regular_file.h"
 
 static uint8_t frame[PIXELS_H][PIXELS_W];
 static uint8_t palette[256][3]; // 0-63 each
@@ -180,7 +180,7 @@ static void pixels_rectfill(int x1, int y1, int x2, int y2, int entry) {
 }
 
 static int hw_draw_tile(int x1, int y1, int glyph, int colour) {
-    const uint8_t *tile = tile_data + (glyph - 224) * 256;
+    const uint8_t *tile = tile_data + (glyph - GLYPH_TILE_FIRST) * 256;
     uint8_t ink = static_cast<uint8_t>(tile_colour_map[colour & 7]), shades[8];
     for (int k = 0; k < 8; k++)
         shades[k] = static_cast<uint8_t>(tile_colour_map[k]);
@@ -237,21 +237,21 @@ static int pixels_draw_text(int x1, int y1, int colour, int glyph) {
     return text.offset;
 }
 
-void pixels_glyph_reach(int glyph, int *left, int *right) {
+void glyph_reach(int glyph, int *left, int *right) {
     *left = *right = 0;
-    if (!io_is_text_glyph(glyph)) return;
+    if (!glyph_is_text(glyph)) return;
     const TextGlyph &text = text_glyphs[glyph - TEXT_FIRST];
     *left = text.reach_left;
     *right = text.reach_right;
 }
 
-int pixels_widest_reach() {
+int glyph_widest_reach() {
     return widest_reach;
 }
 
 PixelRect pixels_draw_cell(int x, int y, int colour, int glyph) {
     PixelRect touched = {0, 0, -1, -1};
-    if (x < 0 || y < 0 || x > 39 || y > 27) return touched;
+    if (x < 0 || y < 0 || x > SCREEN_LAST_COL || y > SCREEN_LAST_ROW) return touched;
     int x1 = x * PIXELS_W / 40, x2 = (x + 1) * PIXELS_W / 40 - 1;
     int h = PIXELS_H / 28;
     if (h > 16) h = 16;
@@ -260,9 +260,9 @@ PixelRect pixels_draw_cell(int x, int y, int colour, int glyph) {
     for (int row = y1; row <= y2; row++)
         std::memset(&frame[row][x1], 0, static_cast<size_t>(x2 - x1 + 1));
     draw_colour = colour;
-    if (glyph >= 224 && glyph <= 241) {
-        hw_draw_pattern(tile_patterns[glyph - 224], x1, y1, x2, y2, glyph, colour);
-    } else if (io_is_text_glyph(glyph)) {
+    if (glyph_is_tile(glyph)) {
+        hw_draw_pattern(tile_patterns[glyph - GLYPH_TILE_FIRST], x1, y1, x2, y2, glyph, colour);
+    } else if (glyph_is_text(glyph)) {
         int offset = pixels_draw_text(x1, y1, colour, glyph);
         if (offset < 0) touched.x1 += offset;
         if (offset > 0) touched.x2 += offset;

@@ -1,10 +1,10 @@
 // The terminal's key sequences: the keypad's keys and the cursor keys by the bytes they send.
-#include "io/term_keys.h"
+#include "platform/term_keys.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "io/hw.h"
+#include "platform/hw.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ namespace {
 int term_keypad_key(int final_byte) {
     if (final_byte >= 'p' && final_byte <= 'y') return '0' + (final_byte - 'p');
     switch (final_byte) {
-    case 'M': return TERM_KEY_ENTER;
+    case 'M': return HW_KEY_ENTER;
     case 'X': return '=';
     case 'j': return '*';
     case 'k': return '+';

@@ -1,5 +1,5 @@
 // Opening only regular files, without blocking, and reading them with a bound.
-#include "io/regular_file.h"
+#include "platform/regular_file.h"
 
 #include <algorithm>
 #include <cerrno>

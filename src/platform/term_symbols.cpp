@@ -1,5 +1,5 @@
 // The terminal's rendering of a cell: text as itself, each tile as a symbol of two columns.
-#include "io/term_symbols.h"
+#include "platform/term_symbols.h"
 
 #include <cstring>
 
@@ -7,7 +7,7 @@
 
 // No symbol is a letter followed by a blank, so a tile never reads as text; the single-symbol tiles
 // leave their second column blank.
-const TermSymbol TERM_TILE_SYMBOLS[TERM_TILE_COUNT] = {
+const TermSymbol TERM_TILE_SYMBOLS[GLYPH_TILE_COUNT] = {
     {"▓▓", "=="},   // TILE_EDGE
     {"♜ ", "[]"},   // TILE_CASTLE
     {"╱╱", "//"},   // TILE_PATH_UP
@@ -28,17 +28,13 @@ const TermSymbol TERM_TILE_SYMBOLS[TERM_TILE_COUNT] = {
     {"☺≈", "@~"},   // TILE_PLAYER_WATER
 };
 
-bool term_glyph_is_tile(int glyph) {
-    return glyph >= TERM_TILE_FIRST && glyph <= TERM_TILE_LAST;
-}
-
 void term_cell_text(int glyph, bool unicode, char out[TERM_CELL_TEXT_SIZE]) {
-    if (term_glyph_is_tile(glyph)) {
-        const TermSymbol &symbol = TERM_TILE_SYMBOLS[glyph - TERM_TILE_FIRST];
+    if (glyph_is_tile(glyph)) {
+        const TermSymbol &symbol = TERM_TILE_SYMBOLS[glyph - GLYPH_TILE_FIRST];
         std::strcpy(out, unicode ? symbol.unicode : symbol.ascii);
         return;
     }
-    out[0] = io_is_text_glyph(glyph) ? static_cast<char>(glyph) : ' ';
+    out[0] = glyph_is_text(glyph) ? static_cast<char>(glyph) : ' ';
     out[1] = ' ';
     out[2] = '\0';
 }

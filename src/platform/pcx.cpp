@@ -1,10 +1,10 @@
 // Reading and writing 8-bit, one-plane, run-length encoded PCX images.
-#include "io/pcx.h"
+#include "platform/pcx.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "io/regular_file.h"
+#include "platform/regular_file.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The terminal back end: the 40x28 cells as 80x28 terminal cells through curses, keys, clock and signals.
-#include "io/io_term.h"
+#include "platform/io_term.h"
 
 #include <curses.h>
 #include <langinfo.h>
@@ -17,11 +17,11 @@
 #include <ctime>
 #include <unistd.h>
 
-#include "io/data_dir.h"
 #include "io/io.h"
-#include "io/pixels.h"
-#include "io/term_keys.h"
-#include "io/term_symbols.h"
+#include "platform/data_dir.h"
+#include "platform/pixels.h"
+#include "platform/term_keys.h"
+#include "platform/term_symbols.h"
 
 namespace {
 
@@ -183,7 +183,7 @@ void term_paint(int x, int y) {
     const Cell &cell = cells[y][x];
     char text[TERM_CELL_TEXT_SIZE];
     term_cell_text(cell.glyph, unicode, text);
-    attrset(term_attributes(cell.colour, term_glyph_is_tile(cell.glyph)));
+    attrset(term_attributes(cell.colour, glyph_is_tile(cell.glyph)));
     mvaddstr(origin_y + y, origin_x + 2 * x, text);
     dirty = true;
 }
@@ -328,7 +328,7 @@ void term_term() {
 // layout, where A1 is the 1); only where the sequence does not tell are they where the names put them.
 int term_described_key(int ch) {
     char *sequence = keybound(ch, 0);
-    int key = sequence && sequence[0] == TERM_KEY_ESCAPE ? term_sequence_key(sequence + 1) : 0;
+    int key = sequence && sequence[0] == HW_KEY_ESCAPE ? term_sequence_key(sequence + 1) : 0;
     std::free(sequence);
     if (key != 0) return key;
     switch (ch) {
@@ -345,8 +345,8 @@ int term_described_key(int ch) {
 // extended keys (0).
 int term_curses_key(int ch) {
     switch (ch) {
-    case KEY_BACKSPACE: return TERM_KEY_BACKSPACE;
-    case KEY_ENTER: return TERM_KEY_ENTER;
+    case KEY_BACKSPACE: return HW_KEY_BACKSPACE;
+    case KEY_ENTER: return HW_KEY_ENTER;
     case KEY_UP: return HW_KEY_UP;
     case KEY_DOWN: return HW_KEY_DOWN;
     case KEY_LEFT: return HW_KEY_LEFT;
@@ -364,10 +364,10 @@ int term_curses_key(int ch) {
 // dropped like an extended key. Escape alone is the key 27.
 int term_after_escape() {
     int ch = term_read();
-    if (ch == ERR) return TERM_KEY_ESCAPE;
+    if (ch == ERR) return HW_KEY_ESCAPE;
     if (ch >= KEY_MIN) {
         ungetch(ch);
-        return TERM_KEY_ESCAPE;
+        return HW_KEY_ESCAPE;
     }
     char text[32];
     size_t length = 0;
@@ -396,9 +396,9 @@ int term_poll_key() {
     int ch = term_read();
     if (ch == ERR) return 0;
     if (ch >= KEY_MIN) return term_curses_key(ch);
-    if (ch == TERM_KEY_ESCAPE) return term_after_escape();
-    if (ch == '\n') return TERM_KEY_ENTER;
-    if (ch == 127) return TERM_KEY_BACKSPACE;
+    if (ch == HW_KEY_ESCAPE) return term_after_escape();
+    if (ch == '\n') return HW_KEY_ENTER;
+    if (ch == 127) return HW_KEY_BACKSPACE;
     // Only a-z: the locale must not change what a key means to the game.
     if (ch >= 'a' && ch <= 'z') return ch - 'a' + 'A';
     return ch & 255;

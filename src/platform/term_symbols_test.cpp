@@ -1,5 +1,5 @@
 // The terminal's cells: every tile two columns wide and told apart from text, blanks and other tiles.
-#include "io/term_symbols.h"
+#include "platform/term_symbols.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,7 @@ TEST(TermSymbols, EveryTileTakesTwoColumns) {
     const char *saved = std::setlocale(LC_CTYPE, nullptr);
     std::string previous = saved ? saved : "C";
     if (!std::setlocale(LC_CTYPE, "C.UTF-8")) GTEST_SKIP() << "no UTF-8 locale to measure with";
-    for (int n = 0; n < TERM_TILE_COUNT; n++) {
+    for (int n = 0; n < GLYPH_TILE_COUNT; n++) {
         const TermSymbol &symbol = TERM_TILE_SYMBOLS[n];
         EXPECT_EQ(utf8_columns(symbol.unicode), 2) << "tile " << n << " \"" << symbol.unicode << "\"";
         ASSERT_EQ(std::strlen(symbol.ascii), 2u) << "tile " << n;
@@ -64,12 +64,12 @@ TEST(TermSymbols, EveryCellReadsAsWhatItIs) {
             EXPECT_EQ(text, std::string(1, static_cast<char>(glyph)) + " ");
             EXPECT_TRUE(seen.insert(text).second);
         }
-        for (int glyph = TERM_TILE_FIRST; glyph <= TERM_TILE_LAST; glyph++) {
+        for (int glyph = GLYPH_TILE_FIRST; glyph <= GLYPH_TILE_LAST; glyph++) {
             std::string text = cell_text(glyph, unicode);
-            const TermSymbol &symbol = TERM_TILE_SYMBOLS[glyph - TERM_TILE_FIRST];
+            const TermSymbol &symbol = TERM_TILE_SYMBOLS[glyph - GLYPH_TILE_FIRST];
             EXPECT_EQ(text, unicode ? symbol.unicode : symbol.ascii);
             EXPECT_TRUE(seen.insert(text).second)
-                << "tile " << glyph - TERM_TILE_FIRST << " looks like another cell";
+                << "tile " << glyph - GLYPH_TILE_FIRST << " looks like another cell";
         }
         for (int glyph : {0, 31, 32, 126, 127, 200, 223, 242, 255})
             EXPECT_EQ(cell_text(glyph, unicode), "  ");

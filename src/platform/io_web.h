@@ -2,6 +2,6 @@
 // page.
 #pragma once
 
-#include "io/hw.h"
+#include "platform/hw.h"
 
 extern const HwBackend WEB_BACKEND;

@@ -1,5 +1,5 @@
 // Writing an 8-bit palette image as a PNG file, compressed with zlib.
-#include "io/png.h"
+#include "platform/png.h"
 
 #include <cstdio>
 #include <cstring>

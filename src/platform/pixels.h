@@ -26,12 +26,6 @@ void pixels_palette_entry(int entry, int *red, int *green, int *blue);
 // Draws one cell (colour 0-7, glyph 0-255) and returns the area whose pixels may have changed.
 PixelRect pixels_draw_cell(int x, int y, int colour, int glyph);
 
-// How many cells to the left and to the right of its own a glyph's ink reaches, as the loaded sheet
-// draws it (text may spill into a neighbour); 0 and 0 for every other glyph.
-void pixels_glyph_reach(int glyph, int *left, int *right);
-// The farthest reach of any glyph.
-int pixels_widest_reach();
-
 // The picture, row by row, PIXELS_W bytes a row.
 const uint8_t *pixels_frame();
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "io/hw.h"
+#include "platform/hw.h"
 
 extern const HwBackend HEADLESS_BACKEND;
 

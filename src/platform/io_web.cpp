@@ -1,14 +1,14 @@
 // The browser back end. The page (web/page.js) owns the canvas, the key queue and the kept slots; the
 // functions declared here come from web/library.js. Waits suspend the game (Asyncify) and give the
 // browser its thread back, so an idle prompt costs next to nothing and a timed one keeps real time.
-#include "io/io_web.h"
+#include "platform/io_web.h"
 
 #include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "game/slot_file.h"
-#include "io/pixels.h"
+#include "platform/pixels.h"
 
 extern "C" {
 // Suspends the game: ms < 0 waits for a key only; with wake_on_key the first queued key ends the wait.

@@ -1,5 +1,5 @@
 // The back-end dispatch: a back end that declines to start hands over to the fallback, once.
-#include "io/hw.h"
+#include "platform/hw.h"
 
 #include <gtest/gtest.h>
 

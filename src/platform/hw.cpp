@@ -1,5 +1,5 @@
 // Dispatch of the hw_ operations to the back end chosen at start-up.
-#include "io/hw.h"
+#include "platform/hw.h"
 
 #include <chrono>
 #include <csignal>

@@ -1,5 +1,5 @@
 // Tests of the PCX reader and writer: round trips, the run encoding and broken files.
-#include "io/pcx.h"
+#include "platform/pcx.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Tests of the PNG writer: the chunks it writes and the rows packed in them.
-#include "io/png.h"
+#include "platform/png.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,9 +1,9 @@
 // The terminal's key sequences: every form of the keypad and cursor keys the game reads itself.
-#include "io/term_keys.h"
+#include "platform/term_keys.h"
 
 #include <gtest/gtest.h>
 
-#include "io/hw.h"
+#include "platform/hw.h"
 
 TEST(TermKeys, SequencesGiveTheKeysTheyStandFor) {
     static const struct {
@@ -18,7 +18,7 @@ TEST(TermKeys, SequencesGiveTheKeysTheyStandFor) {
         {"Ow", '7'},
         {"Ox", '8'},
         {"Oy", '9'},
-        {"OM", TERM_KEY_ENTER},
+        {"OM", HW_KEY_ENTER},
         {"Ok", '+'},
         {"Om", '-'},
         {"Oj", '*'},

@@ -1,6 +1,6 @@
 // Drawing of cells into the picture, checked against the bytes of the real data files and small made-up
 // sheets.
-#include "io/pixels.h"
+#include "platform/pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "io/io.h"
-#include "io/io_headless.h"
-#include "io/pcx.h"
+#include "platform/io_headless.h"
+#include "platform/pcx.h"
 #include "tests/headless_support.h"
 #include "tests/runner.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "io/pixels.h"
+#include "platform/pixels.h"
 
 // The largest whole factor by which the picture fits a screen of w x h (0 when not even once).
 int scale_fit_factor(int w, int h);

@@ -1,5 +1,5 @@
 // Headless back end: keys from a script, a virtual clock, the picture drawn only when asked for.
-#include "io/io_headless.h"
+#include "platform/io_headless.h"
 
 #include <cctype>
 #include <cstdio>
@@ -8,7 +8,7 @@
 #include <unordered_map>
 
 #include "io/io.h"
-#include "io/pixels.h"
+#include "platform/pixels.h"
 
 namespace {
 
@@ -111,7 +111,7 @@ int32_t headless_clock() {
 
 void headless_draw_cell(int x, int y, int colour, int glyph) {
     if (y == SCREEN_MESSAGE_ROW) {
-        char shown = io_is_text_glyph(glyph) ? static_cast<char>(glyph) : ' ';
+        char shown = glyph_is_text(glyph) ? static_cast<char>(glyph) : ' ';
         if (message_row[x] != shown) {
             message_row[x] = shown;
             message_row_changed = true;
@@ -129,9 +129,9 @@ bool parse_token(const std::string &word, uint8_t *token) {
         const char *name;
         uint8_t token;
     } named[] = {{"SPACE", 32},
-                 {"ENTER", 13},
-                 {"BACKSPACE", 8},
-                 {"ESC", 27},
+                 {"ENTER", HW_KEY_ENTER},
+                 {"BACKSPACE", HW_KEY_BACKSPACE},
+                 {"ESC", HW_KEY_ESCAPE},
                  {"HASH", 35},
                  {"UP", TOKEN_CURSOR + (HW_KEY_UP - 256)},
                  {"DOWN", TOKEN_CURSOR + (HW_KEY_DOWN - 256)},

@@ -5,19 +5,7 @@
 #include <csignal>
 #include <cstdint>
 
-// The cursor keys, which back ends report with codes of their own above the 1-255 of other keys. Only
-// the turn prompt's move-key wait sees them (as 8, 2, 4, 6, 7, 1, 9, 3); every other wait takes them
-// as extended keys.
-enum {
-    HW_KEY_UP = 256,
-    HW_KEY_DOWN,
-    HW_KEY_LEFT,
-    HW_KEY_RIGHT,
-    HW_KEY_HOME,
-    HW_KEY_END,
-    HW_KEY_PGUP,
-    HW_KEY_PGDN,
-};
+#include "platform/codes.h"
 
 struct HwBackend {
     // Starts the back end and returns true. One that cannot start here (no graphics display) returns

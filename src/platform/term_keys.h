@@ -2,9 +2,6 @@
 // Free of curses, so that the table can be tested without a terminal.
 #pragma once
 
-// The codes the game knows these keys by.
-enum { TERM_KEY_BACKSPACE = 8, TERM_KEY_ENTER = 13, TERM_KEY_ESCAPE = 27 };
-
 // The key of an escape sequence, given without its Escape, in the forms terminals send the cursor
 // and keypad keys: "O" and one byte (SS3: the application keypad, cursor keys in application mode),
 // or "[", parameters and a final byte (CSI, with or without modifiers). A digit, Enter or an

@@ -1,11 +1,11 @@
 // The choice of the directory the data files come from, and their loading from it.
-#include "io/data_dir.h"
+#include "platform/data_dir.h"
 
 #include <climits>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "io/pixels.h"
+#include "platform/pixels.h"
 
 static const char *const DATA_FILE_NAMES[] = {"FONT.PCX", "GRAPHICS.BIN"};
 
