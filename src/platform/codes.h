@@ -31,9 +31,9 @@ int glyph_widest_reach();
 // The keys with a code of their own among 1-255.
 enum { HW_KEY_BACKSPACE = 8, HW_KEY_ENTER = 13, HW_KEY_ESCAPE = 27 };
 
-// The cursor keys, which back ends report with codes of their own above the 1-255 of other keys. Only
-// the turn prompt's move-key wait sees them (as 8, 2, 4, 6, 7, 1, 9, 3); every other wait takes them
-// as extended keys.
+// The cursor keys and the help key, which back ends report with codes of their own above the 1-255 of
+// other keys. Only the turn prompt's move-key wait sees the cursor keys (as 8, 2, 4, 6, 7, 1, 9, 3);
+// every other wait takes them as extended keys.
 enum {
     HW_KEY_UP = 256,
     HW_KEY_DOWN,
@@ -43,4 +43,5 @@ enum {
     HW_KEY_END,
     HW_KEY_PGUP,
     HW_KEY_PGDN,
+    HW_KEY_F1,
 };
