@@ -9,7 +9,7 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-$root/build-package}
 case $out in /*) ;; *) out=$(pwd)/$out ;; esac
-"$root/scripts/install-deps.sh" g++ cmake make pkg-config zlib1g-dev liballegro4-dev libncurses-dev dpkg-dev
+"$root/scripts/install-deps.sh" g++ cmake make pkg-config zlib1g-dev liballegro4-dev libsdl2-dev libncurses-dev dpkg-dev
 umask 022
 
 build=$out/build

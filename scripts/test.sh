@@ -3,10 +3,11 @@
 # and runs all tests.
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh" g++ cmake make pkg-config zlib1g-dev liballegro4-dev libncurses-dev \
+"$root/scripts/install-deps.sh" g++ cmake make pkg-config zlib1g-dev liballegro4-dev libsdl2-dev libncurses-dev \
     libgtest-dev xvfb xdotool imagemagick x11-utils tmux clang libclang-rt-14-dev
-# The window on larger desktops: a window manager for the frame and its close button, Xlib for the probe.
-"$root/scripts/install-deps.sh" openbox libx11-dev
+# The window on larger desktops: a window manager for the frame and its close button, Xlib for the probe;
+# a Wayland compositor for the SDL2 window.
+"$root/scripts/install-deps.sh" openbox libx11-dev weston
 # The installation and package tests: the validators, the manual's renderer and Debian's package tools.
 "$root/scripts/install-deps.sh" desktop-file-utils appstream man-db groff-base dpkg-dev lintian libx11-dev
 # The WebAssembly and ARM64 runners the cross tests compare with the native one; status 77: no toolchain.

@@ -1,4 +1,4 @@
-// The game's entry point: reads the options, finds the data files, chooses the window back end with the
+// The game's entry point: reads the options, finds the data files, chooses the window back ends with the
 // terminal to fall back on (or the terminal alone), and runs the game.
 #include <cstdio>
 #include <cstring>
@@ -9,8 +9,11 @@
 #include "platform/data_dir.h"
 #include "platform/hw.h"
 #include "platform/io_term.h"
+#if DURNAK_SDL
+#include "platform/io_sdl.h"
+#endif
 
-static const char USAGE_LINE[] = "Usage: durnak [--terminal | --help | --version]\n";
+static const char USAGE_LINE[] = "Usage: durnak [--terminal | --allegro | --help | --version]\n";
 
 static void print_help() {
     std::fputs(USAGE_LINE, stdout);
@@ -18,6 +21,7 @@ static void print_help() {
                "graphics display can be opened.\n"
                "\n"
                "  --terminal  play in the terminal even where a display could be opened\n"
+               "  --allegro   play in the Allegro window rather than the SDL2 one\n"
                "  --help      show this help and exit\n"
                "  --version   show the version and exit\n"
                "\n"
@@ -28,7 +32,7 @@ static void print_help() {
 }
 
 int main(int argc, char **argv) {
-    bool terminal_only = false;
+    bool terminal_only = false, allegro_window = false;
     if (argc > 2) {
         std::fprintf(stderr, "durnak: too many arguments\n%s", USAGE_LINE);
         return 2;
@@ -43,11 +47,12 @@ int main(int argc, char **argv) {
             std::printf("%s\n", GAME_VERSION_LINE);
             return 0;
         }
-        if (std::strcmp(option, "--terminal") != 0) {
+        terminal_only = std::strcmp(option, "--terminal") == 0;
+        allegro_window = std::strcmp(option, "--allegro") == 0;
+        if (!terminal_only && !allegro_window) {
             std::fprintf(stderr, "durnak: unknown argument '%s'\n%s", option, USAGE_LINE);
             return 2;
         }
-        terminal_only = true;
     }
 
     // The build says where the installed data directory is from the executable's own directory.
@@ -62,9 +67,19 @@ int main(int argc, char **argv) {
         }
         hw_select(&TERMINAL_BACKEND);
     } else {
+        // The SDL2 window where it can open, then the Allegro one; without a graphics display the game
+        // can still be played where both ends are a terminal.
+#if DURNAK_SDL
+        if (allegro_window) {
+            hw_select(&ALLEGRO_BACKEND);
+        } else {
+            hw_select(&SDL_BACKEND);
+            hw_add_fallback(&ALLEGRO_BACKEND);
+        }
+#else
         hw_select(&ALLEGRO_BACKEND);
-        // Without a graphics display the game can still be played where both ends are a terminal.
-        if (in_terminal) hw_set_fallback(&TERMINAL_BACKEND);
+#endif
+        if (in_terminal) hw_add_fallback(&TERMINAL_BACKEND);
     }
     return game_main();
 }

@@ -4,13 +4,15 @@
 # and back, the close button, the stop signals, and the cursor keys; every picture against the
 # headless runner's PNG, repeated factor x factor.
 #
-# Usage: window_desktop_test.sh DURNAK DURNAK_HEADLESS DATA_DIR GRAB_PROBE [WIDTHxHEIGHT...]
+# Usage: window_desktop_test.sh DURNAK DURNAK_HEADLESS DATA_DIR GRAB_PROBE sdl|allegro [WIDTHxHEIGHT...]
 # Exit status 0 when all agrees, 1 on a difference, 77 when Xvfb, openbox or a tool is missing.
 set -u
 
 . "$(dirname "$0")/compare_prelude.sh"
+backend=$5
+. "$(dirname "$0")/window_game.sh"
 probe=$(absolute "$4")
-shift 4
+shift 5
 [ $# -gt 0 ] || set -- 1024x768 1920x1080 3840x2160
 
 for tool in Xvfb openbox xdotool xwininfo xdpyinfo xprop import convert compare; do
@@ -123,24 +125,6 @@ expect_grab() {
     [ "$grabs" = "keyboard $1 pointer $1" ] || fail "at $size after '$tokens': $grabs, not $1"
 }
 
-key_name() {
-    case $1 in
-    SPACE) echo space ;;
-    ENTER) echo Return ;;
-    RIGHT) echo Right ;;
-    *) echo "$1" ;;
-    esac
-}
-
-# Types a key; $2 is the token the headless runner is given for it ("-" for none: the key must change
-# nothing), then the picture is compared in full screen or in the window.
-press() {
-    [ "$2" = - ] || tokens="$tokens $2"
-    render_expected --png ../expected.png
-    xdotool key "$(key_name "$1")"
-    expect_picture "$3" "${4:-whole}"
-}
-
 # F11 or Alt+Enter: the other mode, with the picture as it was.
 switch_to() {
     xdotool key "$1"
@@ -149,22 +133,9 @@ switch_to() {
     [ "$2" = window ] && expect_window_size
 }
 
-start_game() {
-    new_dir "$work/window"
-    (cd "$work/window" && exec "$game" >../game.out 2>../game.err) &
-    game_pid=$!
-    tokens=
-    render_expected --png ../expected.png
-    expect_picture full
-}
-
 # The game ends with status $1 within 5 s, having saved nothing.
 expect_end() {
-    ends_within "$game_pid" 50 || fail "at $size the game is still running 5 s after $2"
-    wait "$game_pid"
-    status=$?
-    game_pid=
-    [ "$status" -eq "$1" ] || fail "at $size after $2 the game ended with status $status, not $1"
+    expect_status "$1" "$2 at $size"
     cmp -s "$work/DURNAK3.DAT" "$work/window/DURNAK3.DAT" &&
         [ "$(ls "$work/window")" = "$(printf 'DURNAK3.DAT\nFONT.PCX\nGRAPHICS.BIN')" ] ||
         fail "at $size after $2 the game directory changed: $(ls "$work/window")"
@@ -216,7 +187,7 @@ for size in "$@"; do
     echo "$size: full screen at factor $factor, the window at $window_factor"
     start_desktop "$size"
 
-    start_game
+    start_game full
     expect_grab grabbed
     press SPACE SPACE full
     press y y full
@@ -242,7 +213,7 @@ for size in "$@"; do
     if [ "$first" = yes ]; then
         first=no
         # Alt+Enter in the name entry is no Enter: the name goes on.
-        start_game
+        start_game full
         press SPACE SPACE full
         press n N full
         press f f full
@@ -254,9 +225,22 @@ for size in "$@"; do
         press 4 4 window panel
         kill -s QUIT "$game_pid"
         expect_end 131 SIGQUIT
-        start_game
+        start_game full
         kill -s HUP "$game_pid"
         expect_end 129 SIGHUP
+        # Presses of F11 a few milliseconds apart each switch: three end in the window, and the key
+        # after them counts (the SDL2 window; the Allegro one switches once for such a burst today).
+        if [ "$backend" = sdl ]; then
+            start_game full
+            xdotool key --delay 5 F11 F11 F11
+            render_expected --png ../expected.png
+            expect_picture window
+            expect_window_size
+            expect_grab free
+            press SPACE SPACE window
+            kill -s TERM "$game_pid"
+            expect_end 143 SIGTERM
+        fi
     fi
     stop_desktop
 done

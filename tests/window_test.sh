@@ -1,7 +1,7 @@
 #!/bin/sh
 # The window game under Xvfb against the headless runner: the same keys must give the same pictures.
 #
-# Usage: window_test.sh DURNAK DURNAK_HEADLESS DATA_DIR
+# Usage: window_test.sh DURNAK DURNAK_HEADLESS DATA_DIR sdl|allegro
 # Exit status 0 when every picture matches, 1 on a difference, 77 when there is no X server to test on.
 #
 # The overland map depends on the seed clock, which the window game cannot be told; so the first game
@@ -10,8 +10,10 @@
 set -u
 
 . "$(dirname "$0")/compare_prelude.sh"
+backend=$4
+. "$(dirname "$0")/window_game.sh"
 
-for tool in Xvfb xdotool import convert compare; do
+for tool in Xvfb xdotool xprop import convert compare; do
     command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
 done
 
@@ -71,96 +73,56 @@ expect_picture() {
     wait_until_waiting "$game_pid"
 }
 
-key_name() {
-    case $1 in
-    SPACE) echo space ;;
-    ENTER) echo Return ;;
-    BACKSPACE) echo BackSpace ;;
-    ESC) echo Escape ;;
-    EXT) echo Left ;;
-    *) echo "$1" ;;
-    esac
-}
-
-# Types one token in the window and compares the picture it leads to.
-press() {
-    tokens="$tokens $1"
-    render_expected --png ../expected.png
-    xdotool key "$(key_name "$1")"
-    expect_picture "$2"
-}
-
-start_game() {
-    new_dir "$work/window"
-    (cd "$work/window" && exec "$game" >../game.out 2>../game.err) &
-    game_pid=$!
-    tokens=
-    render_expected --png ../expected.png
-    expect_picture whole
-}
-
 # The last key ends the game: it must leave with status 0 and the runner's exit text.
 press_last() {
     tokens="$tokens $1"
     render_exit_text
     xdotool key "$(key_name "$1")"
-    ends_within "$game_pid" 100 || fail "the game is still running 10 s after '$tokens'"
-    wait "$game_pid"
-    status=$?
-    game_pid=
-    [ "$status" -eq 0 ] || fail "the game ended with status $status: $(cat "$work/game.err")"
+    expect_status 0 "'$tokens'"
     cmp -s "$work/expected.out" "$work/game.out" || fail "the exit text differs: $(cat "$work/game.out")"
 }
 
 make_saved_world
 
 echo "A new character (the map itself is not compared: it depends on the seed clock)"
-start_game
-for token in SPACE n f r x BACKSPACE; do press "$token" whole; done
+start_game whole
+for token in SPACE n f r x BACKSPACE; do press "$token" "$token" whole; done
 # A cursor key is dropped: the name entry goes on as if nothing had been typed.
-for token in EXT e d ENTER; do press "$token" whole; done
-for token in 4 q; do press "$token" panel; done
+for token in EXT e d ENTER; do press "$token" "$token" whole; done
+for token in 4 q; do press "$token" "$token" panel; done
 press_last y
 
 echo "The saved game in slot 3"
-start_game
+start_game whole
 # Slot 7 is empty: the question comes again.
-for token in SPACE y 7 Y 3; do press "$token" whole; done
+for token in SPACE y 7 Y 3; do press "$token" "$token" whole; done
 
 # Along the path from the castle.
 render_expected --screen ../screen.txt
 path_keys=$(path_keys_from "$work/screen.txt")
 [ -n "$path_keys" ] || fail "no path square next to the castle in the saved world"
 # 4 first: the frame is barred, so stamina and turns change and the message comes and goes.
-for token in 4 $path_keys e SPACE; do press "$token" whole; done
+for token in 4 $path_keys e SPACE; do press "$token" "$token" whole; done
 
-press q whole
+press q q whole
 press_last y
 
 # Ctrl-C and SIGTERM end the game at once, status 128 + the signal, with nothing saved.
 for signal in INT TERM; do
-    start_game
+    start_game whole
     kill -s "$signal" "$game_pid"
-    ends_within "$game_pid" 50 || fail "the game is still running 5 s after SIG$signal"
-    wait "$game_pid"
-    status=$?
-    game_pid=
     want=130
     [ "$signal" = TERM ] && want=143
-    [ "$status" -eq "$want" ] || fail "after SIG$signal the game ended with status $status, not $want"
+    expect_status "$want" "SIG$signal"
     [ "$(ls "$work/window")" = "$(printf 'DURNAK3.DAT\nFONT.PCX\nGRAPHICS.BIN')" ] ||
         fail "after SIG$signal the game directory holds: $(ls "$work/window")"
 done
 
-# A display that goes away ends the game with status 1; Allegro's clean-up must not hang on it.
-start_game
+# A display that goes away ends the game with status 1; the library's clean-up must not hang on it.
+start_game whole
 kill "$xvfb_pid"
 xvfb_pid=
-ends_within "$game_pid" 50 || fail "the game is still running 5 s after its display went away"
-wait "$game_pid"
-status=$?
-game_pid=
-[ "$status" -eq 1 ] || fail "after losing its display the game ended with status $status, not 1"
+expect_status 1 "its display went away"
 grep -q "lost its display" "$work/game.err" ||
     fail "after losing its display the game did not say so: $(head -c 300 "$work/game.err")"
 

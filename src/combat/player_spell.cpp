@@ -10,7 +10,7 @@
 void player_spell(GameRecord *record) {
     IO_CHECK(record, "monster");
     player_message("Which spell seek ye ?", 0);
-    int key = io_wait_key(1500);
+    int key = io_wait_key(1500, "123");
     if (key == 0) {
         player_message("Too slow ... Too slow", 150);
         return;

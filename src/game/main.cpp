@@ -117,10 +117,11 @@ static void turn_loop(GameRecord *record) {
             player_message("Safe on the path... which way ? ", 0);
         else
             player_message("Which direction.... ?", 0);
-        int key = io_get_move_key() & 255;
+        // Rest, the rating and quitting; the moves come from the cursor keys too.
+        int key = io_get_move_key("5EQ") & 255;
         if (key == 'Q') {
             player_message("Are you sure you want to quit ?", 0);
-            if ((io_get_key() & 255) == 'Y') record->game_over = 1;
+            if ((io_get_key("YN") & 255) == 'Y') record->game_over = 1;
             player_message("", 0);
         }
         if (key == 'E') player_show_rating(record);

@@ -63,7 +63,9 @@ static int player_choose_class() {
         io_put(10, row, COLOUR_CYAN, '1' + i);
         io_write(20, row, COLOUR_GREEN, PLAYER_CLASSES[i].name);
     }
-    return io_get_key() - '0';
+    static const char CLASS_KEYS[] = "12345";
+    static_assert(sizeof CLASS_KEYS - 1 == MENU_CLASSES, "a key for each class of the menu");
+    return io_get_key(CLASS_KEYS) - '0';
 }
 
 int enter_character(char *name) {

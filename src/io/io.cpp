@@ -138,7 +138,8 @@ static void io_discard_keys() {
     }
 }
 
-int io_get_key() {
+int io_get_key(const char *offered) {
+    hw_offer_keys(offered);
     io_discard_keys();
     for (;;) {
         int key = io_poll_key();
@@ -150,7 +151,7 @@ int io_get_key() {
 int io_get_key_from(const char *keys) {
     IO_CHECK(keys != nullptr, "io");
     for (;;) {
-        int key = io_get_key();
+        int key = io_get_key(keys);
         if (key > 0 && key <= 255 && std::strchr(keys, key)) return key;
     }
 }
@@ -170,7 +171,8 @@ static int io_move_digit(int key) {
     }
 }
 
-int io_get_move_key() {
+int io_get_move_key(const char *offered) {
+    hw_offer_keys(offered);
     io_discard_keys();
     for (;;) {
         int key = io_move_digit(hw_poll_key());
@@ -187,8 +189,9 @@ static bool io_clock_reached(int32_t deadline, int32_t *left) {
     return static_cast<int32_t>(now - static_cast<uint32_t>(deadline)) >= 0;
 }
 
-int io_wait_key(int ms) {
+int io_wait_key(int ms, const char *offered) {
     IO_CHECK(io_in_range(ms, 9999), "io");
+    hw_offer_keys(offered);
     io_discard_keys();
     int32_t deadline = static_cast<int32_t>(static_cast<uint32_t>(io_clock()) + static_cast<uint32_t>(ms));
     for (;;) {

@@ -34,12 +34,15 @@ void io_get(int x, int y, int *colour_out, int *glyph_out);
 void io_clear_area(int x1, int y1, int x2, int y2);
 void io_clear_screen();
 void io_write(int x, int y, int colour, const char *text);
-int io_get_key();
+// The waits for a key. offered names the keys that answer the prompt, for a back end that lets the
+// player pick one without a keyboard (a game controller); every key still comes back as typed.
+// nullptr: the prompt takes any key.
+int io_get_key(const char *offered = nullptr);
 // Waits with io_get_key until one of keys comes, and returns it; the other keys are dropped.
 int io_get_key_from(const char *keys);
 // The turn prompt's wait: as io_get_key, but a cursor key gives the digit of the move it stands for.
-int io_get_move_key();
-int io_wait_key(int ms);
+int io_get_move_key(const char *offered);
+int io_wait_key(int ms, const char *offered = nullptr);
 [[noreturn]] void io_fatal(int line, const char *module);
 
 // A broken contract (a null pointer, a value out of range, a message no scene answers) ends the program

@@ -413,5 +413,5 @@ int alleg_factor() {
 
 const HwBackend ALLEGRO_BACKEND = {
     alleg_init,      alleg_term,  alleg_poll_key,     alleg_clock,
-    alleg_draw_cell, alleg_fatal, hw_wall_clock_seed, alleg_wait,
+    alleg_draw_cell, alleg_fatal, hw_wall_clock_seed, alleg_wait, nullptr,
 };

@@ -16,10 +16,16 @@ const HwBackend *hw_selected() {
     return hw_backend;
 }
 
-static const HwBackend *hw_fallback = nullptr;
+enum { HW_FALLBACKS_MAX = 4 };
+static const HwBackend *hw_fallbacks[HW_FALLBACKS_MAX];
+static int hw_fallback_count = 0;
 
-void hw_set_fallback(const HwBackend *backend) {
-    hw_fallback = backend;
+void hw_add_fallback(const HwBackend *backend) {
+    if (hw_fallback_count < HW_FALLBACKS_MAX) hw_fallbacks[hw_fallback_count++] = backend;
+}
+
+void hw_clear_fallbacks() {
+    hw_fallback_count = 0;
 }
 
 uint32_t hw_wall_clock_seed() {
@@ -73,11 +79,13 @@ void hw_report_and_exit(int line, const char *module) {
 
 void hw_init() {
     if (!hw_backend) hw_report_and_exit(__LINE__, "io_alleg");
-    if (hw_backend->init(hw_fallback != nullptr)) return;
-    // Used once: a fallback that cannot start either reports its own failure.
-    hw_backend = hw_fallback;
-    hw_fallback = nullptr;
-    hw_backend->init(false);
+    // Each used once: the last to try may not decline, and reports its own failure.
+    int next = 0;
+    while (!hw_backend->init(next < hw_fallback_count)) {
+        if (next >= hw_fallback_count) hw_report_and_exit(__LINE__, "hw");
+        hw_backend = hw_fallbacks[next++];
+    }
+    hw_fallback_count = 0;
 }
 
 void hw_term() {
@@ -106,4 +114,8 @@ uint32_t hw_seed_clock() {
 
 void hw_wait(int32_t ms, bool wake_on_key) {
     if (hw_backend->wait) hw_backend->wait(ms, wake_on_key);
+}
+
+void hw_offer_keys(const char *keys) {
+    if (hw_backend->offer_keys) hw_backend->offer_keys(keys);
 }

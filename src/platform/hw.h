@@ -23,17 +23,23 @@ struct HwBackend {
     // a key is waiting. May return sooner; null returns at once. Only the processor time it saves may
     // differ between back ends: what the polls and clock readings give is theirs alone.
     void (*wait)(int32_t ms, bool wake_on_key);
+    // The keys that answer the wait at hand (nullptr: any key, e.g. the name entry), given before it;
+    // for a back end that lets the player pick one without a keyboard (a game controller). Every key
+    // still comes in as typed. May be null.
+    void (*offer_keys)(const char *keys);
 };
 
 // Chooses the back end; done once, before io_init.
 void hw_select(const HwBackend *backend);
 const HwBackend *hw_selected();
 
-// A back end to take over when the selected one cannot start (the terminal when there is no
-// graphics display); registered once, before io_init.
-void hw_set_fallback(const HwBackend *backend);
+// Back ends to take over, in the order added, when the selected one cannot start (the Allegro window,
+// then the terminal, where the SDL2 window finds no graphics display); added before io_init.
+void hw_add_fallback(const HwBackend *backend);
+// Forgets the fallbacks not used yet.
+void hw_clear_fallbacks();
 
-// Starts the selected back end, or the fallback where that one declines.
+// Starts the selected back end, or the first fallback that does not decline.
 void hw_init();
 void hw_term();
 int hw_poll_key();
@@ -42,6 +48,7 @@ void hw_draw_cell(int x, int y, int colour, int glyph);
 [[noreturn]] void hw_fatal(int line, const char *module);
 uint32_t hw_seed_clock();
 void hw_wait(int32_t ms, bool wake_on_key);
+void hw_offer_keys(const char *keys);
 
 // For the back ends that face a player (window, terminal).
 // The time of day in milliseconds, low 32 bits: differs from run to run and grows while the game runs.

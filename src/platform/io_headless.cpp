@@ -176,7 +176,7 @@ std::string shown_token(const std::string &word) {
 
 const HwBackend HEADLESS_BACKEND = {
     headless_init,      headless_term,      headless_poll_key,   headless_clock,
-    headless_draw_cell, hw_report_and_exit, headless_seed_clock, nullptr,
+    headless_draw_cell, hw_report_and_exit, headless_seed_clock, nullptr, nullptr,
 };
 
 bool headless_load_script(const std::string &text, std::string *error) {

@@ -108,5 +108,5 @@ static void web_wait_for(int32_t ms, bool wake_on_key) {
 }
 
 const HwBackend WEB_BACKEND = {
-    web_init, web_term, web_poll_key, web_clock, web_draw_cell, web_fatal, hw_wall_clock_seed, web_wait_for,
+    web_init, web_term, web_poll_key, web_clock, web_draw_cell, web_fatal, hw_wall_clock_seed, web_wait_for, nullptr,
 };

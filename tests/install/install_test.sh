@@ -12,7 +12,7 @@ set -u
 build=$(absolute "$1")
 icon_dump=$(absolute "$2")
 
-for tool in tmux desktop-file-validate appstreamcli man Xvfb xdotool identify compare; do
+for tool in tmux desktop-file-validate appstreamcli man Xvfb xdotool xprop identify compare; do
     command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
 done
 [ "$(LC_ALL=C.UTF-8 locale charmap 2>/dev/null)" = UTF-8 ] || skip "there is no C.UTF-8 locale to play in"
@@ -87,11 +87,11 @@ check_option() {
     [ -s "$work/$other" ] && fail "durnak $1 also wrote to std$other: $(cat "$work/$other")"
     return 0
 }
-check_option --help 0 out "Usage: durnak [--terminal | --help | --version]"
+check_option --help 0 out "Usage: durnak [--terminal | --allegro | --help | --version]"
 check_option --version 0 out "The Durnak 1.0 (04-Dec-01)"
 [ "$(wc -l <"$work/out")" -eq 1 ] || fail "durnak --version says more than its line"
 check_option --bogus 2 err "durnak: unknown argument '--bogus'"
-grep -qx "Usage: durnak \[--terminal | --help | --version\]" "$work/err" || fail "no usage line after a bad argument"
+grep -qx "Usage: durnak \[--terminal | --allegro | --help | --version\]" "$work/err" || fail "no usage line after a bad argument"
 check_option "--terminal --help" 2 err "durnak: too many arguments"
 check_option -h 2 err "durnak: unknown argument '-h'"
 # Asked for the terminal with no terminal at either end: said plainly, nothing else tried.
@@ -167,21 +167,30 @@ wait_for_text "$title" "--terminal with a display"
 tm send-keys -t durnak C-c
 wait_for_end 130 "Ctrl-C at the title in the terminal"
 
-start_in "$work/empty" "DISPLAY=$display '$game'"
-tries=0
-until window=$(DISPLAY=$display xdotool search --name '^The Durnak$' 2>/dev/null | head -n 1) && [ -n "$window" ]; do
-    [ -f "$work/status" ] && fail "the window game ended: $(cat "$work/game.err")"
-    tries=$((tries + 1))
-    [ "$tries" -le 240 ] || fail "no window named The Durnak within 60 s"
-    sleep 0.25
+# The SDL2 window by default (where the game was built with it), the Allegro one with --allegro: each
+# with its name and icon, the window's class saying whose window it is.
+window_cases="--allegro:allegro"
+ldd "$game" | grep -q libSDL2 && window_cases=":durnak $window_cases"
+for window_case in $window_cases; do
+    option=${window_case%%:*} class=${window_case#*:}
+    start_in "$work/empty" "DISPLAY=$display '$game' $option"
+    tries=0
+    until window=$(DISPLAY=$display xdotool search --name '^The Durnak$' 2>/dev/null | head -n 1) && [ -n "$window" ]; do
+        [ -f "$work/status" ] && fail "the window game ($class) ended: $(cat "$work/game.err")"
+        tries=$((tries + 1))
+        [ "$tries" -le 240 ] || fail "no window named The Durnak within 60 s ($class)"
+        sleep 0.25
+    done
+    DISPLAY=$display xprop -id "$window" WM_CLASS | grep -q "\"$class\"" ||
+        fail "the window is not the $class one: $(DISPLAY=$display xprop -id "$window" WM_CLASS)"
+    # The icon the window manager is given is the installed 48 x 48 one, pixel for pixel.
+    DISPLAY=$display "$icon_dump" "$window" "$work/window_icon.ppm" || fail "the $class window's icon cannot be read"
+    differ=$(compare -metric AE "$work/window_icon.ppm" "$stage/usr/share/icons/hicolor/48x48/apps/durnak.png" null: 2>&1)
+    [ "$differ" = 0 ] || fail "the $class window's icon differs from the installed 48 x 48 icon in $differ pixels"
+    shown_text | grep -qF "$title" && fail "the window game ($class) drew in the terminal too"
+    tm send-keys -t durnak C-c
+    wait_for_end 130 "Ctrl-C to the $class window game"
 done
-# The icon the window manager is given is the installed 48 x 48 one, pixel for pixel.
-DISPLAY=$display "$icon_dump" "$window" "$work/window_icon.ppm" || fail "the window's icon cannot be read"
-differ=$(compare -metric AE "$work/window_icon.ppm" "$stage/usr/share/icons/hicolor/48x48/apps/durnak.png" null: 2>&1)
-[ "$differ" = 0 ] || fail "the window's icon differs from the installed 48 x 48 icon in $differ pixels"
-shown_text | grep -qF "$title" && fail "the window game drew in the terminal too"
-tm send-keys -t durnak C-c
-wait_for_end 130 "Ctrl-C to the window game"
 
 echo "the installed game works as installed"
 exit 0

@@ -1,0 +1,598 @@
+// The SDL2 window back end: full screen at the desktop's own size (no change of the monitor's mode) or
+// a window at a whole factor of the picture, in the display's own pixels; the keyboard and game
+// controllers; the 10 ms clock; waits that sleep in the library until an event or their deadline; the
+// copy of changed areas.
+#include "platform/io_sdl.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cctype>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <pthread.h>
+#include <unistd.h>
+
+#include "durnak_icon_xpm.h"
+#include "platform/data_dir.h"
+#include "platform/pad_keys.h"
+#include "platform/pixels.h"
+#include "platform/scale.h"
+
+namespace {
+
+enum {
+    KEY_RING_SIZE = 64,
+    // A wait with no limit still wakes this often: a controller plugged in meanwhile is taken up then,
+    // and a stop signal that did not cut the library's wait short is seen.
+    IDLE_SLICE_MS = 250,
+    // With a controller open the library polls rather than sleeps; the wait looks this often itself.
+    PAD_POLL_MS = 8,
+    PADS_MAX = 4,
+    // A switch between full screen and the window that has not changed the window's size by then is
+    // undone: the window manager did not let it happen.
+    SWITCH_DEADLINE_MS = 3000,
+};
+
+const char TITLE[] = "The Durnak";
+
+SDL_Window *window = nullptr;
+// The window's pixels, in the display's own; null until the library gives them again after a resize.
+SDL_Surface *surface = nullptr;
+// For the few screen formats the copy does not write itself: the picture in 32 bits, blitted over.
+SDL_Surface *canvas = nullptr;
+
+// Whether the window is up, for the exit handler.
+std::atomic<bool> sdl_running{false};
+
+// The desktop's size in pixels, 0 x 0 where unknown; whether it is too small for the picture, which
+// then has a mode of its own; the mode now asked for; the picture's factor and place in the window's
+// pixels; how many of them a window unit holds.
+int desktop_w = 0, desktop_h = 0;
+bool desktop_too_small = false;
+bool windowed = false;
+int factor = 0, origin_x = 0, origin_y = 0;
+float pixels_per_unit = 1;
+
+// A switch asked for and not yet seen to change the window's size, and when it was asked.
+bool switch_pending = false;
+int64_t switch_asked_at = 0;
+
+ScaleDirty dirty = {};
+bool clear_wanted = true;
+uint16_t colours16[256];
+uint32_t colours32[256];
+
+timespec started;
+
+// Keys waiting for the game, as poll_key gives them before upper-casing.
+int key_ring[KEY_RING_SIZE];
+unsigned key_head = 0, key_tail = 0;
+
+struct Pad {
+    SDL_GameController *controller;
+    SDL_JoystickID id;
+    int dpad, stick_x, stick_y;
+};
+Pad pads[PADS_MAX];
+int pad_count = 0;
+PadKeys pad_keys;
+
+int64_t sdl_elapsed_ms() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (static_cast<int64_t>(now.tv_sec - started.tv_sec) * 1000000000 +
+            (now.tv_nsec - started.tv_nsec)) /
+           1000000;
+}
+
+// The clock in steps of 10 ms, as the timer of the other windows counts it.
+int32_t sdl_clock_now() {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(sdl_elapsed_ms() / 10 * 10)));
+}
+
+void sdl_push_key(int key) {
+    if (key == 0 || key_head - key_tail >= KEY_RING_SIZE) return;
+    key_ring[key_head++ % KEY_RING_SIZE] = key;
+}
+
+// Xlib answers a lost display by calling exit() from inside the library; the clean-up would then talk
+// to the dead connection, so the process leaves at once instead, saying why.
+void sdl_at_exit() {
+    if (!sdl_running.load()) return;
+    static const char text[] = "The Durnak lost its display.\n";
+    if (write(STDERR_FILENO, text, sizeof text - 1) < 0) {
+    }
+    _exit(1);
+}
+
+void sdl_shut_down() {
+    if (canvas) SDL_FreeSurface(canvas);
+    canvas = nullptr;
+    surface = nullptr;
+    for (int i = 0; i < pad_count; i++)
+        SDL_GameControllerClose(pads[i].controller);
+    pad_count = 0;
+    // Gone with its window, a full screen mode is undone. The library itself is not shut down: the
+    // process is about to end, and its shut-down unloads the libraries it opened, whose own memory would
+    // then count as leaked.
+    if (window) SDL_DestroyWindow(window);
+    window = nullptr;
+    sdl_running.store(false);
+}
+
+// Ctrl-C, SIGTERM, SIGQUIT, SIGHUP or the close button: the window goes and the game ends where it
+// stands, nothing saved.
+void sdl_check_stop() {
+    int number = hw_stop_signal();
+    if (number == 0) return;
+    sdl_shut_down();
+    _exit(128 + number);
+}
+
+// A start-up failure that leaves no screen to play on: a plain sentence, then the error line.
+[[noreturn]] void sdl_fail_start(int line, const char *what) {
+    std::fprintf(stderr, "The Durnak %s (%s).\n", what, SDL_GetError());
+    sdl_shut_down();
+    hw_report_and_exit(line, "io_sdl");
+}
+
+// The window's icon, from the picture the build made of the player's tile.
+SDL_Surface *sdl_make_icon() {
+    int w = 0, h = 0, colours = 0, chars = 0;
+    if (std::sscanf(DURNAK_ICON_XPM[0], "%d %d %d %d", &w, &h, &colours, &chars) != 4 || chars != 1)
+        return nullptr;
+    uint32_t argb[256] = {0};
+    for (int i = 0; i < colours; i++) {
+        const char *entry = DURNAK_ICON_XPM[1 + i];
+        unsigned rgb = 0;
+        if (std::sscanf(entry + 1, " c #%6x", &rgb) == 1)
+            argb[static_cast<unsigned char>(entry[0])] = 0xff000000u | rgb;
+    }
+    SDL_Surface *icon = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!icon) return nullptr;
+    for (int y = 0; y < h; y++) {
+        const char *row = DURNAK_ICON_XPM[1 + colours + y];
+        auto *to = reinterpret_cast<uint32_t *>(static_cast<uint8_t *>(icon->pixels) + y * icon->pitch);
+        for (int x = 0; x < w; x++)
+            to[x] = argb[static_cast<unsigned char>(row[x])];
+    }
+    return icon;
+}
+
+// The window's size in the display's pixels when it is not full screen: the largest whole factor of
+// the picture the desktop leaves room for.
+void sdl_window_pixels(int *w, int *h) {
+    int window_factor = desktop_w > 0 ? scale_window_factor(desktop_w, desktop_h) : 1;
+    *w = PIXELS_W * window_factor;
+    *h = PIXELS_H * window_factor;
+}
+
+// The window's pixels as they are now: the factor, the picture's place, the palette in their format.
+void sdl_take_surface() {
+    surface = SDL_GetWindowSurface(window);
+    if (!surface) sdl_fail_start(__LINE__, "lost its window: the window's pixels could not be had");
+    int units_w = 0, units_h = 0;
+    SDL_GetWindowSize(window, &units_w, &units_h);
+    if (units_w > 0) pixels_per_unit = static_cast<float>(surface->w) / static_cast<float>(units_w);
+    factor = scale_fit_factor(surface->w, surface->h);
+    origin_x = (surface->w - PIXELS_W * factor) / 2;
+    origin_y = (surface->h - PIXELS_H * factor) / 2;
+    int bytes = surface->format->BytesPerPixel;
+    SDL_PixelFormat *format = surface->format;
+    if (canvas) SDL_FreeSurface(canvas);
+    canvas = nullptr;
+    if (bytes != 2 && bytes != 4 && factor > 0) {
+        canvas = SDL_CreateRGBSurfaceWithFormat(0, PIXELS_W * factor, PIXELS_H * factor, 32,
+                                                SDL_PIXELFORMAT_XRGB8888);
+        if (!canvas) sdl_fail_start(__LINE__, "could not start: no memory for the picture");
+        format = canvas->format;
+    }
+    for (int i = 0; i < 256; i++) {
+        int red, green, blue;
+        pixels_palette_entry(i, &red, &green, &blue);
+        uint32_t colour =
+            SDL_MapRGB(format, static_cast<Uint8>(red * 255 / 63), static_cast<Uint8>(green * 255 / 63),
+                       static_cast<Uint8>(blue * 255 / 63));
+        colours16[i] = static_cast<uint16_t>(colour);
+        colours32[i] = colour;
+    }
+    clear_wanted = true;
+}
+
+// Copies what changed to the window: the picture scaled into the window's pixels, and those areas
+// shown.
+void sdl_flush() {
+    if (!surface || factor < 1) {
+        dirty.count = 0;
+        return;
+    }
+    if (clear_wanted) scale_dirty_all(&dirty);
+    if (dirty.count == 0) return;
+    SDL_Surface *target = canvas ? canvas : surface;
+    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+    if (clear_wanted && !canvas) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    int bytes = target->format->BytesPerPixel;
+    uint8_t *out = static_cast<uint8_t *>(target->pixels);
+    if (!canvas) out += origin_y * target->pitch + origin_x * bytes;
+    SDL_Rect rects[SCALE_DIRTY_MAX];
+    const uint8_t *frame = pixels_frame();
+    for (int i = 0; i < dirty.count; i++) {
+        const PixelRect &area = dirty.rects[i];
+        if (bytes == 4)
+            scale_copy(frame, area, factor, colours32, out, target->pitch);
+        else
+            scale_copy(frame, area, factor, colours16, out, target->pitch);
+        rects[i] = {area.x1 * factor, area.y1 * factor, (area.x2 - area.x1 + 1) * factor,
+                    (area.y2 - area.y1 + 1) * factor};
+    }
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    for (int i = 0; i < dirty.count; i++) {
+        SDL_Rect to = {origin_x + rects[i].x, origin_y + rects[i].y, rects[i].w, rects[i].h};
+        if (canvas) SDL_BlitSurface(canvas, &rects[i], surface, &to);
+        rects[i] = to;
+    }
+    if (clear_wanted && canvas) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    if (clear_wanted) {
+        if (canvas) {
+            SDL_Rect to = {origin_x, origin_y, canvas->w, canvas->h};
+            SDL_BlitSurface(canvas, nullptr, surface, &to);
+        }
+        SDL_UpdateWindowSurface(window);
+    } else {
+        SDL_UpdateWindowSurfaceRects(window, rects, dirty.count);
+    }
+    clear_wanted = false;
+    dirty.count = 0;
+}
+
+// Full screen with the keyboard and pointer held, as a game's screen; or the window, letting go.
+void sdl_set_mode(bool window_mode) {
+    if (window_mode) {
+        SDL_SetWindowGrab(window, SDL_FALSE);
+        int w, h;
+        sdl_window_pixels(&w, &h);
+        int units_w = static_cast<int>(static_cast<float>(w) / pixels_per_unit + 0.5f);
+        int units_h = static_cast<int>(static_cast<float>(h) / pixels_per_unit + 0.5f);
+        SDL_SetWindowSize(window, units_w, units_h);
+        SDL_SetWindowFullscreen(window, 0);
+        SDL_SetWindowSize(window, units_w, units_h);
+        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    } else {
+        SDL_SetWindowFullscreen(window,
+                                desktop_too_small ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        SDL_SetWindowGrab(window, SDL_TRUE);
+    }
+    windowed = window_mode;
+}
+
+// F11 or Alt+Enter: the other mode; the picture is drawn again once the window has its new size.
+void sdl_switch() {
+    sdl_set_mode(!windowed);
+    switch_pending = true;
+    switch_asked_at = sdl_elapsed_ms();
+}
+
+void sdl_check_switch() {
+    if (!switch_pending || sdl_elapsed_ms() - switch_asked_at < SWITCH_DEADLINE_MS) return;
+    switch_pending = false;
+    sdl_set_mode(!windowed);
+}
+
+// The cursor keys, from the cursor block, or from the numeric pad without Num Lock.
+int sdl_cursor_key(const SDL_Keysym &key) {
+    bool pad_moves = (key.mod & KMOD_NUM) == 0;
+    switch (key.sym) {
+    case SDLK_UP: return HW_KEY_UP;
+    case SDLK_DOWN: return HW_KEY_DOWN;
+    case SDLK_LEFT: return HW_KEY_LEFT;
+    case SDLK_RIGHT: return HW_KEY_RIGHT;
+    case SDLK_HOME: return HW_KEY_HOME;
+    case SDLK_END: return HW_KEY_END;
+    case SDLK_PAGEUP: return HW_KEY_PGUP;
+    case SDLK_PAGEDOWN: return HW_KEY_PGDN;
+    case SDLK_KP_8: return pad_moves ? HW_KEY_UP : 0;
+    case SDLK_KP_2: return pad_moves ? HW_KEY_DOWN : 0;
+    case SDLK_KP_4: return pad_moves ? HW_KEY_LEFT : 0;
+    case SDLK_KP_6: return pad_moves ? HW_KEY_RIGHT : 0;
+    case SDLK_KP_7: return pad_moves ? HW_KEY_HOME : 0;
+    case SDLK_KP_1: return pad_moves ? HW_KEY_END : 0;
+    case SDLK_KP_9: return pad_moves ? HW_KEY_PGUP : 0;
+    case SDLK_KP_3: return pad_moves ? HW_KEY_PGDN : 0;
+    default: return 0;
+    }
+}
+
+// A key that brings no text: the control keys by their codes, Ctrl with a letter as its control code,
+// the cursor keys and the help key; the printable keys come as text.
+int sdl_key_code(const SDL_Keysym &key) {
+    switch (key.sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return HW_KEY_ENTER;
+    case SDLK_BACKSPACE: return HW_KEY_BACKSPACE;
+    case SDLK_ESCAPE: return HW_KEY_ESCAPE;
+    case SDLK_TAB: return '\t';
+    case SDLK_F1: return HW_KEY_F1;
+    default: break;
+    }
+    if ((key.mod & KMOD_CTRL) && key.sym >= SDLK_a && key.sym <= SDLK_z) return key.sym - SDLK_a + 1;
+    return sdl_cursor_key(key);
+}
+
+void sdl_on_key(const SDL_KeyboardEvent &event) {
+    const SDL_Keysym &key = event.keysym;
+    bool alt = (key.mod & KMOD_ALT) != 0;
+    if (key.sym == SDLK_F11 || (alt && (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER))) {
+        // Each press switches; a key held down does not go on switching.
+        if (!event.repeat) sdl_switch();
+        return;
+    }
+    sdl_push_key(sdl_key_code(key));
+}
+
+void sdl_on_text(const char *text) {
+    for (const char *c = text; *c; c++)
+        if (*c >= ' ' && *c <= '~') sdl_push_key(*c);
+}
+
+// The directions all the controllers hold: their direction pads and left sticks.
+void sdl_pads_aim() {
+    int aim = 0;
+    for (int i = 0; i < pad_count; i++)
+        aim |= pads[i].dpad | pad_stick_aim(pads[i].stick_x, pads[i].stick_y);
+    sdl_push_key(pad_aim(&pad_keys, aim, sdl_clock_now()));
+}
+
+Pad *sdl_find_pad(SDL_JoystickID id) {
+    for (int i = 0; i < pad_count; i++)
+        if (pads[i].id == id) return &pads[i];
+    return nullptr;
+}
+
+void sdl_pad_added(int device) {
+    if (pad_count >= PADS_MAX) return;
+    SDL_GameController *controller = SDL_GameControllerOpen(device);
+    if (!controller) return;
+    SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+    if (sdl_find_pad(id)) {
+        SDL_GameControllerClose(controller);
+        return;
+    }
+    pads[pad_count++] = {controller, id, 0, 0, 0};
+}
+
+// A controller pulled out lets go of what it held; what it was pushing makes no step.
+void sdl_pad_removed(SDL_JoystickID id) {
+    Pad *pad = sdl_find_pad(id);
+    if (!pad) return;
+    SDL_GameControllerClose(pad->controller);
+    *pad = pads[--pad_count];
+    int aim = 0;
+    for (int i = 0; i < pad_count; i++)
+        aim |= pads[i].dpad | pad_stick_aim(pads[i].stick_x, pads[i].stick_y);
+    pad_aim(&pad_keys, aim, sdl_clock_now());
+}
+
+int sdl_dpad_bit(int button) {
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return PAD_UP;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PAD_DOWN;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PAD_LEFT;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PAD_RIGHT;
+    default: return 0;
+    }
+}
+
+void sdl_on_pad_button(const SDL_ControllerButtonEvent &event) {
+    Pad *pad = sdl_find_pad(event.which);
+    if (!pad) return;
+    bool down = event.state == SDL_PRESSED;
+    if (int bit = sdl_dpad_bit(event.button)) {
+        pad->dpad = down ? pad->dpad | bit : pad->dpad & ~bit;
+        sdl_pads_aim();
+        return;
+    }
+    if (!down) return;
+    switch (event.button) {
+    case SDL_CONTROLLER_BUTTON_A: sdl_push_key(pad_press(&pad_keys, PAD_FACE_BOTTOM)); break;
+    case SDL_CONTROLLER_BUTTON_B: sdl_push_key(pad_press(&pad_keys, PAD_FACE_RIGHT)); break;
+    case SDL_CONTROLLER_BUTTON_X: sdl_push_key(pad_press(&pad_keys, PAD_FACE_LEFT)); break;
+    case SDL_CONTROLLER_BUTTON_Y: sdl_push_key(pad_press(&pad_keys, PAD_FACE_TOP)); break;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: pad_press(&pad_keys, PAD_SHOULDER_LEFT); break;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: pad_press(&pad_keys, PAD_SHOULDER_RIGHT); break;
+    default: break;
+    }
+}
+
+void sdl_on_pad_axis(const SDL_ControllerAxisEvent &event) {
+    Pad *pad = sdl_find_pad(event.which);
+    if (!pad) return;
+    if (event.axis == SDL_CONTROLLER_AXIS_LEFTX) pad->stick_x = event.value;
+    if (event.axis == SDL_CONTROLLER_AXIS_LEFTY) pad->stick_y = event.value;
+    if (event.axis == SDL_CONTROLLER_AXIS_LEFTX || event.axis == SDL_CONTROLLER_AXIS_LEFTY) sdl_pads_aim();
+}
+
+void sdl_on_window(const SDL_WindowEvent &event) {
+    switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+        // The close button ends the game like Ctrl-C.
+        hw_request_stop(SIGINT);
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        switch_pending = false;
+        sdl_take_surface();
+        break;
+    case SDL_WINDOWEVENT_EXPOSED: clear_wanted = true; break;
+    default: break;
+    }
+}
+
+void sdl_handle(const SDL_Event &event) {
+    switch (event.type) {
+    case SDL_KEYDOWN: sdl_on_key(event.key); break;
+    case SDL_TEXTINPUT: sdl_on_text(event.text.text); break;
+    case SDL_WINDOWEVENT: sdl_on_window(event.window); break;
+    // The desktop asked the game to quit: as the close button.
+    case SDL_QUIT: hw_request_stop(SIGINT); break;
+    case SDL_CONTROLLERDEVICEADDED: sdl_pad_added(event.cdevice.which); break;
+    case SDL_CONTROLLERDEVICEREMOVED: sdl_pad_removed(event.cdevice.which); break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: sdl_on_pad_button(event.cbutton); break;
+    case SDL_CONTROLLERAXISMOTION: sdl_on_pad_axis(event.caxis); break;
+    default: break;
+    }
+}
+
+// What every poll, clock reading and wait first does.
+void sdl_service() {
+    sdl_check_stop();
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        sdl_handle(event);
+    sdl_check_stop();
+    sdl_push_key(pad_tick(&pad_keys, sdl_clock_now()));
+    sdl_check_switch();
+    sdl_flush();
+}
+
+void sdl_block_stop_signals(int how) {
+    sigset_t set;
+    sigemptyset(&set);
+    hw_add_stop_signals(&set);
+    pthread_sigmask(how, &set, nullptr);
+}
+
+bool sdl_decline() {
+    sdl_shut_down();
+    return false;
+}
+
+bool sdl_start(bool may_decline) {
+    clock_gettime(CLOCK_MONOTONIC, &started);
+    // The game's own handlers keep the stop signals' meaning; a game's screen stays on when it loses
+    // the focus; full screen holds the keyboard too.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, "1");
+    SDL_SetHint(SDL_HINT_APP_NAME, TITLE);
+    // Only the drivers that show a screen, unless the player names one: the library would otherwise
+    // take its drawing-to-nowhere driver for a display. Wayland needs its runtime directory, without
+    // which its library complains on the terminal the game is about to fall back to.
+    if (!std::getenv("SDL_VIDEODRIVER"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER,
+                    std::getenv("XDG_RUNTIME_DIR") ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        if (may_decline) return sdl_decline();
+        sdl_fail_start(__LINE__, "needs a graphics display: the graphics library could not start");
+    }
+    // Registered after the library's own clean-up, so it runs before it.
+    sdl_running.store(true);
+    static bool at_exit_set = false;
+    if (!at_exit_set) std::atexit(sdl_at_exit);
+    at_exit_set = true;
+    // No controller support is no reason not to play.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
+        desktop_too_small = scale_fit_factor(desktop.w, desktop.h) < 1;
+        if (!desktop_too_small) {
+            desktop_w = desktop.w;
+            desktop_h = desktop.h;
+        }
+    }
+    // Full screen at the desktop's own size, made that size from the start for a desktop without a window
+    // manager to make it so; where the desktop is smaller than the picture, the picture's own mode.
+    int w = desktop_w > 0 ? desktop_w : PIXELS_W, h = desktop_w > 0 ? desktop_h : PIXELS_H;
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI |
+                   (desktop_too_small ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    window = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!window) {
+        if (may_decline) return sdl_decline();
+        sdl_fail_start(__LINE__, "needs a graphics display: the window could not be made");
+    }
+    if (SDL_Surface *icon = sdl_make_icon()) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    }
+    windowed = false;
+    SDL_SetWindowGrab(window, SDL_TRUE);
+    SDL_StartTextInput();
+    pad_reset(&pad_keys);
+    hw_catch_stop_signals();
+    data_dir_load_files();
+    // With the palette the data files leave.
+    sdl_take_surface();
+    return true;
+}
+
+bool sdl_init(bool may_decline) {
+    // Blocked while the library starts its threads, so that the stop signals go to the game's thread.
+    sdl_block_stop_signals(SIG_BLOCK);
+    bool started_up = sdl_start(may_decline);
+    sdl_block_stop_signals(SIG_UNBLOCK);
+    return started_up;
+}
+
+void sdl_term() {
+    sdl_shut_down();
+}
+
+[[noreturn]] void sdl_fatal(int line, const char *module) {
+    sdl_shut_down();
+    hw_report_and_exit(line, module);
+}
+
+int sdl_poll_key() {
+    sdl_service();
+    if (key_tail == key_head) return 0;
+    int key = key_ring[key_tail++ % KEY_RING_SIZE];
+    return key <= 255 ? std::toupper(key) : key;
+}
+
+int32_t sdl_clock() {
+    sdl_service();
+    return sdl_clock_now();
+}
+
+void sdl_draw_cell(int x, int y, int colour, int glyph) {
+    scale_dirty_add(&dirty, pixels_draw_cell(x, y, colour, glyph));
+}
+
+// Sleeps in the library until an event, or until the clock reaches the end of the time, a held
+// direction's next step or a switch's deadline.
+void sdl_wait(int32_t ms, bool wake_on_key) {
+    sdl_service();
+    if (wake_on_key && key_tail != key_head) return;
+    int32_t timeout = IDLE_SLICE_MS;
+    if (ms >= 0) timeout = ms - static_cast<int32_t>(sdl_elapsed_ms() % 10);
+    int32_t step_due = pad_due_in(&pad_keys, sdl_clock_now());
+    if (step_due >= 0 && step_due < timeout) timeout = step_due;
+    if (switch_pending) {
+        int64_t left = switch_asked_at + SWITCH_DEADLINE_MS - sdl_elapsed_ms();
+        if (left < timeout) timeout = static_cast<int32_t>(left);
+    }
+    if (timeout < 0) timeout = 0;
+    if (pad_count > 0) {
+        if (timeout > PAD_POLL_MS) timeout = PAD_POLL_MS;
+        timespec pause = {0, timeout * 1000000L};
+        nanosleep(&pause, nullptr);
+    } else if (timeout > 0) {
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, timeout)) sdl_handle(event);
+    }
+    sdl_service();
+}
+
+void sdl_offer_keys(const char *keys) {
+    pad_offer(&pad_keys, keys);
+}
+
+} // namespace
+
+const HwBackend SDL_BACKEND = {
+    sdl_init,  sdl_term,           sdl_poll_key, sdl_clock,      sdl_draw_cell,
+    sdl_fatal, hw_wall_clock_seed, sdl_wait,     sdl_offer_keys,
+};
