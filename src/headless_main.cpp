@@ -10,6 +10,7 @@
 
 #include "game/main.h"
 #include "io/io.h"
+#include "io/io_help.h"
 #include "platform/io_headless.h"
 #include "platform/pixels.h"
 #include "platform/term_symbols.h"
@@ -58,14 +59,15 @@ bool write_record(const char *path) {
     return close_output(file, path);
 }
 
-// The screen as the terminal back end shows it, by its own symbol code: 28 lines of 80 columns.
+// The screen as the terminal back end shows it, by its own symbol code: 28 lines of 80 columns. Unlike
+// the screen dump it shows the help where the help stands.
 bool write_terminal_text(const char *path, bool unicode) {
     std::FILE *file = std::fopen(path, "w");
     if (!file) return output_failed(path);
     for (int y = 0; y < SCREEN_ROWS; y++) {
         for (int x = 0; x < SCREEN_COLS; x++) {
             int glyph = 0;
-            io_get(x, y, nullptr, &glyph);
+            io_shown_cell(x, y, nullptr, &glyph);
             char text[TERM_CELL_TEXT_SIZE];
             term_cell_text(glyph & 255, unicode, text);
             std::fputs(text, file);
