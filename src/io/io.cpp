@@ -1,9 +1,9 @@
 // Cell screen: shadow grids of every cell, argument checks, and the rules by which keys are waited for.
 #include "io/io.h"
 
-#include <algorithm>
 #include <cstring>
 
+#include "io/io_drawn.h"
 #include "io/io_help.h"
 #include "platform/codes.h"
 #include "platform/hw.h"
@@ -18,11 +18,6 @@ static int cell_colour[SCREEN_ROWS][SCREEN_COLS];
 enum { SHOWN_STANDS = 1 << 11 }; // beside the glyph (bits 0-7) and the colour (bits 8-10)
 static uint16_t shown[SCREEN_ROWS][SCREEN_COLS];
 static int8_t reach_left[SCREEN_ROWS][SCREEN_COLS], reach_right[SCREEN_ROWS][SCREEN_COLS]; // in cells
-
-// When each cell was last drawn, by a count of drawings: drawn again in that order, the cells give back
-// the picture that the drawings made, ink reaching into the neighbours included.
-static uint64_t drawn_when[SCREEN_ROWS][SCREEN_COLS];
-static uint64_t drawings;
 
 // Moves on whenever anything of a row changes: a row whose count is that of its last clearing is blank.
 static uint64_t row_version[SCREEN_ROWS];       // never wraps in practice, so never meets an old count
@@ -67,9 +62,9 @@ int32_t io_clock() {
 // The drawing of a cell that does not show what it is given.
 static void io_draw(int x, int y, int colour, int glyph) {
     hw_draw_cell(x, y, colour, glyph);
-    drawn_when[y][x] = ++drawings;
     int left = 0, right = 0;
     if (glyph_is_text(glyph)) glyph_reach(glyph, &left, &right);
+    io_drawn_note(x, y, colour, glyph, left, right);
     shown[y][x] = static_cast<uint16_t>(glyph | colour << 8 | SHOWN_STANDS);
     reach_left[y][x] = static_cast<int8_t>(left);
     reach_right[y][x] = static_cast<int8_t>(right);
@@ -138,19 +133,6 @@ void io_write(int x, int y, int colour, const char *text) {
     IO_CHECK(static_cast<size_t>(x) + std::strlen(text) <= SCREEN_COLS, "io");
     for (const char *c = text; *c; c++, x++)
         io_put_checked(x, y, colour, static_cast<signed char>(*c));
-}
-
-void io_restore_picture() {
-    static int order[SCREEN_ROWS * SCREEN_COLS];
-    for (int n = 0; n < SCREEN_ROWS * SCREEN_COLS; n++)
-        order[n] = n;
-    std::sort(order, order + SCREEN_ROWS * SCREEN_COLS, [](int a, int b) {
-        return drawn_when[a / SCREEN_COLS][a % SCREEN_COLS] < drawn_when[b / SCREEN_COLS][b % SCREEN_COLS];
-    });
-    for (int n : order) {
-        int x = n % SCREEN_COLS, y = n / SCREEN_COLS;
-        hw_draw_cell(x, y, shown[y][x] >> 8 & 7, shown[y][x] & 255);
-    }
 }
 
 // Keys typed before a prompt do not answer it.
@@ -253,8 +235,7 @@ void io_idle(int32_t ms) {
 void io_reset_grids() {
     std::memset(cell_glyph, 0, sizeof cell_glyph);
     std::memset(cell_colour, 0, sizeof cell_colour);
-    std::memset(drawn_when, 0, sizeof drawn_when);
-    drawings = 0;
+    io_drawn_reset();
     io_help_reset();
     io_forget_drawn();
 }
