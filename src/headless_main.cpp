@@ -11,6 +11,7 @@
 #include "game/main.h"
 #include "io/io.h"
 #include "io/io_help.h"
+#include "platform/data_dir.h"
 #include "platform/io_headless.h"
 #include "platform/pixels.h"
 #include "platform/term_symbols.h"
@@ -216,6 +217,8 @@ int main(int argc, char **argv) {
     headless_reset_clocks(clock_start);
     headless_set_pixels(png_path != nullptr);
     headless_on_script_end(write_outputs_at_script_end);
+    // The runner reads its data files from the current directory alone.
+    data_dir_use("");
     hw_select(&HEADLESS_BACKEND);
     int status = game_main();
     if (!write_outputs()) return 2;
