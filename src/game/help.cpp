@@ -17,10 +17,6 @@ const char *const TOPIC_NAMES[HELP_TOPICS] = {"any",  "title", "load",   "slot",
                                               "turn", "quit",  "rating", "castle", "stairs"};
 
 // The map's tiles by their names in data/help.txt, each in the colour the map draws it in.
-struct HelpTile {
-    const char *name;
-    int glyph, colour;
-};
 const HelpTile TILES[] = {
     {"player", TILE_PLAYER, COLOUR_YELLOW},
     {"player_water", TILE_PLAYER_WATER, COLOUR_YELLOW},
@@ -200,6 +196,11 @@ int help_page(int topic, int page, IoHelpPage *out) {
         std::snprintf(footer, sizeof footer, "Any key but F1 goes back to the game");
     paint.centred(HELP_FOOTER_ROW, COLOUR_CYAN, footer);
     return pages;
+}
+
+const HelpTile *help_tiles(int *count) {
+    *count = static_cast<int>(sizeof TILES / sizeof TILES[0]);
+    return TILES;
 }
 
 std::string help_keys_text() {

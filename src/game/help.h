@@ -31,5 +31,13 @@ int help_page(int topic, int page, IoHelpPage *out);
 // How many pages the help on a topic has.
 int help_page_count(int topic);
 
+// The map's tiles as the help shows them: the name data/help.txt gives each, its glyph and the colour
+// the map draws it in. Sets *count.
+struct HelpTile {
+    const char *name;
+    int glyph, colour;
+};
+const HelpTile *help_tiles(int *count);
+
 // The keys as `durnak --help` lists them: the lines after "keys" in data/help.txt.
 std::string help_keys_text();
