@@ -12,6 +12,7 @@
 #include "io/io.h"
 #include "platform/io_headless.h"
 #include "platform/pixels.h"
+#include "platform/std_output.h"
 #include "platform/term_symbols.h"
 
 namespace {
@@ -138,6 +139,7 @@ bool read_script(const char *path, std::string *text) {
 } // namespace
 
 int main(int argc, char **argv) {
+    std_output_reserve();
     uint32_t clock_start = 1;
     const char *script_path = nullptr;
     for (int i = 1; i < argc; i++) {
@@ -179,7 +181,8 @@ int main(int argc, char **argv) {
     headless_set_pixels(png_path != nullptr);
     headless_on_script_end(write_outputs_at_script_end);
     hw_select(&HEADLESS_BACKEND);
-    int status = game_main();
+    // The exit text lost is the game's failure; the outputs are still written.
+    int status = std_output_status("durnak-headless", game_main());
     if (!write_outputs()) return 2;
     return status;
 }
