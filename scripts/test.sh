@@ -7,8 +7,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
     libgtest-dev xvfb xdotool imagemagick x11-utils tmux clang libclang-rt-14-dev
 # The window on larger desktops: a window manager for the frame and its close button, Xlib for the probe.
 "$root/scripts/install-deps.sh" openbox libx11-dev
-# The installation and package tests: the validators, the manual's renderer and Debian's package tools.
-"$root/scripts/install-deps.sh" desktop-file-utils appstream man-db groff-base dpkg-dev lintian libx11-dev
+# The installation and package tests: the validators, a desktop entry launcher, the manual's renderer and
+# Debian's package tools.
+"$root/scripts/install-deps.sh" desktop-file-utils libglib2.0-bin appstream man-db groff-base dpkg-dev lintian libx11-dev
 # The WebAssembly and ARM64 runners the cross tests compare with the native one; status 77: no toolchain.
 for cross in wasm arm64; do
     status=0
