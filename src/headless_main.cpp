@@ -10,6 +10,7 @@
 
 #include "game/main.h"
 #include "io/io.h"
+#include "platform/data_dir.h"
 #include "platform/io_headless.h"
 #include "platform/pixels.h"
 #include "platform/std_output.h"
@@ -180,6 +181,8 @@ int main(int argc, char **argv) {
     headless_reset_clocks(clock_start);
     headless_set_pixels(png_path != nullptr);
     headless_on_script_end(write_outputs_at_script_end);
+    // The runner reads its data files from the current directory alone.
+    data_dir_use("");
     hw_select(&HEADLESS_BACKEND);
     // The exit text lost is the game's failure; the outputs are still written.
     int status = std_output_status("durnak-headless", game_main());

@@ -26,6 +26,7 @@
 #include "game/player.h"
 #include "game/player_test_support.h"
 #include "game/slot_file.h"
+#include "platform/data_dir.h"
 #include "platform/io_headless.h"
 #include "tests/headless_support.h"
 #include "tests/runner.h"
@@ -46,7 +47,7 @@ void play_game(const char *script, const char *data_dir = DURNAK_DATA_DIR) {
     std::string error;
     ASSERT_TRUE(headless_load_script(script, &error)) << error;
     headless_reset_clocks(1);
-    headless_set_data_dir(data_dir);
+    data_dir_use(data_dir);
     hw_select(&HEADLESS_BACKEND);
     io_reset_grids();
     ASSERT_EQ(game_main(), 0);

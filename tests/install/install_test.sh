@@ -3,14 +3,16 @@
 # player would (tmux, no display): it finds its installed data, or the data in the current directory
 # first; the desktop entry's command keeps its saves in the player's data directory; the options give
 # their statuses; with a display reachable, --terminal still plays in the terminal, and the window
-# bears the game's name and icon. The entry, the metainfo and the manual pages pass their validators.
+# bears the game's name and icon. The entry, the metainfo and the manual pages pass their validators and
+# carry the package's version.
 #
-# Usage: install_test.sh BUILD_DIR WINDOW_ICON_DUMP
+# Usage: install_test.sh BUILD_DIR WINDOW_ICON_DUMP VERSION
 # Exit status 0 when all is well, 1 on a fault, 77 when a tool it needs is not installed.
 set -u
 . "$(dirname "$0")/game_in_tmux.sh"
 build=$(absolute "$1")
 icon_dump=$(absolute "$2")
+version=$3
 
 for tool in tmux desktop-file-validate gio appstreamcli man Xvfb xdotool identify compare; do
     command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
@@ -73,7 +75,11 @@ out=$(appstreamcli validate --no-net "$stage/usr/share/metainfo/example.durnak.D
 for page in durnak durnak-headless; do
     out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings=w -l "$stage/usr/share/man/man6/$page.6" 2>&1 >/dev/null)
     [ -z "$out" ] || fail "man -l $page.6 warns: $out"
+    head -n 1 "$stage/usr/share/man/man6/$page.6" | grep -qF "\"The Durnak $version\"" ||
+        fail "$page.6 does not name version $version: $(head -n 1 "$stage/usr/share/man/man6/$page.6")"
 done
+grep -qF "<release version=\"$version\"" "$stage/usr/share/metainfo/example.durnak.Durnak.metainfo.xml" ||
+    fail "the metainfo's release is not version $version"
 
 echo "Under a prefix with a space, a newline and quotes, the entry is valid and its command starts the game"
 # (cmake itself cannot install under a backslash.)
