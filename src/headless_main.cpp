@@ -14,6 +14,7 @@
 #include "platform/data_dir.h"
 #include "platform/io_headless.h"
 #include "platform/pixels.h"
+#include "platform/std_output.h"
 #include "platform/term_symbols.h"
 
 namespace {
@@ -169,15 +170,16 @@ bool read_script(const char *path, std::string *text) {
 } // namespace
 
 int main(int argc, char **argv) {
+    std_output_reserve();
     uint32_t clock_start = 1;
     const char *script_path = nullptr;
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
         print_help();
-        return 0;
+        return std_output_status("durnak-headless", 0);
     }
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
         std::printf("%s\n", GAME_VERSION_LINE);
-        return 0;
+        return std_output_status("durnak-headless", 0);
     }
     for (int i = 1; i < argc; i++) {
         std::string arg = argv[i];
@@ -220,7 +222,8 @@ int main(int argc, char **argv) {
     // The runner reads its data files from the current directory alone.
     data_dir_use("");
     hw_select(&HEADLESS_BACKEND);
-    int status = game_main();
+    // The exit text lost is the game's failure; the outputs are still written.
+    int status = std_output_status("durnak-headless", game_main());
     if (!write_outputs()) return 2;
     return status;
 }
