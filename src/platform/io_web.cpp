@@ -55,12 +55,7 @@ static bool web_init(bool) {
     data_dir_load_files();
     // Scaled as the PNG writer scales it, so the canvas shows the runner's very colours.
     uint8_t rgb[768];
-    for (int i = 0; i < 256; i++) {
-        int channel[3];
-        pixels_palette_entry(i, &channel[0], &channel[1], &channel[2]);
-        for (int k = 0; k < 3; k++)
-            rgb[i * 3 + k] = static_cast<uint8_t>(channel[k] * 255 / 63);
-    }
+    pixels_palette_rgb(rgb);
     web_set_palette(rgb);
     // The rows below the cells are never drawn: they are shown once, black as in the runner's picture.
     web_dirty = {0, 0, PIXELS_W - 1, PIXELS_H - 1};
