@@ -10,6 +10,8 @@
 #include "io/io.h"
 #include "scenes/class.h"
 
+static const char MODULE_NAME[] = "help";
+
 namespace {
 
 // The topics by the names data/help.txt gives them, in HelpTopic's order.
@@ -76,7 +78,7 @@ HelpBook read_book() {
         if (line.compare(0, 5, "page ") == 0) {
             size_t space = line.find(' ', 5);
             int topic = topic_by_name(line.substr(5, space == std::string::npos ? space : space - 5));
-            IO_CHECK(topic >= 0, "help");
+            IO_CHECK(topic >= 0, MODULE_NAME);
             book.pages.push_back({topic, space == std::string::npos ? "" : line.substr(space + 1), {}});
             in_keys = false;
         } else if (line == "keys") {
@@ -115,7 +117,7 @@ const HelpTile *tile_by_name(const std::string &name) {
 struct Painter {
     IoHelpPage *out;
     void put(int x, int y, int colour, int glyph) {
-        IO_CHECK(x >= 0 && x < SCREEN_COLS && y >= 0 && y < SCREEN_ROWS, "help");
+        IO_CHECK(x >= 0 && x < SCREEN_COLS && y >= 0 && y < SCREEN_ROWS, MODULE_NAME);
         out->colour[y][x] = static_cast<uint8_t>(colour);
         out->glyph[y][x] = static_cast<uint8_t>(glyph);
     }
@@ -135,9 +137,9 @@ struct Painter {
                 colour = c == '<' ? HELP_KEY_COLOUR : HELP_TEXT_COLOUR;
             } else if (c == '{') {
                 size_t end = line.find('}', i);
-                IO_CHECK(end != std::string::npos, "help");
+                IO_CHECK(end != std::string::npos, MODULE_NAME);
                 const HelpTile *tile = tile_by_name(line.substr(i + 1, end - i - 1));
-                IO_CHECK(tile != nullptr, "help");
+                IO_CHECK(tile != nullptr, MODULE_NAME);
                 put(x++, y, tile->colour, tile->glyph & 255);
                 i = end;
             } else {
@@ -167,11 +169,11 @@ int help_page_count(int topic) {
 }
 
 int help_page(int topic, int page, IoHelpPage *out) {
-    IO_CHECK(out != nullptr, "help");
+    IO_CHECK(out != nullptr, MODULE_NAME);
     int pages = help_page_count(topic);
     // A wait with no page of its own shows the general one.
     if (pages == 0) {
-        IO_CHECK(topic != HELP_ANY, "help");
+        IO_CHECK(topic != HELP_ANY, MODULE_NAME);
         return help_page(HELP_ANY, page, out);
     }
     const HelpPageText *text = page_of(topic, page % pages);
@@ -181,13 +183,13 @@ int help_page(int topic, int page, IoHelpPage *out) {
     paint.centred(HELP_TITLE_ROW, HELP_TITLE_COLOUR, text->title);
     int y = HELP_FIRST_ROW;
     for (const std::string &line : text->lines) {
-        IO_CHECK(y <= HELP_LAST_ROW, "help");
+        IO_CHECK(y <= HELP_LAST_ROW, MODULE_NAME);
         if (line == "@slots")
             y = paint.slots(y);
         else
             paint.marked(y++, line);
     }
-    IO_CHECK(y <= HELP_LAST_ROW + 1, "help");
+    IO_CHECK(y <= HELP_LAST_ROW + 1, MODULE_NAME);
     char footer[64];
     if (pages > 1)
         std::snprintf(footer, sizeof footer, "F1 next page (%d of %d), other keys: back", page % pages + 1,

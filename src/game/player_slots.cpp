@@ -109,7 +109,7 @@ static SlotRead slot_read(const char *name, unsigned char *buffer) {
 }
 
 SlotHolds player_slot_peek(const char *name, GameRecord *out) {
-    IO_CHECK(name && out, "player");
+    IO_CHECK(name && out, MODULE_NAME);
     GameRecord read;
     SlotRead result = slot_read(name, reinterpret_cast<unsigned char *>(&read));
     if (result == SLOT_READ_MISSING) return SLOT_HOLDS_NOTHING;

@@ -9,6 +9,8 @@
 #include "game/player_panel.h"
 #include "io/io.h"
 
+static const char MODULE_NAME[] = "slot";
+
 // Longer values are cut at the list's width.
 static std::string slot_fit(const char *text) {
     std::string line(text);
@@ -27,7 +29,7 @@ static std::string slot_saved_time(const char *name) {
 }
 
 void slot_list_lines(int slot, std::string *first, std::string *second) {
-    IO_CHECK(slot >= 0 && slot < SLOT_COUNT && first && second, "slot");
+    IO_CHECK(slot >= 0 && slot < SLOT_COUNT && first && second, MODULE_NAME);
     char name[16];
     std::snprintf(name, sizeof name, "DURNAK%d.DAT", slot);
     GameRecord record;

@@ -5,6 +5,8 @@
 #include "io/io.h"
 #include "platform/hw.h"
 
+static const char MODULE_NAME[] = "io";
+
 static IoHelpSource help_source = nullptr;
 static int help_topic = 0;
 static bool help_shown = false;
@@ -29,7 +31,7 @@ bool io_help_shown() {
 // Returns how many pages the help has.
 static int io_help_draw_page(int page) {
     int pages = help_source(help_topic, page, &help_page);
-    IO_CHECK(pages >= 1, "io");
+    IO_CHECK(pages >= 1, MODULE_NAME);
     help_shown = true;
     for (int y = 0; y < SCREEN_ROWS; y++)
         for (int x = 0; x < SCREEN_COLS; x++)
@@ -63,7 +65,7 @@ void io_shown_cell(int x, int y, int *colour_out, int *glyph_out) {
         io_get(x, y, colour_out, glyph_out);
         return;
     }
-    IO_CHECK(static_cast<unsigned>(x) < SCREEN_COLS && static_cast<unsigned>(y) < SCREEN_ROWS, "io");
+    IO_CHECK(static_cast<unsigned>(x) < SCREEN_COLS && static_cast<unsigned>(y) < SCREEN_ROWS, MODULE_NAME);
     if (colour_out) *colour_out = help_page.colour[y][x];
     if (glyph_out) *glyph_out = help_page.glyph[y][x];
 }
