@@ -98,14 +98,27 @@ start_game whole
 for token in SPACE y 7 Y 3; do press "$token" "$token" whole; done
 
 # Along the path from the castle.
-render_expected --screen ../screen.txt
+render_expected --text-ascii ../screen.txt
 path_keys=$(path_keys_from "$work/screen.txt")
 [ -n "$path_keys" ] || fail "no path square next to the castle in the saved world"
 # 4 first: the frame is barred, so stamina and turns change and the message comes and goes.
 for token in 4 $path_keys e SPACE; do press "$token" "$token" whole; done
+# F1 shows the help over the map, F1 turns its page, any other key takes it away: the map as it was.
+for token in F1 F1 z; do press "$token" "$token" whole; done
 
 press q q whole
 press_last y
+
+echo "A game whose standard output is full: the exit text lost ends it with status 1, said on stderr"
+game_out=/dev/full
+start_game whole
+game_out=../game.out
+for token in SPACE n A ENTER; do press "$token" "$token" whole; done
+for token in 4 q; do press "$token" "$token" panel; done
+xdotool key y
+expect_status 1 "'$tokens y' with standard output full"
+grep -q "^durnak: cannot write standard output: No space left on device" "$work/game.err" ||
+    fail "with standard output full the game ended with status $status: $(cat "$work/game.err")"
 
 # Ctrl-C and SIGTERM end the game at once, status 128 + the signal, with nothing saved.
 for signal in INT TERM; do

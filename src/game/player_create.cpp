@@ -1,11 +1,14 @@
 // Character creation: the name entry, the class menu, the class table and the record of a new game.
 #include <cstring>
 
+#include "game/help.h"
 #include "game/main.h"
 #include "game/player.h"
 #include "io/io.h"
 #include "io/rng.h"
 #include "scenes/class.h"
+
+static const char MODULE_NAME[] = "player";
 
 enum { NAME_LETTERS_MAX = 8, MENU_CLASSES = 5 };
 
@@ -45,6 +48,7 @@ static void player_enter_name(char *name) {
     do {
         io_write(16, 6, COLOUR_BLUE, "--------");
         io_write(16, 6, COLOUR_WHITE, name);
+        io_help_topic_next(HELP_NAME);
         key = io_get_key();
         if (key == HW_KEY_BACKSPACE && length > 0) name[--length] = '\0';
         if (key_is_letter(key) && length < NAME_LETTERS_MAX) {
@@ -65,17 +69,18 @@ static int player_choose_class() {
     }
     static const char CLASS_KEYS[] = "12345";
     static_assert(sizeof CLASS_KEYS - 1 == MENU_CLASSES, "a key for each class of the menu");
+    io_help_topic_next(HELP_CLASS);
     return io_get_key(CLASS_KEYS) - '0';
 }
 
 int enter_character(char *name) {
-    IO_CHECK(name, "player");
+    IO_CHECK(name, MODULE_NAME);
     player_enter_name(name);
     return player_choose_class();
 }
 
 void player_create(int class_number, GameRecord *record) {
-    IO_CHECK(record, "player");
+    IO_CHECK(record, MODULE_NAME);
     std::memset(record, 0, sizeof *record);
     rng_srand(rng_clock());
     record->scene_index = 0;

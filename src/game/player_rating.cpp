@@ -2,11 +2,14 @@
 #include <cstdio>
 
 #include "game/ext_real.h"
+#include "game/help.h"
 #include "game/player.h"
 #include "io/io.h"
 
+static const char MODULE_NAME[] = "player";
+
 void player_show_rating(GameRecord *record) {
-    IO_CHECK(record, "player");
+    IO_CHECK(record, MODULE_NAME);
     // turns + 1 is taken as a real so that the largest turn count cannot overflow.
     double rating = real_pow((record->treasure / 3.0 + record->experience) * 0.067, 0.5) +
                     real_log(record->experience / real_pow(static_cast<double>(record->turns) + 1.0, 1.5));
@@ -29,6 +32,7 @@ void player_show_rating(GameRecord *record) {
         std::snprintf(text, sizeof text, "%d", record->amulet_stones);
         io_write(20, row, COLOUR_YELLOW, text);
     }
+    io_help_topic_next(HELP_RATING);
     // Any key goes on: a space is offered as the one to press.
     io_get_key(" ");
     io_clear_area(0, SCREEN_MESSAGE_ROW, SCREEN_COLS - 1, SCREEN_BOTTOM_ROW);

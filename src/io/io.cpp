@@ -3,8 +3,12 @@
 
 #include <cstring>
 
+#include "io/io_drawn.h"
+#include "io/io_help.h"
 #include "platform/codes.h"
 #include "platform/hw.h"
+
+static const char MODULE_NAME[] = "io";
 
 // The scene logic reads squares back from these, so they hold whole glyph codes.
 static int cell_glyph[SCREEN_ROWS][SCREEN_COLS];
@@ -34,7 +38,7 @@ void io_forget_drawn() {
 }
 
 uint64_t io_row_version(int y) {
-    IO_CHECK(io_in_range(y, SCREEN_LAST_ROW), "io");
+    IO_CHECK(io_in_range(y, SCREEN_LAST_ROW), MODULE_NAME);
     return row_version[y];
 }
 
@@ -62,6 +66,7 @@ static void io_draw(int x, int y, int colour, int glyph) {
     hw_draw_cell(x, y, colour, glyph);
     int left = 0, right = 0;
     if (glyph_is_text(glyph)) glyph_reach(glyph, &left, &right);
+    io_drawn_note(x, y, colour, glyph, left, right);
     shown[y][x] = static_cast<uint16_t>(glyph | colour << 8 | SHOWN_STANDS);
     reach_left[y][x] = static_cast<int8_t>(left);
     reach_right[y][x] = static_cast<int8_t>(right);
@@ -87,25 +92,25 @@ static inline void io_put_checked(int x, int y, int colour, int glyph) {
 }
 
 void io_put(int x, int y, int colour, int glyph) {
-    IO_CHECK(io_in_range(x, SCREEN_LAST_COL), "io");
-    IO_CHECK(io_in_range(y, SCREEN_LAST_ROW), "io");
-    IO_CHECK(io_in_range(colour, 7), "io");
+    IO_CHECK(io_in_range(x, SCREEN_LAST_COL), MODULE_NAME);
+    IO_CHECK(io_in_range(y, SCREEN_LAST_ROW), MODULE_NAME);
+    IO_CHECK(io_in_range(colour, COLOUR_LAST), MODULE_NAME);
     io_put_checked(x, y, colour, glyph);
 }
 
 void io_get(int x, int y, int *colour_out, int *glyph_out) {
-    IO_CHECK(io_in_range(x, SCREEN_LAST_COL), "io");
-    IO_CHECK(io_in_range(y, SCREEN_LAST_ROW), "io");
+    IO_CHECK(io_in_range(x, SCREEN_LAST_COL), MODULE_NAME);
+    IO_CHECK(io_in_range(y, SCREEN_LAST_ROW), MODULE_NAME);
     if (colour_out) *colour_out = cell_colour[y][x];
     if (glyph_out) *glyph_out = cell_glyph[y][x];
 }
 
 void io_clear_area(int x1, int y1, int x2, int y2) {
-    IO_CHECK(io_in_range(x1, SCREEN_LAST_COL), "io");
-    IO_CHECK(io_in_range(y1, SCREEN_LAST_ROW), "io");
-    IO_CHECK(io_in_range(x2, SCREEN_LAST_COL), "io");
-    IO_CHECK(io_in_range(y2, SCREEN_LAST_ROW), "io");
-    IO_CHECK(x1 <= x2 && y1 <= y2, "io");
+    IO_CHECK(io_in_range(x1, SCREEN_LAST_COL), MODULE_NAME);
+    IO_CHECK(io_in_range(y1, SCREEN_LAST_ROW), MODULE_NAME);
+    IO_CHECK(io_in_range(x2, SCREEN_LAST_COL), MODULE_NAME);
+    IO_CHECK(io_in_range(y2, SCREEN_LAST_ROW), MODULE_NAME);
+    IO_CHECK(x1 <= x2 && y1 <= y2, MODULE_NAME);
     // Rows still blank since they were last cleared whole need nothing.
     bool blank[SCREEN_ROWS];
     for (int y = y1; y <= y2; y++)
@@ -123,11 +128,11 @@ void io_clear_screen() {
 }
 
 void io_write(int x, int y, int colour, const char *text) {
-    IO_CHECK(io_in_range(x, SCREEN_LAST_COL), "io");
-    IO_CHECK(io_in_range(y, SCREEN_LAST_ROW), "io");
-    IO_CHECK(io_in_range(colour, 7), "io");
-    IO_CHECK(text != nullptr, "io");
-    IO_CHECK(static_cast<size_t>(x) + std::strlen(text) <= SCREEN_COLS, "io");
+    IO_CHECK(io_in_range(x, SCREEN_LAST_COL), MODULE_NAME);
+    IO_CHECK(io_in_range(y, SCREEN_LAST_ROW), MODULE_NAME);
+    IO_CHECK(io_in_range(colour, COLOUR_LAST), MODULE_NAME);
+    IO_CHECK(text != nullptr, MODULE_NAME);
+    IO_CHECK(static_cast<size_t>(x) + std::strlen(text) <= SCREEN_COLS, MODULE_NAME);
     for (const char *c = text; *c; c++, x++)
         io_put_checked(x, y, colour, static_cast<signed char>(*c));
 }
@@ -138,21 +143,39 @@ static void io_discard_keys() {
     }
 }
 
-int io_get_key(const char *offered) {
+// A poll of a wait without a time limit: F1 shows the help there, and the wait then goes on.
+static int io_poll_untimed() {
+    int key = hw_poll_key();
+    if (key != HW_KEY_F1) return key;
+    io_help_run();
+    return 0;
+}
+
+// io_get_key, leaving the help's topic to the caller.
+static int io_get_any_key(const char *offered) {
     hw_offer_keys(offered);
     io_discard_keys();
     for (;;) {
-        int key = io_poll_key();
-        if (key != 0) return key;
+        int key = io_poll_untimed();
+        if (key != 0 && key <= 255) return key;
         hw_wait(-1, true);
     }
 }
 
+int io_get_key(const char *offered) {
+    int key = io_get_any_key(offered);
+    io_help_wait_ended();
+    return key;
+}
+
 int io_get_key_from(const char *keys) {
-    IO_CHECK(keys != nullptr, "io");
+    IO_CHECK(keys != nullptr, MODULE_NAME);
     for (;;) {
-        int key = io_get_key(keys);
-        if (key > 0 && key <= 255 && std::strchr(keys, key)) return key;
+        int key = io_get_any_key(keys);
+        if (std::strchr(keys, key)) {
+            io_help_wait_ended();
+            return key;
+        }
     }
 }
 
@@ -175,8 +198,11 @@ int io_get_move_key(const char *offered) {
     hw_offer_keys(offered);
     io_discard_keys();
     for (;;) {
-        int key = io_move_digit(hw_poll_key());
-        if (key != 0) return key;
+        int key = io_move_digit(io_poll_untimed());
+        if (key != 0) {
+            io_help_wait_ended();
+            return key;
+        }
         hw_wait(-1, true);
     }
 }
@@ -190,7 +216,7 @@ static bool io_clock_reached(int32_t deadline, int32_t *left) {
 }
 
 int io_wait_key(int ms, const char *offered) {
-    IO_CHECK(io_in_range(ms, 9999), "io");
+    IO_CHECK(io_in_range(ms, 9999), MODULE_NAME);
     hw_offer_keys(offered);
     io_discard_keys();
     int32_t deadline = static_cast<int32_t>(static_cast<uint32_t>(io_clock()) + static_cast<uint32_t>(ms));
@@ -214,5 +240,7 @@ void io_idle(int32_t ms) {
 void io_reset_grids() {
     std::memset(cell_glyph, 0, sizeof cell_glyph);
     std::memset(cell_colour, 0, sizeof cell_colour);
+    io_drawn_reset();
+    io_help_reset();
     io_forget_drawn();
 }

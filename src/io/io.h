@@ -22,7 +22,8 @@ enum {
     COLOUR_BLUE = 4,
     COLOUR_MAGENTA = 5,
     COLOUR_CYAN = 6,
-    COLOUR_WHITE = 7
+    COLOUR_WHITE = 7,
+    COLOUR_LAST = COLOUR_WHITE
 };
 
 void io_init();
@@ -41,12 +42,12 @@ int io_get_key(const char *offered = nullptr);
 // Waits with io_get_key until one of keys comes, and returns it; the other keys are dropped.
 int io_get_key_from(const char *keys);
 // The turn prompt's wait: as io_get_key, but a cursor key gives the digit of the move it stands for.
-int io_get_move_key(const char *offered);
+int io_get_move_key(const char *offered = nullptr);
 int io_wait_key(int ms, const char *offered = nullptr);
 [[noreturn]] void io_fatal(int line, const char *module);
 
 // A broken contract (a null pointer, a value out of range, a message no scene answers) ends the program
-// with "Error at LINE of MODULE.": each module passes its own name.
+// with "Error at LINE of MODULE.": each module's files pass its name, their constant MODULE_NAME.
 #define IO_CHECK(condition, module)                                                                          \
     do {                                                                                                     \
         if (!(condition)) io_fatal(__LINE__, module);                                                        \
@@ -63,6 +64,10 @@ uint64_t io_row_version(int y);
 // For a back end whose picture has been lost or was not kept: every cell is drawn at its next write,
 // whatever it shows.
 void io_forget_drawn();
+
+// Draws every cell again as it stands, in the order the cells were last drawn, so that the picture is
+// what the drawings of the cells made of it, whatever was drawn over it since (the help).
+void io_restore_picture();
 
 // Back to the state before io_init: empty grids. For tests that run several games in one process.
 void io_reset_grids();
