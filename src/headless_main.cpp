@@ -5,13 +5,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "game/main.h"
+#include "game/slot_file.h"
+#include "game/slot_replay.h"
 #include "io/io.h"
 #include "platform/io_headless.h"
 #include "platform/pixels.h"
+#include "platform/recording.h"
 #include "platform/term_symbols.h"
 
 namespace {
@@ -21,6 +26,8 @@ const char *record_path = nullptr;
 const char *png_path = nullptr;
 const char *text_path = nullptr;       // as a UTF-8 terminal shows the screen
 const char *ascii_text_path = nullptr; // as any other terminal shows it
+const char *recording_out_path = nullptr;
+bool recording_out_failed = false; // it could not be opened
 
 // Each output reports its own failure: the others are still written.
 bool output_failed(const char *path) {
@@ -83,6 +90,7 @@ bool write_outputs() {
     if (png_path && !pixels_write_png(png_path)) ok = output_failed(png_path);
     if (text_path && !write_terminal_text(text_path, true)) ok = false;
     if (ascii_text_path && !write_terminal_text(ascii_text_path, false)) ok = false;
+    if (recording_out_failed || recording_write_failed()) ok = false;
     return ok;
 }
 
@@ -93,11 +101,53 @@ void write_outputs_at_script_end() {
     std::exit(2);
 }
 
+// Where a replay stops early: the outputs as they stand, then its status (3: 2 when an output failed).
+void write_outputs_at_replay_stop(int status) {
+    if (!write_outputs() && status == 3) std::exit(2);
+}
+
 [[noreturn]] void usage(const char *why) {
     std::fprintf(stderr, "durnak-headless: %s\n", why);
-    std::fprintf(stderr, "usage: durnak-headless [--clock N] [--screen FILE] [--record FILE] [--png FILE]\n"
-                         "                      [--text FILE] [--text-ascii FILE] SCRIPT\n");
+    std::fprintf(stderr,
+                 "usage: durnak-headless [--clock N] [--screen FILE] [--record FILE] [--png FILE]\n"
+                 "                      [--text FILE] [--text-ascii FILE] [--recording-out FILE] SCRIPT\n"
+                 "       durnak-headless [--screen FILE] [--record FILE] [--png FILE]\n"
+                 "                      [--text FILE] [--text-ascii FILE] --replay RECORDING\n");
     std::exit(2);
+}
+
+// The replay's recording, refused whole (status 2) when it cannot be played.
+void load_replay(const char *path) {
+    Recording recording;
+    std::string error;
+    if (!recording_read_file(path, slot_replay_accepts, &recording, &error)) {
+        std::fprintf(stderr, "durnak-headless: cannot replay %s: %s\n", path, error.c_str());
+        std::exit(2);
+    }
+    if (recording.data_fingerprint != recording_data_fingerprint("FONT.PCX", "GRAPHICS.BIN"))
+        std::fprintf(stderr, "durnak-headless: %s was made with other data files: its pictures may differ\n",
+                     path);
+    ReplayOptions options;
+    options.program = "durnak-headless";
+    options.on_stop = write_outputs_at_replay_stop;
+    replay_begin(std::move(recording), options);
+    slot_file_set_ops(&SLOT_FILE_REPLAY);
+}
+
+// The run written as a recording too; one that cannot be written is reported and the game still runs.
+void begin_recording(const char *path) {
+    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        recording_out_failed = true;
+        output_failed(path);
+    }
+    RecordingOptions options;
+    options.program = "durnak-headless";
+    options.fd = fd;
+    options.header =
+        recording_header(GAME_VERSION_LINE, recording_data_fingerprint("FONT.PCX", "GRAPHICS.BIN"));
+    options.now_ms = headless_ms_now;
+    recording_begin(options);
 }
 
 // The clock is decimal or 0x hex (a leading 0 does not make it octal), 0 to 4294967295.
@@ -140,14 +190,20 @@ bool read_script(const char *path, std::string *text) {
 int main(int argc, char **argv) {
     uint32_t clock_start = 1;
     const char *script_path = nullptr;
+    const char *replay_path = nullptr;
+    bool clock_given = false;
     for (int i = 1; i < argc; i++) {
         std::string arg = argv[i];
         bool takes_value = arg == "--clock" || arg == "--screen" || arg == "--record" || arg == "--png" ||
-                           arg == "--text" || arg == "--text-ascii";
+                           arg == "--text" || arg == "--text-ascii" || arg == "--recording-out" ||
+                           arg == "--replay";
         if (takes_value) {
             if (i + 1 >= argc) usage(("missing value for " + arg).c_str());
             const char *value = argv[++i];
             if (arg == "--clock" && !parse_clock(value, &clock_start)) usage("--clock takes 0 to 4294967295");
+            if (arg == "--clock") clock_given = true;
+            if (arg == "--recording-out") recording_out_path = value;
+            if (arg == "--replay") replay_path = value;
             if (arg == "--screen") screen_path = value;
             if (arg == "--record") record_path = value;
             if (arg == "--png") png_path = value;
@@ -159,10 +215,14 @@ int main(int argc, char **argv) {
             usage(("unexpected argument " + arg).c_str());
         }
     }
-    if (!script_path) usage("no script given");
+    if (replay_path && script_path) usage("a replay takes no script");
+    if (replay_path && (clock_given || recording_out_path))
+        usage("a replay takes its seed clock from the recording and writes no recording");
+    if (!script_path && !replay_path) usage("no script given");
     // A reader of standard output that has gone must not keep the outputs from being written.
     std::signal(SIGPIPE, SIG_IGN);
-    {
+    if (replay_path) load_replay(replay_path);
+    if (script_path) {
         std::string text;
         if (!read_script(script_path, &text)) {
             std::fprintf(stderr, "durnak-headless: cannot read script %s: %s\n", script_path,
@@ -178,6 +238,7 @@ int main(int argc, char **argv) {
     headless_reset_clocks(clock_start);
     headless_set_pixels(png_path != nullptr);
     headless_on_script_end(write_outputs_at_script_end);
+    if (recording_out_path) begin_recording(recording_out_path);
     hw_select(&HEADLESS_BACKEND);
     int status = game_main();
     if (!write_outputs()) return 2;

@@ -5,6 +5,7 @@
 
 #include "platform/codes.h"
 #include "platform/hw.h"
+#include "platform/recording.h"
 
 // The scene logic reads squares back from these, so they hold whole glyph codes.
 static int cell_glyph[SCREEN_ROWS][SCREEN_COLS];
@@ -138,11 +139,17 @@ static void io_discard_keys() {
     }
 }
 
+// Every wait reports its start and the key it took (or its time-out) to the recording layer, which
+// writes them down while a game is recorded.
 int io_get_key() {
+    recording_wait_begins();
     io_discard_keys();
     for (;;) {
         int key = io_poll_key();
-        if (key != 0) return key;
+        if (key != 0) {
+            recording_key_taken(key);
+            return key;
+        }
         hw_wait(-1, true);
     }
 }
@@ -171,10 +178,15 @@ static int io_move_digit(int key) {
 }
 
 int io_get_move_key() {
+    recording_wait_begins();
     io_discard_keys();
     for (;;) {
-        int key = io_move_digit(hw_poll_key());
-        if (key != 0) return key;
+        int taken = hw_poll_key();
+        int key = io_move_digit(taken);
+        if (key != 0) {
+            recording_key_taken(taken); // a cursor key as itself, so that a replay takes the same path
+            return key;
+        }
         hw_wait(-1, true);
     }
 }
@@ -189,13 +201,20 @@ static bool io_clock_reached(int32_t deadline, int32_t *left) {
 
 int io_wait_key(int ms) {
     IO_CHECK(io_in_range(ms, 9999), "io");
+    recording_wait_begins();
     io_discard_keys();
     int32_t deadline = static_cast<int32_t>(static_cast<uint32_t>(io_clock()) + static_cast<uint32_t>(ms));
     for (;;) {
         int32_t left = 0;
-        if (io_clock_reached(deadline, &left)) return 0;
+        if (io_clock_reached(deadline, &left)) {
+            recording_timed_out();
+            return 0;
+        }
         int key = io_poll_key();
-        if (key != 0) return key;
+        if (key != 0) {
+            recording_key_taken(key);
+            return key;
+        }
         hw_wait(left, true);
     }
 }
