@@ -14,9 +14,11 @@
 #include "game/slot_file.h"
 #include "game/slot_replay.h"
 #include "io/io.h"
+#include "platform/data_dir.h"
 #include "platform/io_headless.h"
 #include "platform/pixels.h"
 #include "platform/recording.h"
+#include "platform/std_output.h"
 #include "platform/term_symbols.h"
 
 namespace {
@@ -124,7 +126,7 @@ void load_replay(const char *path) {
         std::fprintf(stderr, "durnak-headless: cannot replay %s: %s\n", path, error.c_str());
         std::exit(2);
     }
-    if (recording.data_fingerprint != recording_data_fingerprint("FONT.PCX", "GRAPHICS.BIN"))
+    if (recording.data_fingerprint != data_dir_fingerprint())
         std::fprintf(stderr, "durnak-headless: %s was made with other data files: its pictures may differ\n",
                      path);
     ReplayOptions options;
@@ -144,8 +146,7 @@ void begin_recording(const char *path) {
     RecordingOptions options;
     options.program = "durnak-headless";
     options.fd = fd;
-    options.header =
-        recording_header(GAME_VERSION_LINE, recording_data_fingerprint("FONT.PCX", "GRAPHICS.BIN"));
+    options.header = recording_header(GAME_VERSION_LINE, data_dir_fingerprint());
     options.now_ms = headless_ms_now;
     recording_begin(options);
 }
@@ -188,6 +189,7 @@ bool read_script(const char *path, std::string *text) {
 } // namespace
 
 int main(int argc, char **argv) {
+    std_output_reserve();
     uint32_t clock_start = 1;
     const char *script_path = nullptr;
     const char *replay_path = nullptr;
@@ -221,6 +223,8 @@ int main(int argc, char **argv) {
     if (!script_path && !replay_path) usage("no script given");
     // A reader of standard output that has gone must not keep the outputs from being written.
     std::signal(SIGPIPE, SIG_IGN);
+    // The runner reads its data files from the current directory alone.
+    data_dir_use("");
     if (replay_path) load_replay(replay_path);
     if (script_path) {
         std::string text;
@@ -240,7 +244,8 @@ int main(int argc, char **argv) {
     headless_on_script_end(write_outputs_at_script_end);
     if (recording_out_path) begin_recording(recording_out_path);
     hw_select(&HEADLESS_BACKEND);
-    int status = game_main();
+    // The exit text lost is the game's failure; the outputs are still written.
+    int status = std_output_status("durnak-headless", game_main());
     if (!write_outputs()) return 2;
     return status;
 }

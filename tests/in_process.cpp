@@ -10,6 +10,7 @@
 
 #include "game/main.h"
 #include "io/io.h"
+#include "platform/data_dir.h"
 #include "platform/recording.h"
 #include "tests/headless_support.h"
 
@@ -48,8 +49,7 @@ void begin_test_recording() {
     recording_path = std::string(dir) + "/game-" + std::to_string(getpid()) + ".rec";
     RecordingOptions options;
     options.fd = open(recording_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    options.header =
-        recording_header(GAME_VERSION_LINE, recording_data_fingerprint("FONT.PCX", "GRAPHICS.BIN"));
+    options.header = recording_header(GAME_VERSION_LINE, data_dir_fingerprint());
     options.now_ms = headless_ms_now;
     recording_begin(options);
 }

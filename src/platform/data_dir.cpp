@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/pixels.h"
+#include "platform/recording_format.h"
 
 static const char *const DATA_FILE_NAMES[] = {"FONT.PCX", "GRAPHICS.BIN"};
 
@@ -17,10 +18,13 @@ static std::string data_dir_prefix(const std::string &dir) {
     return dir + "/";
 }
 
-// Whether the directory holds a file of that name (any kind but a directory: a broken one still counts).
+// Whether the directory holds a file of that name (any kind but a directory: a broken one still counts,
+// and so does a symbolic link to nothing).
 static bool data_dir_holds(const std::string &dir, const char *name) {
+    std::string path = data_dir_prefix(dir) + name;
     struct stat info;
-    return stat((data_dir_prefix(dir) + name).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+    if (stat(path.c_str(), &info) == 0) return !S_ISDIR(info.st_mode);
+    return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
 std::string data_dir_find(const std::vector<std::string> &candidates) {
@@ -56,4 +60,10 @@ void data_dir_use(const std::string &dir) {
 void data_dir_load_files() {
     std::string prefix = data_dir_prefix(data_dir_chosen);
     pixels_load_data((prefix + DATA_FILE_NAMES[0]).c_str(), (prefix + DATA_FILE_NAMES[1]).c_str());
+}
+
+uint64_t data_dir_fingerprint() {
+    std::string prefix = data_dir_prefix(data_dir_chosen);
+    return recording_data_fingerprint((prefix + DATA_FILE_NAMES[0]).c_str(),
+                                      (prefix + DATA_FILE_NAMES[1]).c_str());
 }

@@ -1,7 +1,9 @@
-// Where the window and the terminal read FONT.PCX and GRAPHICS.BIN from. The headless runner keeps to
-// the current directory (or the one its tests set) and does not use this.
+// Where every back end reads FONT.PCX and GRAPHICS.BIN from: the entry point (or a test) chooses the
+// directory once, the back end's start-up loads both files from it. durnak searches the candidates
+// below, the runner keeps to the current directory, the page to the folder its build embeds them in.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,3 +23,5 @@ std::string data_dir_of_executable();
 void data_dir_use(const std::string &dir);
 // Reads both data files from the chosen directory; a fault there ends the game as pixels_load_data says.
 void data_dir_load_files();
+// The fingerprint of both data files of the chosen directory, as recordings hold it.
+uint64_t data_dir_fingerprint();

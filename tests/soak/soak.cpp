@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "game/main.h"
+#include "platform/data_dir.h"
 #include "platform/io_headless.h"
 #include "platform/recording.h"
 #include "scenes/class.h"
@@ -214,13 +215,10 @@ void begin_game_recording(long number) {
         std::fprintf(stderr, "durnak-soak: cannot write %s\n", path.c_str());
         std::_Exit(70);
     }
-    std::string data = options.data_dir;
     RecordingOptions recording;
     recording.program = "durnak-soak";
     recording.fd = recording_fd;
-    recording.header =
-        recording_header(GAME_VERSION_LINE, recording_data_fingerprint((data + "/FONT.PCX").c_str(),
-                                                                       (data + "/GRAPHICS.BIN").c_str()));
+    recording.header = recording_header(GAME_VERSION_LINE, data_dir_fingerprint());
     recording.now_ms = headless_ms_now;
     recording_begin(recording);
 }
@@ -293,7 +291,7 @@ int main(int argc, char **argv) {
         std::perror("durnak-soak: stdout");
         return 70;
     }
-    headless_set_data_dir(options.data_dir);
+    data_dir_use(options.data_dir);
     headless_set_pixels(options.pixels);
     soak_on_turn_prompt(write_corpus_entry); // it notes what each game went through too
 
