@@ -12,6 +12,7 @@
 #include "game/slot_file.h"
 #include "game/slot_replay.h"
 #include "io/io.h"
+#include "platform/data_dir.h"
 #include "platform/hw.h"
 #include "platform/io_headless.h"
 #include "platform/recording.h"
@@ -41,7 +42,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
                      "fuzz_recording: set DURNAK_DATA_DIR to the directory of FONT.PCX and GRAPHICS.BIN\n");
         std::abort();
     }
-    headless_set_data_dir(data_dir);
+    data_dir_use(data_dir);
     // The exit texts and the replays' stop lines would bury libFuzzer's report.
     if (!std::freopen("/dev/null", "w", stdout)) std::abort();
     return 0;
