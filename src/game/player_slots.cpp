@@ -13,7 +13,9 @@
 #include "io/io.h"
 #include "platform/recording.h"
 
-enum { SLOT_NAME_SIZE = 16, SLOT_MESSAGE_DELAY = 280 };
+static const char MODULE_NAME[] = "player";
+
+enum { SLOT_NAME_SIZE = 16 };
 
 static int slot_digit(const char *name) {
     return name[6] - '0';
@@ -85,12 +87,12 @@ static bool slot_save(const char *name, const GameRecord *record) {
 }
 
 int player_save(GameRecord *record) {
-    IO_CHECK(record, "player");
+    IO_CHECK(record, MODULE_NAME);
     const char *name = player_slot_name();
     bool kept = slot_save(name, record);
     recording_saved(slot_digit(name), kept, record);
     if (kept) return 1;
-    player_message("The game could not be saved", SLOT_MESSAGE_DELAY);
+    player_message("The game could not be saved", MESSAGE_DELAY_LONG);
     return 0;
 }
 
@@ -113,7 +115,7 @@ static SlotRead slot_read(const char *name, unsigned char *buffer) {
 }
 
 int player_load(GameRecord *record) {
-    IO_CHECK(record, "player");
+    IO_CHECK(record, MODULE_NAME);
     for (;;) {
         io_clear_screen();
         write_centred(14, COLOUR_CYAN, "Do you want to Load a game ?");
@@ -133,6 +135,6 @@ int player_load(GameRecord *record) {
             std::memcpy(record, &loaded, sizeof loaded);
             return 1;
         }
-        if (result != SLOT_READ_MISSING) player_message("That slot cannot be used", SLOT_MESSAGE_DELAY);
+        if (result != SLOT_READ_MISSING) player_message("That slot cannot be used", MESSAGE_DELAY_LONG);
     }
 }
