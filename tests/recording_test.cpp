@@ -114,6 +114,11 @@ TEST(Recording, ReplaysTheRecordedGameWithoutItsSlots) {
          nullptr,
          {"key N "}},
         {"the keys run out at a prompt", NEW_WIZARD + "6 6 3", 12, nullptr, {}},
+        {"the help opened, its page turned and closed at the turn prompt and the quit question",
+         NEW_WIZARD + "F1 F1 X 6 F1 Q Q Y",
+         5,
+         nullptr,
+         {"key F1 0", "key X 0"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

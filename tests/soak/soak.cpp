@@ -52,10 +52,8 @@ long helps_opened = 0;
     std::fprintf(stderr, "durnak-soak: %s\n", why);
     std::fprintf(stderr,
                  "usage: durnak-soak [--seed N] [--games N] [--first-game N] [--keys N] [--game-seconds N]\n"
-                 "                   [--pixels] [--help-keys] [--data DIR] [--corpus DIR] [--scripts DIR]
-"
-                 "                   [--recordings DIR]
-");
+                 "                   [--pixels] [--help-keys] [--data DIR] [--corpus DIR] [--scripts DIR]\n"
+                 "                   [--recordings DIR]\n");
     std::exit(64);
 }
 
