@@ -49,9 +49,10 @@ if(DURNAK_WINDOW)
   install(PROGRAMS ${CMAKE_BINARY_DIR}/durnak-menu DESTINATION ${DURNAK_INSTALL_LAUNCHERDIR})
   # The entry names the launcher by its full path, so it is made with the prefix of the installation.
   install(CODE "
-    set(DURNAK_LAUNCHER \"\${CMAKE_INSTALL_PREFIX}/${DURNAK_INSTALL_LAUNCHERDIR}/durnak-menu\")
-    configure_file(\"${DURNAK_PACKAGING}/${DURNAK_APP_ID}.desktop.in\"
-      \"${CMAKE_BINARY_DIR}/${DURNAK_APP_ID}.desktop\" @ONLY)")
+    set(DURNAK_LAUNCHER_PATH \"\${CMAKE_INSTALL_PREFIX}/${DURNAK_INSTALL_LAUNCHERDIR}/durnak-menu\")
+    set(DURNAK_ENTRY_IN \"${DURNAK_PACKAGING}/${DURNAK_APP_ID}.desktop.in\")
+    set(DURNAK_ENTRY_OUT \"${CMAKE_BINARY_DIR}/${DURNAK_APP_ID}.desktop\")
+    include(\"${DURNAK_PACKAGING}/desktop_entry.cmake\")")
   install(FILES ${CMAKE_BINARY_DIR}/${DURNAK_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${CMAKE_BINARY_DIR}/${DURNAK_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
   install(FILES ${CMAKE_BINARY_DIR}/durnak.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)

@@ -5,6 +5,7 @@
 #include "platform/data_dir.h"
 #include "platform/hw.h"
 #include "platform/io_web.h"
+#include "platform/std_output.h"
 
 extern "C" {
 // Suspends the game until the slot file at path is kept in the browser's storage; 0 when it is.
@@ -28,7 +29,7 @@ int main() {
     web_slot_ops.rename = web_rename_and_keep;
     slot_file_set_ops(&web_slot_ops);
     hw_select(&WEB_BACKEND);
-    int status = game_main();
+    int status = std_output_status("durnak", game_main());
     slot_file_set_ops(nullptr);
     web_game_over(status);
     return status;
