@@ -29,12 +29,13 @@ game_window_id() {
 }
 
 # The game in a fresh game directory (with the saved slot, once made), started in the back end's
-# window with its standard output to $game_out (from that directory); its first picture is compared
-# (expect_picture with the arguments given), and its window must be the back end's own.
+# window with its standard output to $game_out (from that directory) and a configuration home of its own
+# ($work/config: no choice of view the user has kept); its first picture is compared (expect_picture
+# with the arguments given), and its window must be the back end's own.
 game_out=../game.out
 start_game() {
     new_dir "$work/window"
-    (cd "$work/window" && exec "$game" $game_option >"$game_out" 2>../game.err) &
+    (cd "$work/window" && XDG_CONFIG_HOME="$work/config" exec "$game" $game_option >"$game_out" 2>../game.err) &
     game_pid=$!
     tokens=
     render_expected --png ../expected.png

@@ -39,7 +39,12 @@ void hw_add_fallback(const HwBackend *backend);
 // Forgets the fallbacks not used yet.
 void hw_clear_fallbacks();
 
-// Starts the selected back end, or the first fallback that does not decline.
+// A layer over whichever back end starts (a recording or a replay, platform/recording.h): given a copy
+// of that back end's table, it takes over the members it needs. Set before io_init; null: none.
+void hw_set_layer(void (*layer)(HwBackend *table));
+
+// Starts the selected back end, or the first fallback that does not decline, under the layer if one is
+// set.
 void hw_init();
 void hw_term();
 int hw_poll_key();

@@ -1,7 +1,7 @@
 // The SDL2 window back end: full screen at the desktop's own size (no change of the monitor's mode) or
-// a window at a whole factor of the picture, in the display's own pixels; the keyboard and game
-// controllers; the 10 ms clock; waits that sleep in the library until an event or their deadline; the
-// copy of changed areas.
+// a window, the picture at a whole factor or in sharp fit (F10), in the display's own pixels; the
+// keyboard and game controllers; the 10 ms clock; waits that sleep in the library until an event or
+// their deadline; the copy of changed areas.
 #include "platform/io_sdl.h"
 
 #include <SDL.h>
@@ -21,6 +21,7 @@
 #include "platform/pad_keys.h"
 #include "platform/pixels.h"
 #include "platform/scale.h"
+#include "platform/view_config.h"
 
 namespace {
 
@@ -49,13 +50,17 @@ SDL_Surface *canvas = nullptr;
 std::atomic<bool> sdl_running{false};
 
 // The desktop's size in pixels, 0 x 0 where unknown; whether it is too small for the picture, which
-// then has a mode of its own; the mode now asked for; the picture's factor and place in the window's
-// pixels; how many of them a window unit holds.
+// then has a mode of its own; the mode now asked for; how many pixels a window unit holds.
 int desktop_w = 0, desktop_h = 0;
 bool desktop_too_small = false;
 bool windowed = false;
-int factor = 0, origin_x = 0, origin_y = 0;
 float pixels_per_unit = 1;
+
+// The picture's size and place in the window's pixels. The player's choice of view (F10), where there
+// is one; else each space has its default, which view_wanted keeps.
+ScaleView view;
+bool view_chosen = false;
+ScaleMode view_choice = SCALE_WHOLE, view_wanted = SCALE_WHOLE;
 
 // A switch asked for and not yet seen to change the window's size, and when it was asked.
 bool switch_pending = false;
@@ -63,8 +68,9 @@ int64_t switch_asked_at = 0;
 
 ScaleDirty dirty = {};
 bool clear_wanted = true;
-uint16_t colours16[256];
-uint32_t colours32[256];
+// The palette's channels and where they go in the pixels the copy writes.
+uint8_t colours_rgb[768];
+ScaleFormat pixel_format;
 
 timespec started;
 
@@ -163,88 +169,92 @@ SDL_Surface *sdl_make_icon() {
     return icon;
 }
 
-// The window's size in the display's pixels when it is not full screen: the largest whole factor of
-// the picture the desktop leaves room for.
-void sdl_window_pixels(int *w, int *h) {
-    int window_factor = desktop_w > 0 ? scale_window_factor(desktop_w, desktop_h) : 1;
-    *w = PIXELS_W * window_factor;
-    *h = PIXELS_H * window_factor;
+// The picture's size and place in w x h pixels, full screen or a window: the player's choice of view,
+// else the space's default, which view_wanted keeps.
+void sdl_choose_view(ScaleView *chosen, bool window_mode, int w, int h) {
+    int space_w = w, space_h = h;
+    if (window_mode && desktop_w > 0) scale_window_space(desktop_w, desktop_h, &space_w, &space_h);
+    view_wanted = view_chosen ? view_choice : scale_default_mode(space_w, space_h);
+    if (window_mode && desktop_w > 0)
+        scale_window_view(chosen, desktop_w, desktop_h, view_wanted);
+    else
+        scale_view_set(chosen, w, h, view_wanted);
+    // A window made smaller than asked for still shows the picture whole.
+    if (w < chosen->width || h < chosen->height) scale_view_set(chosen, w, h, SCALE_WHOLE);
+    chosen->x = (w - chosen->width) / 2;
+    chosen->y = (h - chosen->height) / 2;
 }
 
-// The window's pixels as they are now: the factor, the picture's place, the palette in their format.
+// The window's size in the display's pixels when it is not full screen: what its view asks for in the
+// room the desktop leaves. The view of the pixels the window has now stays as it is.
+void sdl_window_pixels(int *w, int *h) {
+    *w = PIXELS_W;
+    *h = PIXELS_H;
+    if (desktop_w <= 0) return;
+    ScaleView window_view;
+    sdl_choose_view(&window_view, true, desktop_w, desktop_h);
+    *w = window_view.width;
+    *h = window_view.height;
+}
+
+// Whether the copy can write a surface's pixels itself: 32 bits with 8-bit channels.
+bool sdl_takes_format(const SDL_PixelFormat *format) {
+    return format->BytesPerPixel == 4 && format->Rmask >> format->Rshift == 0xff &&
+           format->Gmask >> format->Gshift == 0xff && format->Bmask >> format->Bshift == 0xff;
+}
+
+// The window's pixels as they are now: the view in them, and a canvas for a format the copy does not
+// write, blitted over by the library.
 void sdl_take_surface() {
     surface = SDL_GetWindowSurface(window);
     if (!surface) sdl_fail_start(__LINE__, "lost its window: the window's pixels could not be had");
     int units_w = 0, units_h = 0;
     SDL_GetWindowSize(window, &units_w, &units_h);
     if (units_w > 0) pixels_per_unit = static_cast<float>(surface->w) / static_cast<float>(units_w);
-    factor = scale_fit_factor(surface->w, surface->h);
-    origin_x = (surface->w - PIXELS_W * factor) / 2;
-    origin_y = (surface->h - PIXELS_H * factor) / 2;
-    int bytes = surface->format->BytesPerPixel;
-    SDL_PixelFormat *format = surface->format;
+    sdl_choose_view(&view, windowed, surface->w, surface->h);
     if (canvas) SDL_FreeSurface(canvas);
     canvas = nullptr;
-    if (bytes != 2 && bytes != 4 && factor > 0) {
-        canvas = SDL_CreateRGBSurfaceWithFormat(0, PIXELS_W * factor, PIXELS_H * factor, 32,
-                                                SDL_PIXELFORMAT_XRGB8888);
+    if (!sdl_takes_format(surface->format)) {
+        canvas = SDL_CreateRGBSurfaceWithFormat(0, view.width, view.height, 32, SDL_PIXELFORMAT_XRGB8888);
         if (!canvas) sdl_fail_start(__LINE__, "could not start: no memory for the picture");
-        format = canvas->format;
     }
-    for (int i = 0; i < 256; i++) {
-        int red, green, blue;
-        pixels_palette_entry(i, &red, &green, &blue);
-        uint32_t colour =
-            SDL_MapRGB(format, static_cast<Uint8>(red * 255 / 63), static_cast<Uint8>(green * 255 / 63),
-                       static_cast<Uint8>(blue * 255 / 63));
-        colours16[i] = static_cast<uint16_t>(colour);
-        colours32[i] = colour;
-    }
+    const SDL_PixelFormat *format = (canvas ? canvas : surface)->format;
+    pixel_format = {format->Rshift, format->Gshift, format->Bshift, format->Amask};
+    pixels_palette_rgb(colours_rgb);
     clear_wanted = true;
 }
 
-// Copies what changed to the window: the picture scaled into the window's pixels, and those areas
-// shown.
+// Copies what changed to the window: the areas enlarged into the window's pixels, and only they shown.
 void sdl_flush() {
-    if (!surface || factor < 1) {
+    if (!surface || view.width <= 0) {
         dirty.count = 0;
         return;
     }
-    if (clear_wanted) scale_dirty_all(&dirty);
+    if (clear_wanted) {
+        scale_dirty_all(&dirty);
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    }
     if (dirty.count == 0) return;
     SDL_Surface *target = canvas ? canvas : surface;
     if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-    if (clear_wanted && !canvas) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    int bytes = target->format->BytesPerPixel;
     uint8_t *out = static_cast<uint8_t *>(target->pixels);
-    if (!canvas) out += origin_y * target->pitch + origin_x * bytes;
-    SDL_Rect rects[SCALE_DIRTY_MAX];
-    const uint8_t *frame = pixels_frame();
-    for (int i = 0; i < dirty.count; i++) {
-        const PixelRect &area = dirty.rects[i];
-        if (bytes == 4)
-            scale_copy(frame, area, factor, colours32, out, target->pitch);
-        else
-            scale_copy(frame, area, factor, colours16, out, target->pitch);
-        rects[i] = {area.x1 * factor, area.y1 * factor, (area.x2 - area.x1 + 1) * factor,
-                    (area.y2 - area.y1 + 1) * factor};
-    }
+    if (!canvas) out += view.y * target->pitch + view.x * 4;
+    PixelRect shown[SCALE_DIRTY_MAX];
+    for (int i = 0; i < dirty.count; i++)
+        shown[i] = scale_picture(view, pixels_frame(), dirty.rects[i], colours_rgb, pixel_format, out,
+                                 target->pitch);
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    SDL_Rect rects[SCALE_DIRTY_MAX];
     for (int i = 0; i < dirty.count; i++) {
-        SDL_Rect to = {origin_x + rects[i].x, origin_y + rects[i].y, rects[i].w, rects[i].h};
-        if (canvas) SDL_BlitSurface(canvas, &rects[i], surface, &to);
-        rects[i] = to;
+        SDL_Rect from = {shown[i].x1, shown[i].y1, shown[i].x2 - shown[i].x1 + 1,
+                         shown[i].y2 - shown[i].y1 + 1};
+        rects[i] = {view.x + from.x, view.y + from.y, from.w, from.h};
+        if (canvas) SDL_BlitSurface(canvas, &from, surface, &rects[i]);
     }
-    if (clear_wanted && canvas) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    if (clear_wanted) {
-        if (canvas) {
-            SDL_Rect to = {origin_x, origin_y, canvas->w, canvas->h};
-            SDL_BlitSurface(canvas, nullptr, surface, &to);
-        }
+    if (clear_wanted)
         SDL_UpdateWindowSurface(window);
-    } else {
+    else
         SDL_UpdateWindowSurfaceRects(window, rects, dirty.count);
-    }
     clear_wanted = false;
     dirty.count = 0;
 }
@@ -274,6 +284,15 @@ void sdl_switch() {
     sdl_set_mode(!windowed);
     switch_pending = true;
     switch_asked_at = sdl_elapsed_ms();
+}
+
+// F10: the other view, kept for the next game; a window takes the new picture's size.
+void sdl_switch_view() {
+    view_choice = view_wanted == SCALE_SHARP ? SCALE_WHOLE : SCALE_SHARP;
+    view_chosen = true;
+    view_config_save(view_choice);
+    if (windowed) sdl_set_mode(true);
+    sdl_take_surface();
 }
 
 void sdl_check_switch() {
@@ -328,6 +347,10 @@ void sdl_on_key(const SDL_KeyboardEvent &event) {
     if (key.sym == SDLK_F11 || (alt && (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER))) {
         // Each press switches; a key held down does not go on switching.
         if (!event.repeat) sdl_switch();
+        return;
+    }
+    if (key.sym == SDLK_F10) {
+        if (!event.repeat) sdl_switch_view();
         return;
     }
     sdl_push_key(sdl_key_code(key));
@@ -521,6 +544,7 @@ bool sdl_start(bool may_decline) {
     SDL_SetWindowGrab(window, SDL_TRUE);
     SDL_StartTextInput();
     pad_reset(&pad_keys);
+    view_chosen = view_config_load(&view_choice);
     hw_catch_stop_signals();
     data_dir_load_files();
     // With the palette the data files leave.
