@@ -79,6 +79,13 @@ HEADER
 echo "Building the current tree and the baseline ($baseline) ..." >&2
 build "$root" "$bench/current" target
 build "$base_src" "$bench/baseline" compile
+# The key-to-pixels timer, where Xlib and its XTEST extension are there to build it with.
+latency=
+if pkg-config --exists x11 xtst; then
+    # shellcheck disable=SC2046
+    c++ -std=c++17 -O2 "$root/bench/key_latency.cpp" $(pkg-config --cflags --libs x11 xtst) -o "$bench/durnak-key-latency" &&
+        latency=$bench/durnak-key-latency
+fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/durnak-bench-XXXXXX")
 xvfb_pids=
@@ -229,9 +236,18 @@ if [ -n "$window_libs" ] && command -v Xvfb >/dev/null; then
     bench_xvfb 3840x2160x24 && display4k=$xvfb_display
 fi
 
+# The options of a tree's game that open its windows: "allegro:--allegro sdl:" where it has the SDL2
+# window, else "allegro:" (its only window).
+window_options() {
+    if "$tree_build/durnak" --help 2>/dev/null | grep -q -- --allegro; then echo "allegro:--allegro sdl:"; else echo "allegro:"; fi
+}
+window_name() { [ "$1" = sdl ] && echo "SDL2 window" || echo "Allegro window"; }
+
+# The Allegro window, as the baseline has it.
 measure_window_prompt() {
     [ -n "$display" ] && command -v xdotool >/dev/null || return 0
-    (cd "$tree_dir" && DISPLAY=$display exec "$tree_build/durnak" </dev/null >/dev/null 2>&1) &
+    option=$(window_options | sed -n 's/^allegro:\([^ ]*\).*/\1/p')
+    (cd "$tree_dir" && DISPLAY=$display exec "$tree_build/durnak" $option </dev/null >/dev/null 2>&1) &
     game_pid=$!
     wait_until_waiting "$game_pid"
     # Keys go to the window under the pointer: there is no window manager to give focus.
@@ -246,6 +262,36 @@ measure_window_prompt() {
     kill "$game_pid" 2>/dev/null || true
     wait "$game_pid" 2>/dev/null || true
     game_pid=
+}
+
+# Each window standing at the title over 10 s, the whole process; and the time from a key to the
+# changed pixels on the screen, at the name entry (a letter, then Backspace: each redraws the name).
+measure_window_idle() {
+    [ -n "$display" ] && command -v xdotool >/dev/null || return 0
+    for window in $(window_options); do
+        name=$(window_name "${window%%:*}")
+        (cd "$tree_dir" && DISPLAY=$display XDG_CONFIG_HOME="$work/config" exec "$tree_build/durnak" ${window#*:} \
+            </dev/null >/dev/null 2>&1) &
+        game_pid=$!
+        wait_until_waiting "$game_pid"
+        cpu_seconds=10
+        set -- $(cpu_share "$game_pid")
+        cpu_seconds=5
+        printf '%s at the title, whole process over 10 s\t%s\t%% of a core\n' "$name" "$1" >>"$out"
+        if [ -n "$latency" ]; then
+            DISPLAY=$display xdotool mousemove 320 240
+            for key in space n; do
+                DISPLAY=$display xdotool key "$key"
+                wait_until_waiting "$game_pid"
+            done
+            # The name's field: cells 16-23 of row 6.
+            DISPLAY=$display "$latency" 21 256 96 128 16 |
+                awk -v name="$name" '{ printf "key to changed pixels, %s, median of 21 keys\t%s\tms\n", name, $1 }' >>"$out"
+        fi
+        kill "$game_pid" 2>/dev/null || true
+        wait "$game_pid" 2>/dev/null || true
+        game_pid=
+    done
 }
 
 measure_window_waits() {
@@ -277,7 +323,7 @@ measure_headless_redraws() {
 }
 
 MEASURES="measure_walking measure_fights measure_png measure_memory measure_terminal_prompt
-measure_window_prompt measure_terminal_keys measure_terminal_waits measure_window_waits measure_window_scaled
+measure_window_prompt measure_window_idle measure_terminal_keys measure_terminal_waits measure_window_waits measure_window_scaled
 measure_headless_redraws measure_sharp_fit"
 
 # ---- The runs: the trees alternate, so that a busy moment of the machine falls on both ----

@@ -73,11 +73,12 @@ stick_for() {
     esac
 }
 
-# What the runner's screen says after the tokens so far (the message row and all).
+# The runner's screen after the tokens so far, two characters a cell; and as text, a character a cell.
 runner_screen() {
     render_expected --text-ascii ../screen.txt
     cat "$work/screen.txt"
 }
+runner_text() { runner_screen | sed 's/\(.\)./\1/g'; }
 
 make_saved_world
 new_dir "$work/window"
@@ -142,7 +143,7 @@ for key in 2 2 2 2 8 8 8 8 8 8 8 8 2 2 2 2; do
     pad when 5EQ
     pad press $(dpad_for "$key")
     tokens="$tokens $key"
-    if runner_screen | grep -q "Strike Quickly\|You have surprise"; then
+    if runner_text | grep -q "Strike Quickly\|You have surprise"; then
         found=yes
         break
     fi
@@ -151,7 +152,7 @@ done
 # Each timed prompt gets its first key, the bottom face button: A to attack, H to strike at the head.
 rounds=0
 while :; do
-    screen=$(runner_screen)
+    screen=$(runner_text)
     case $screen in
     *"Strike Quickly"*) pad when HBLS && pad press a && tokens="$tokens H" ;;
     *"You have surprise"*) pad when AR && pad press a && tokens="$tokens A" ;;

@@ -426,6 +426,8 @@ void sdl_on_pad_button(const SDL_ControllerButtonEvent &event) {
     case SDL_CONTROLLER_BUTTON_Y: sdl_push_key(pad_press(&pad_keys, PAD_FACE_TOP)); break;
     case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: pad_press(&pad_keys, PAD_SHOULDER_LEFT); break;
     case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: pad_press(&pad_keys, PAD_SHOULDER_RIGHT); break;
+    // The help, as F1.
+    case SDL_CONTROLLER_BUTTON_BACK: sdl_push_key(HW_KEY_F1); break;
     default: break;
     }
 }
