@@ -7,10 +7,10 @@ if(NOT EXISTS ${DURNAK_DATA_FILES_DIR}/FONT.PCX OR NOT EXISTS ${DURNAK_DATA_FILE
   message(FATAL_ERROR "DURNAK_DATA_FILES_DIR must name a directory with FONT.PCX and GRAPHICS.BIN")
 endif()
 
-# The game and the picture as everywhere (zlib is not at hand here: the PNG writer stores its data
-# uncompressed, though the page never writes one), not the headless back end or the window's scaled copy.
+# The game and the picture as everywhere, enlarged by the windows' scaler (zlib is not at hand here: the
+# PNG writer stores its data uncompressed, though the page never writes one), not the headless back end.
 set(DURNAK_PAGE_SOURCES ${DURNAK_GAME_SOURCES} ${DURNAK_PICTURE_SOURCES})
-list(FILTER DURNAK_PAGE_SOURCES EXCLUDE REGEX "/(io_headless|scale)\\.cpp$")
+list(FILTER DURNAK_PAGE_SOURCES EXCLUDE REGEX "/io_headless\\.cpp$")
 add_executable(durnak-page src/web_main.cpp src/platform/io_web.cpp ${DURNAK_PAGE_SOURCES})
 target_include_directories(durnak-page PRIVATE src)
 target_compile_definitions(durnak-page PRIVATE DURNAK_NO_ZLIB)
@@ -21,15 +21,17 @@ target_link_options(durnak-page PRIVATE
   -sASYNCIFY
   "-sASYNCIFY_IMPORTS=['web_wait','web_keep_slot']"
   -sASYNCIFY_STACK_SIZE=65536
+  # The enlarged picture: up to 4 bytes for each pixel of the device's screen.
+  -sALLOW_MEMORY_GROWTH
   "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']"
   "SHELL:--js-library ${DURNAK_WEB}/library.js"
   "SHELL:--embed-file ${DURNAK_DATA_FILES_DIR}/FONT.PCX@/data/FONT.PCX"
   "SHELL:--embed-file ${DURNAK_DATA_FILES_DIR}/GRAPHICS.BIN@/data/GRAPHICS.BIN")
 set_property(TARGET durnak-page PROPERTY LINK_DEPENDS ${DURNAK_WEB}/index.html ${DURNAK_WEB}/page.js
-  ${DURNAK_WEB}/keys_panel.js ${CMAKE_SOURCE_DIR}/data/help.txt ${DURNAK_WEB}/library.js ${DURNAK_DATA_FILES_DIR}/FONT.PCX ${DURNAK_DATA_FILES_DIR}/GRAPHICS.BIN)
+  ${DURNAK_WEB}/view.js ${DURNAK_WEB}/keys_panel.js ${CMAKE_SOURCE_DIR}/data/help.txt ${DURNAK_WEB}/library.js ${DURNAK_DATA_FILES_DIR}/FONT.PCX ${DURNAK_DATA_FILES_DIR}/GRAPHICS.BIN)
 
 # The page's own files beside the game, and the help's text that the keys panel shows.
-foreach(page_file index.html page.js keys_panel.js)
+foreach(page_file index.html page.js view.js keys_panel.js)
   add_custom_command(TARGET durnak-page POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy ${DURNAK_WEB}/${page_file} ${DURNAK_PAGE_DIR}/${page_file})
 endforeach()

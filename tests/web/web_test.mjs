@@ -90,9 +90,24 @@ async function openPage(context, { recordFrames = true } = {}) {
     if (message.type() === 'error') consoleErrors.push(message.text());
   });
   page.on('pageerror', (error) => consoleErrors.push(error.message));
+  await page.addInitScript(pictureOfCanvas);
   if (recordFrames) await page.addInitScript(recordFramesInPage);
   await page.goto(address);
   return page;
+}
+
+// Runs in the page before its own scripts. testPicture: the game's 640x480 picture as the canvas shows
+// it at a whole factor (a pixel of each block: the canvas is the device's pixels), as ImageData's bytes;
+// null when the canvas holds no whole multiple of it.
+function pictureOfCanvas() {
+  const scratch = new OffscreenCanvas(640, 480).getContext('2d', { willReadFrequently: true });
+  scratch.imageSmoothingEnabled = false;
+  window.testPicture = function (canvas = document.getElementById('screen')) {
+    const factor = canvas.width / 640;
+    if (!Number.isInteger(factor) || canvas.height !== 480 * factor) return null;
+    scratch.drawImage(canvas, 0, 0, 640, 480);
+    return scratch.getImageData(0, 0, 640, 480).data;
+  };
 }
 
 // Runs in the page before its own scripts. testFrames: a hash of the canvas (whole, and the message row,
@@ -109,7 +124,8 @@ function recordFramesInPage() {
     return hash >>> 0;
   };
   function note(list, context) {
-    const data = context.getImageData(0, 0, 640, 480).data;
+    const data = window.testPicture(context.canvas);
+    if (!data) return;
     const whole = window.testHash(data, 0, 480), row = window.testHash(data, 384, 400);
     const last = list[list.length - 1];
     if (!last || last.whole !== whole || last.row !== row) list.push({ time: performance.now(), whole, row });
@@ -136,10 +152,10 @@ async function canvasDifference(page, png, ms = 5000) {
     const scratch = new OffscreenCanvas(640, 480).getContext('2d');
     scratch.drawImage(bitmap, 0, 0);
     const want = new Uint32Array(scratch.getImageData(0, 0, 640, 480).data.buffer);
-    const canvas = document.getElementById('screen').getContext('2d');
     const started = performance.now();
     for (;;) {
-      const got = new Uint32Array(canvas.getImageData(0, 0, 640, 480).data.buffer);
+      const picture = window.testPicture();
+      const got = picture ? new Uint32Array(picture.buffer) : new Uint32Array(want.length);
       let differing = 0;
       for (let i = 0; i < want.length; i++) if (want[i] !== got[i]) differing++;
       if (differing === 0 || performance.now() - started > ms) return differing;
@@ -228,7 +244,8 @@ try {
       .reduce((sum, name) => sum + fs.statSync(path.join(pageDir, name)).size, 0);
     check(bytes <= 1024 * 1024, `the page is ${bytes} bytes to download (at most 1 MB)`);
 
-    // Crisp scaling: the viewport leaves room for twice the size; every game pixel a 2x2 block.
+    // Crisp scaling: the viewport leaves room for twice the size, which fills most of it; the canvas has
+    // the screen's own pixels, shown as they are, every game pixel a 2x2 block of them.
     const shot = await page.locator('#screen').screenshot();
     const blocks = await page.evaluate(async (base64) => {
       const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
@@ -237,11 +254,15 @@ try {
       const scratch = new OffscreenCanvas(1280, 960).getContext('2d');
       scratch.drawImage(bitmap, 0, 0);
       const big = new Uint32Array(scratch.getImageData(0, 0, 1280, 960).data.buffer);
-      const small = new Uint32Array(document.getElementById('screen').getContext('2d')
-        .getImageData(0, 0, 640, 480).data.buffer);
+      const canvas = document.getElementById('screen');
+      if (canvas.width !== 1280 || canvas.height !== 960) return `a canvas of ${canvas.width}x${canvas.height}`;
+      const shown = new Uint32Array(canvas.getContext('2d').getImageData(0, 0, 1280, 960).data.buffer);
       let differing = 0;
       for (let y = 0; y < 960; y++)
-        for (let x = 0; x < 1280; x++) if (big[y * 1280 + x] !== small[(y >> 1) * 640 + (x >> 1)]) differing++;
+        for (let x = 0; x < 1280; x++) {
+          const pixel = big[y * 1280 + x];
+          if (pixel !== shown[y * 1280 + x] || pixel !== shown[(y & ~1) * 1280 + (x & ~1)]) differing++;
+        }
       return differing === 0 ? 'ok' : `${differing} screen pixels off their blocks`;
     }, shot.toString('base64'));
     check(blocks === 'ok', `the canvas is shown at twice the size, each pixel a 2x2 block (${blocks})`);
