@@ -28,12 +28,23 @@ target_link_options(durnak-page PRIVATE
   "SHELL:--embed-file ${DURNAK_DATA_FILES_DIR}/FONT.PCX@/data/FONT.PCX"
   "SHELL:--embed-file ${DURNAK_DATA_FILES_DIR}/GRAPHICS.BIN@/data/GRAPHICS.BIN")
 set_property(TARGET durnak-page PROPERTY LINK_DEPENDS ${DURNAK_WEB}/index.html ${DURNAK_WEB}/page.js
-  ${DURNAK_WEB}/view.js ${DURNAK_WEB}/keys_panel.js ${CMAKE_SOURCE_DIR}/data/help.txt ${DURNAK_WEB}/library.js ${DURNAK_DATA_FILES_DIR}/FONT.PCX ${DURNAK_DATA_FILES_DIR}/GRAPHICS.BIN)
+  ${DURNAK_WEB}/view.js ${DURNAK_WEB}/touch.js
+  ${DURNAK_WEB}/offline.js ${DURNAK_WEB}/service_worker.js ${DURNAK_WEB}/offline.cmake ${DURNAK_WEB}/manifest.webmanifest
+  ${DURNAK_WEB}/keys_panel.js ${CMAKE_SOURCE_DIR}/data/help.txt ${DURNAK_WEB}/library.js ${DURNAK_DATA_FILES_DIR}/FONT.PCX ${DURNAK_DATA_FILES_DIR}/GRAPHICS.BIN)
 
 # The page's own files beside the game, and the help's text that the keys panel shows.
-foreach(page_file index.html page.js view.js keys_panel.js)
+foreach(page_file index.html page.js view.js touch.js offline.js keys_panel.js manifest.webmanifest)
   add_custom_command(TARGET durnak-page POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy ${DURNAK_WEB}/${page_file} ${DURNAK_PAGE_DIR}/${page_file})
 endforeach()
 add_custom_command(TARGET durnak-page POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/data/help.txt ${DURNAK_PAGE_DIR}/help.txt)
+# The icons of the page's manifest, made by mkicon in the native tree.
+foreach(side 192 512)
+  add_custom_command(TARGET durnak-page POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy ${DURNAK_DATA_FILES_DIR}/icon/durnak-${side}.png ${DURNAK_PAGE_DIR}/icon-${side}.png)
+endforeach()
+# Last, once every file of the page is there: the service worker that keeps them, named by their hash.
+add_custom_command(TARGET durnak-page POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${DURNAK_PAGE_DIR} -DTEMPLATE=${DURNAK_WEB}/service_worker.js
+    -P ${DURNAK_WEB}/offline.cmake)

@@ -28,12 +28,17 @@
     if (started) sharpAsked = Module._web_view_set(space.width, space.height, choice()) === 1;
   }
 
-  // The room's size in device pixels: exact where the browser tells it, else from CSS pixels.
+  // The room's size in whole device pixels, never beyond its edges: as the browser counts them where it
+  // tells, else from its CSS size.
   function measure(entry) {
     ratio = window.devicePixelRatio || 1;
+    var rect = room.getBoundingClientRect();
+    var width = Math.floor(rect.width * ratio + 0.001), height = Math.floor(rect.height * ratio + 0.001);
     var box = entry && entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
-    var width = box ? box.inlineSize : Math.round(room.clientWidth * ratio);
-    var height = box ? box.blockSize : Math.round(room.clientHeight * ratio);
+    if (box) {
+      width = Math.min(width, box.inlineSize);
+      height = Math.min(height, box.blockSize);
+    }
     if (width < 1 || height < 1 || (width === space.width && height === space.height)) return;
     space = { width: width, height: height };
     apply();
