@@ -82,9 +82,10 @@ expect_picture() {
     where=$1
     convert "$work/expected.png" "$work/expected.ppm"
     if [ "$where" = full ]; then
-        "$scaler" "$view_full" "$width" "$height" "$work/expected.ppm" "$work/want.ppm" || fail "the scaler failed"
+        "$scaler" "$view_full" "$width" "$height" "$work/expected.ppm" "$work/want.ppm" >/dev/null ||
+            fail "the scaler failed"
     else
-        "$scaler" --window "$view_window" "$width" "$height" "$work/expected.ppm" "$work/want.ppm" ||
+        "$scaler" --window "$view_window" "$width" "$height" "$work/expected.ppm" "$work/want.ppm" >/dev/null ||
             fail "the scaler failed"
     fi
     picture_size=$(identify -format '%wx%h' "$work/want.ppm")

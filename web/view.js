@@ -52,6 +52,15 @@
     }
   }
   window.addEventListener('resize', function () { measure(null); });
+  // A zoom, or a move to a screen of another density, changes the device pixels of the same room.
+  function watchRatio() {
+    var query = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+    query.addEventListener('change', function () {
+      measure(null);
+      watchRatio();
+    }, { once: true });
+  }
+  watchRatio();
   measure(null);
 
   function toggle() {
@@ -93,7 +102,12 @@
   Module.onRuntimeInitialized = function () {
     if (before) before();
     started = true;
+    measure(null);
     apply();
   };
-  Module.durnak.view = { present: present, toggle: toggle };
+  Module.durnak.view = {
+    present: present, toggle: toggle,
+    // The room in device pixels, as the picture was last fitted to it.
+    space: function () { return { width: space.width, height: space.height }; },
+  };
 })();
