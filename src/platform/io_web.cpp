@@ -1,7 +1,8 @@
 // The browser back end. The page (web/page.js) owns the key queue and the kept slots, web/view.js the
 // canvas, whose space in the device's own pixels it gives here (web_view_set): the picture is enlarged
-// for it by the shared scaler, as in the windows. The functions declared here come from web/library.js. Waits suspend the game (Asyncify) and give the
-// browser its thread back, so an idle prompt costs next to nothing and a timed one keeps real time.
+// for it by the shared scaler, as in the windows. The functions declared here come from web/library.js. Waits
+// suspend the game (Asyncify) and give the browser its thread back, so an idle prompt costs next to nothing
+// and a timed one keeps real time.
 #include "platform/io_web.h"
 
 #include <cstdio>
@@ -41,10 +42,10 @@ static const ScaleFormat WEB_FORMAT = {0, 8, 16, 0xFF000000u};
 
 static void web_show_picture() {
     if (web_dirty.x2 < web_dirty.x1 || !web_started) return;
-    PixelRect shown =
-        scale_picture(web_view, pixels_frame(), web_dirty, web_rgb, WEB_FORMAT, web_screen.data(), web_view.width * 4);
-    web_present(web_screen.data(), web_view.width, web_view.height, web_view.x, web_view.y, shown.x1, shown.y1,
-                shown.x2, shown.y2);
+    PixelRect shown = scale_picture(web_view, pixels_frame(), web_dirty, web_rgb, WEB_FORMAT,
+                                    web_screen.data(), web_view.width * 4);
+    web_present(web_screen.data(), web_view.width, web_view.height, web_view.x, web_view.y, shown.x1,
+                shown.y1, shown.x2, shown.y2);
     web_dirty = {0, 0, -1, -1};
 }
 
