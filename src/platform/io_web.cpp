@@ -1,20 +1,18 @@
-// The browser back end. The page (web/page.js) owns the canvas, the key queue and the kept slots; the
-// functions declared here come from web/library.js. Waits suspend the game (Asyncify) and give the
-// browser its thread back, so an idle prompt costs next to nothing and a timed one keeps real time.
+// The browser back end. The page (web/page.js) owns the canvas and the key queue; the functions declared
+// here come from web/library.js (the slots the page keeps reach the game through src/web_slots.cpp).
+// Waits suspend the game (Asyncify) and give the browser its thread back, so an idle prompt costs next
+// to nothing and a timed one keeps real time.
 #include "platform/io_web.h"
 
 #include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "game/slot_file.h"
 #include "platform/pixels.h"
 
 extern "C" {
 // Suspends the game: ms < 0 waits for a key only; with wake_on_key the first queued key ends the wait.
 void web_wait(int32_t ms, int wake_on_key);
-// Suspends the game until the slot file at path is kept in the browser's storage; 0 when it is.
-int web_keep_slot(const char *path);
 int web_poll_key();
 int32_t web_clock();
 void web_set_palette(const uint8_t *rgb);
@@ -23,7 +21,7 @@ void web_present(const uint8_t *frame, int x1, int y1, int x2, int y2);
 void web_failed();
 }
 
-// Where the page puts the data files and the slots it keeps.
+// Where the page puts the data files, and the game's directory of slots.
 static const char WEB_FONT_PATH[] = "/data/FONT.PCX";
 static const char WEB_TILES_PATH[] = "/data/GRAPHICS.BIN";
 static const char WEB_SAVES_DIR[] = "/saves";
@@ -35,15 +33,6 @@ static void web_show_picture() {
     if (web_dirty.x2 < web_dirty.x1) return;
     web_present(pixels_frame(), web_dirty.x1, web_dirty.y1, web_dirty.x2, web_dirty.y2);
     web_dirty = {0, 0, -1, -1};
-}
-
-// A save ends by renaming its finished copy over the slot; that slot is then kept by the page, and a
-// save that cannot be kept fails like any other, with the game's own message.
-static SlotFileOps web_slot_ops;
-
-static int web_rename_and_keep(const char *from, const char *to) {
-    if (SLOT_FILE_REAL.rename(from, to) != 0) return -1;
-    return web_keep_slot(to) == 0 ? 0 : -1;
 }
 
 [[noreturn]] static void web_fatal(int line, const char *module) {
@@ -61,13 +50,11 @@ static int web_rename_and_keep(const char *from, const char *to) {
 static bool web_init(bool) {
     // The browser's file system starts with a umask that leaves new files unreadable; a desktop's instead.
     umask(022);
+    mkdir(WEB_SAVES_DIR, 0755);
     if (chdir(WEB_SAVES_DIR) != 0) {
         std::fprintf(stderr, "The Durnak could not open its save slots.\n");
         web_fatal(__LINE__, "io_web");
     }
-    web_slot_ops = SLOT_FILE_REAL;
-    web_slot_ops.rename = web_rename_and_keep;
-    slot_file_set_ops(&web_slot_ops);
     pixels_load_data(WEB_FONT_PATH, WEB_TILES_PATH);
     // Scaled as the PNG writer scales it, so the canvas shows the runner's very colours.
     uint8_t rgb[768];
@@ -85,7 +72,6 @@ static bool web_init(bool) {
 
 static void web_term() {
     web_show_picture();
-    slot_file_set_ops(nullptr);
 }
 
 static void web_draw_cell(int x, int y, int colour, int glyph) {
