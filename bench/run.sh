@@ -256,6 +256,13 @@ measure_window_scaled() {
 }
 # ---- end of the window on a 3840x2160 desktop ----
 
+# Sharp fit at 3840x2160: the scaler alone, from the game's picture into memory. The baseline has no
+# sharp fit: its row stays empty.
+measure_sharp_fit() {
+    "$tree_build/durnak-bench" --sharp "$tree_build" >"$out.waits" 2>/dev/null || true
+    bench_rows "$out.waits"
+}
+
 measure_headless_redraws() {
     "$tree_build/durnak-bench" --headless "$tree_build" >"$out.waits" 2>/dev/null || true
     bench_rows "$out.waits"
@@ -263,7 +270,7 @@ measure_headless_redraws() {
 
 MEASURES="measure_walking measure_fights measure_png measure_memory measure_terminal_prompt
 measure_window_prompt measure_terminal_keys measure_terminal_waits measure_window_waits measure_window_scaled
-measure_headless_redraws"
+measure_headless_redraws measure_sharp_fit"
 
 # ---- The runs: the trees alternate, so that a busy moment of the machine falls on both ----
 for tree in baseline current; do

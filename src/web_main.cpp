@@ -1,16 +1,22 @@
-// The browser page's entry point: the game on the web back end with the page's slots; the page shows
-// how it ended.
+// The browser page's entry point: the game on the web back end, its data files from the page's own
+// folder and its saves kept by the page (src/web_slots.cpp); the page shows how it ended.
 #include "game/main.h"
+#include "platform/data_dir.h"
 #include "platform/hw.h"
 #include "platform/io_web.h"
+#include "platform/std_output.h"
 #include "web_slots.h"
 
 extern "C" void web_game_over(int status);
 
+// Where the page's build embeds FONT.PCX and GRAPHICS.BIN (web/page.cmake).
+static const char WEB_DATA_DIR[] = "/data";
+
 int main() {
-    hw_select(&WEB_BACKEND);
+    data_dir_use(WEB_DATA_DIR);
     web_slots_attach();
-    int status = game_main();
+    hw_select(&WEB_BACKEND);
+    int status = std_output_status("durnak", game_main());
     web_slots_detach();
     web_game_over(status);
     return status;

@@ -120,11 +120,13 @@ start_game() {
     new_dir "$work/game"
     rm -f "$work/status" "$work/game.pid"
     tm new-session -d -s durnak -x "$cols" -y "$rows" \
-        "$ignore cd '$work/game' && env -u DISPLAY LC_ALL=$locale TERM=$term ASAN_OPTIONS=detect_leaks=0 \
+        "$ignore cd '$work/game' && env -u DISPLAY LC_ALL=$locale TERM=$term ASAN_OPTIONS=detect_leaks=0 $game_env \
             sh -c 'echo \$\$ >../game.pid; exec \"\$0\"' '$game' 2>../game.err; \
          echo \$? >../status.tmp; $after_game"
     tokens=
 }
+# More of the game's environment, as NAME=VALUE words.
+game_env=
 
 # Waits up to $1 tenths of a second for the game to leave; then its status must be $2.
 expect_status() {
@@ -310,6 +312,19 @@ for key in SPACE:Space y:y 3:KP3 4:KP4; do press "${key%%:*}" "${key#*:}" whole;
 for key in $path_keys; do press "$key" "KP$key" whole; done
 press q q whole
 press_last y y
+
+# LINES and COLUMNS left by a shell of another size: the terminal's own size is the one drawn on, whether
+# they say smaller, larger or absurd.
+for stale in "LINES=10 COLUMNS=20" "LINES=200 COLUMNS=300" "LINES=99999999 COLUMNS=99999999"; do
+    echo "A 100 x 30 terminal with $stale in the environment"
+    game_env=$stale
+    start_game C.UTF-8 100 30 screen
+    game_env=
+    render_screen
+    expect_screen whole
+    kill -s TERM "$(cat "$work/game.pid")"
+    expect_end 143
+done
 
 echo "Too small a terminal: the game waits for a larger one, then SIGTERM ends it"
 start_game C.UTF-8 60 20 screen

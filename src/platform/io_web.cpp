@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/data_dir.h"
 #include "platform/pixels.h"
 
 extern "C" {
@@ -21,9 +22,7 @@ void web_present(const uint8_t *frame, int x1, int y1, int x2, int y2);
 void web_failed();
 }
 
-// Where the page puts the data files, and the game's directory of slots.
-static const char WEB_FONT_PATH[] = "/data/FONT.PCX";
-static const char WEB_TILES_PATH[] = "/data/GRAPHICS.BIN";
+// The game's directory of slots.
 static const char WEB_SAVES_DIR[] = "/saves";
 
 // The part of the picture drawn since the canvas was last brought up to date.
@@ -55,15 +54,10 @@ static bool web_init(bool) {
         std::fprintf(stderr, "The Durnak could not open its save slots.\n");
         web_fatal(__LINE__, "io_web");
     }
-    pixels_load_data(WEB_FONT_PATH, WEB_TILES_PATH);
+    data_dir_load_files();
     // Scaled as the PNG writer scales it, so the canvas shows the runner's very colours.
     uint8_t rgb[768];
-    for (int i = 0; i < 256; i++) {
-        int channel[3];
-        pixels_palette_entry(i, &channel[0], &channel[1], &channel[2]);
-        for (int k = 0; k < 3; k++)
-            rgb[i * 3 + k] = static_cast<uint8_t>(channel[k] * 255 / 63);
-    }
+    pixels_palette_rgb(rgb);
     web_set_palette(rgb);
     // The rows below the cells are never drawn: they are shown once, black as in the runner's picture.
     web_dirty = {0, 0, PIXELS_W - 1, PIXELS_H - 1};
