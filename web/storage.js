@@ -48,7 +48,7 @@ var DurnakStorage = (function () {
           UPGRADES[version](request.result, request.transaction);
       };
       request.onblocked = function () {
-        trouble('Another tab of The Durnak holds the saved games in an older way: close or reload it to use them here.');
+        trouble('Another tab of The Durnak, opened before this page was updated, holds the saved games: close or reload it.');
       };
       request.onerror = function () { reject(request.error); };
       request.onsuccess = function () {
@@ -62,6 +62,7 @@ var DurnakStorage = (function () {
         };
         db.onclose = function () { opening = null; };
         resolve(db);
+        changed();
       };
     });
   }
@@ -103,11 +104,10 @@ var DurnakStorage = (function () {
   function announce(store, key) {
     if (channel) channel.postMessage({ store: store, key: key });
   }
-  if (channel) {
-    channel.onmessage = function (event) {
-      changeListeners.forEach(function (listener) { listener(event.data.store, event.data.key); });
-    };
+  function changed() {
+    changeListeners.forEach(function (listener) { listener(); });
   }
+  if (channel) channel.onmessage = changed;
 
   return {
     // The value under the key, or undefined.
@@ -151,7 +151,8 @@ var DurnakStorage = (function () {
     open: function () { return database().then(function () {}); },
     // listener(text): something keeps the storage from this tab.
     onTrouble: function (listener) { troubleListeners.push(listener); },
-    // listener(store, key): another tab has committed a write.
+    // listener(): what is stored may have changed (another tab committed a write, or the database has
+    // just been opened, after this tab had to wait for it, say).
     onChange: function (listener) { changeListeners.push(listener); },
   };
 })();

@@ -93,6 +93,35 @@ await h.group('A save the browser does not keep is no save: the slot keeps its o
   await context.close();
 });
 
+await h.group('A slot kept by an older page is read after the upgrade', async () => {
+  const context = await browser.newContext({ viewport: VIEWPORT });
+  // The first version of the storage, a store of slots each its bytes alone, held open by a tab of
+  // that time, which knows nothing of letting go.
+  const older = await otherTab(context);
+  const made = await older.evaluate((data) => new Promise((resolve) => {
+    const request = indexedDB.open('durnak', 1);
+    request.onupgradeneeded = () => request.result.createObjectStore('slots');
+    request.onsuccess = () => {
+      window.held = request.result;
+      const transaction = window.held.transaction('slots', 'readwrite');
+      transaction.objectStore('slots').put(Uint8Array.from(data), 'DURNAK6.DAT');
+      transaction.oncomplete = () => resolve('made');
+    };
+    request.onerror = () => resolve(String(request.error));
+  }), [...fredSlot]);
+  check(made === 'made', `an older page's storage holds slot 6 (${made})`);
+  const page = await openPage(context);
+  check(await awaitTitle(page).then(() => true, () => false), 'a page opened while the older one holds it shows the title');
+  check(/another tab/i.test(await noteMatching(page, /another tab/i)), `and says what is wrong: ${JSON.stringify(await note(page))}`);
+  await older.evaluate(() => window.held.close());
+  await page.waitForFunction(() => /Fred/.test(document.querySelector('#slot option[value="6"]').textContent),
+                             null, { timeout: 5000 }).catch(() => {});
+  const listed = await page.textContent('#slot option[value="6"]');
+  check(/Fred the Warrior/.test(listed) && !/saved/.test(listed), `the list shows it, with no time saved: ${JSON.stringify(listed)}`);
+  await typeAndCompare(page, '', 'SPACE Y 6', 'the older slot loads', { slots: { 'DURNAK6.DAT': fredSlot } });
+  await context.close();
+});
+
 await h.group('Storage denied: every save fails, and no slot appears', async () => {
   const context = await browser.newContext({ viewport: VIEWPORT, acceptDownloads: true });
   await pinTimeOfDay(context);
