@@ -26,12 +26,14 @@ target_link_options(durnak-page PRIVATE
   "SHELL:--js-library ${DURNAK_WEB}/library.js"
   "SHELL:--embed-file ${DURNAK_DATA_FILES_DIR}/FONT.PCX@/data/FONT.PCX"
   "SHELL:--embed-file ${DURNAK_DATA_FILES_DIR}/GRAPHICS.BIN@/data/GRAPHICS.BIN")
-# The page's own files beside the game.
-set(DURNAK_PAGE_FILES index.html page.js storage.js slots.js)
+# The page's own files beside the game (and the help's text that the keys panel shows, below).
+set(DURNAK_PAGE_FILES index.html page.js storage.js slots.js keys_panel.js)
 list(TRANSFORM DURNAK_PAGE_FILES PREPEND ${DURNAK_WEB}/ OUTPUT_VARIABLE page_file_paths)
 set_property(TARGET durnak-page PROPERTY LINK_DEPENDS ${page_file_paths} ${DURNAK_WEB}/library.js
-  ${DURNAK_DATA_FILES_DIR}/FONT.PCX ${DURNAK_DATA_FILES_DIR}/GRAPHICS.BIN)
+  ${CMAKE_SOURCE_DIR}/data/help.txt ${DURNAK_DATA_FILES_DIR}/FONT.PCX ${DURNAK_DATA_FILES_DIR}/GRAPHICS.BIN)
 foreach(page_file ${DURNAK_PAGE_FILES})
   add_custom_command(TARGET durnak-page POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy ${DURNAK_WEB}/${page_file} ${DURNAK_PAGE_DIR}/${page_file})
 endforeach()
+add_custom_command(TARGET durnak-page POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/data/help.txt ${DURNAK_PAGE_DIR}/help.txt)
