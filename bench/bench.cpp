@@ -16,6 +16,7 @@
 #include "game/main.h"
 #include "game/player.h"
 #include "io/io.h"
+#include "platform/data_dir.h"
 #include "platform/hw.h"
 #include "platform/io_headless.h"
 #ifdef BENCH_SHARP
@@ -125,7 +126,7 @@ void play_fights(const char *data_dir, long turns) {
     // Each game's exit text would bury the report.
     if (!std::getenv("BENCH_REPORT")) report_to = fdopen(dup(1), "w");
     if (!std::freopen("/dev/null", "w", stdout)) return;
-    headless_set_data_dir(data_dir);
+    if (data_dir) data_dir_use(data_dir);
     headless_set_token_source(fight_key);
     headless_on_script_end([] { throw TurnsPlayed(); });
     hw_select(&HEADLESS_BACKEND);
@@ -259,7 +260,7 @@ int main(int argc, char **argv) {
         return 2;
     }
     if (headless) {
-        if (argc > 2) headless_set_data_dir(argv[2]);
+        if (argc > 2) data_dir_use(argv[2]);
         headless_set_pixels(true);
         hw_select(&HEADLESS_BACKEND);
     }

@@ -34,8 +34,8 @@ trap 'exit 1' INT TERM
 printf 'set -g status off\n' >"$work/tmux.conf"
 
 # The runner's rendering of the tokens typed so far, in the terminal's symbols for the game's
-# locale ($symbols: text or text-ascii), and its grid of glyphs.
-render_screen() { render_expected --screen ../screen.txt "--$symbols" ../text.txt; }
+# locale ($symbols: text or text-ascii).
+render_screen() { render_expected "--$symbols" ../text.txt; }
 
 # Two-column cells, one to a line, of rows of 80 columns (every symbol is two characters).
 cells() { LC_ALL=C.UTF-8 sed 's/../&\n/g' | sed '/^$/d'; }
@@ -286,6 +286,7 @@ expect_screen whole
 
 # Along the path from the castle, by the keypad and by the cursor keys, which move as the keypad's
 # digits at the turn prompt (Right as 6, PgUp as 9, PgDn as 3).
+render_expected --text-ascii ../screen.txt
 path_keys=$(path_keys_from "$work/screen.txt")
 [ -n "$path_keys" ] || fail "no path square next to the castle in the saved world"
 case " $path_keys" in *" 6"*) ;; *) fail "no step east along the path to take with Right: $path_keys" ;; esac

@@ -129,7 +129,7 @@ start_game
 for token in SPACE y 7 Y 3; do press "$token" whole; done
 
 # Along the path from the castle.
-render_expected --screen ../screen.txt
+render_expected --text-ascii ../screen.txt
 path_keys=$(path_keys_from "$work/screen.txt")
 [ -n "$path_keys" ] || fail "no path square next to the castle in the saved world"
 # 4 first: the frame is barred, so stamina and turns change and the message comes and goes.

@@ -17,7 +17,7 @@
 #include <ctime>
 #include <unistd.h>
 
-#include "io/io.h"
+#include "platform/codes.h"
 #include "platform/data_dir.h"
 #include "platform/pixels.h"
 #include "platform/term_keys.h"

@@ -50,13 +50,12 @@ done
 echo "The icon is the player's cell as the game draws it, made larger without smoothing"
 mkdir "$work/shot"
 cp "$stage/usr/share/durnak/FONT.PCX" "$stage/usr/share/durnak/GRAPHICS.BIN" "$work/shot/"
-(cd "$work/shot" && echo 'SPACE N A ENTER 4' | "$build/durnak-headless" --screen screen.txt --png shot.png - >/dev/null 2>&1)
+(cd "$work/shot" && echo 'SPACE N A ENTER 4' | "$build/durnak-headless" --text-ascii screen.txt --png shot.png - >/dev/null 2>&1)
 [ -f "$work/shot/shot.png" ] || fail "the runner made no picture of the map"
-# The player's cell in the dump (the glyph of the player's tile), and its 16 x 16 pixels in the picture.
-at=$(awk '{ for (x = 1; x <= NF; x++) { split($x, cell, "/"); if (cell[1] == 1766) print (x - 1) * 16 "+" (NR - 1) * 16 } }' \
-    "$work/shot/screen.txt")
+# The player's cell on the screen, and its 16 x 16 pixels in the picture.
+at=$(player_cell "$work/shot/screen.txt")
 [ -n "$at" ] || fail "no player on the map"
-convert "$work/shot/shot.png" -crop "16x16+${at%%+*}+${at#*+}" +repage "$work/player.png"
+convert "$work/shot/shot.png" -crop "16x16+$((${at% *} * 16))+$((${at#* } * 16))" +repage "$work/player.png"
 icons=$stage/usr/share/icons/hicolor
 differ=$(compare -metric AE "$work/player.png" "$icons/16x16/apps/durnak.png" null: 2>&1)
 [ "$differ" = 0 ] || fail "the 16 x 16 icon differs from the player's cell in $differ pixels"
