@@ -33,7 +33,7 @@ server_up() {
     shift 3
     tries=0
     until "$@"; do
-        start_problem="$server_name could not start: $(tail -n 1 "$server_log")"
+        start_problem="$server_name could not start: $(tail -n 1 "$server_log" 2>/dev/null)"
         kill -0 "$server_pid" 2>/dev/null || return 1
         tries=$((tries + 1))
         start_problem="$server_name did not come up within 10 s"

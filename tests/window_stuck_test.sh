@@ -13,12 +13,14 @@ set -u
 . "$(dirname "$0")/compare_prelude.sh"
 dropper=$(absolute "$4")
 probe=$(absolute "$5")
+scaler=$(dirname "$probe")/durnak-scale-picture
 
 for tool in Xvfb openbox xdotool import convert compare; do
     command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
 done
 [ -x "$dropper" ] || fail "no window manager stand-in at $dropper"
 [ -x "$probe" ] || fail "no grab probe at $probe"
+[ -x "$scaler" ] || fail "no scaler at $scaler"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/durnak-stuck.XXXXXX")
 xvfb_pid=
@@ -40,6 +42,10 @@ stop_desktop() {
 }
 trap 'stop_desktop; rm -rf "$work"' EXIT
 trap 'exit 1' INT TERM
+
+# The game's choice of view is kept in a configuration home of the test's own, never the user's.
+XDG_CONFIG_HOME=$work/config
+export XDG_CONFIG_HOME
 
 # A 1024x768 desktop with the window manager given ("dropper", "openbox" or "none").
 start_desktop() {
@@ -67,14 +73,16 @@ game_state() {
     fi
 }
 
-# Waits until the screen (full) or the game's window (window) shows the runner's picture of $tokens.
+# Waits until the screen (full) or the game's window (window) shows the runner's picture of $tokens,
+# enlarged as the shared scaler enlarges it there by default.
 expect_picture() {
     render_expected --png ../expected.png
-    if [ "$1" = full ]; then
-        convert "$work/expected.png" -background black -gravity center -extent 1024x768 "$work/want.png"
-    else
-        cp "$work/expected.png" "$work/want.png"
-    fi
+    convert "$work/expected.png" "$work/expected.ppm"
+    place=
+    [ "$1" = window ] && place=--window
+    "$scaler" $place "$("$scaler" $place --mode 1024 768)" 1024 768 "$work/expected.ppm" "$work/want.ppm" ||
+        fail "the scaler failed"
+    convert "$work/want.ppm" "$work/want.png"
     tries=0
     while :; do
         if [ "$1" = full ]; then
