@@ -33,7 +33,11 @@ const HwBackend *hw_selected();
 // graphics display); registered once, before io_init.
 void hw_set_fallback(const HwBackend *backend);
 
-// Starts the selected back end, or the fallback where that one declines.
+// A layer over whichever back end starts (a recording or a replay, platform/recording.h): given a copy
+// of that back end's table, it takes over the members it needs. Set before io_init; null: none.
+void hw_set_layer(void (*layer)(HwBackend *table));
+
+// Starts the selected back end, or the fallback where that one declines, under the layer if one is set.
 void hw_init();
 void hw_term();
 int hw_poll_key();
