@@ -21,7 +21,8 @@ unset TMUX
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/durnak-terminal.XXXXXX")
 # A server of our own, with no user configuration and no status line.
-socket="durnak-test-$$"
+games=0
+socket="durnak-test-$$-$games"
 tm() { tmux -L "$socket" -f "$work/tmux.conf" "$@"; }
 # A game that outlived its terminal and did not end by itself is ended here.
 cleanup() {
@@ -116,7 +117,11 @@ start_game() {
         after_game="mv ../status.tmp ../status"
         ignore="trap '' HUP;"
     fi
+    # Each game gets a server of its own: a new session must not meet the last server still shutting
+    # down, which on a busy machine ends the new one too ("server exited unexpectedly").
     tm kill-server 2>/dev/null
+    games=$((games + 1))
+    socket="durnak-test-$$-$games"
     new_dir "$work/game"
     rm -f "$work/status" "$work/game.pid"
     tm new-session -d -s durnak -x "$cols" -y "$rows" \
