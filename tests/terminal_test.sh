@@ -21,8 +21,7 @@ unset TMUX
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/durnak-terminal.XXXXXX")
 # A server of our own, with no user configuration and no status line.
-games=0
-socket="durnak-test-$$-$games"
+socket="durnak-test-$$"
 tm() { tmux -L "$socket" -f "$work/tmux.conf" "$@"; }
 # A game that outlived its terminal and did not end by itself is ended here.
 cleanup() {
@@ -32,7 +31,9 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM
-printf 'set -g status off\n' >"$work/tmux.conf"
+# One server for all the games: it stays when a game's session is closed, so that the next game does not
+# meet a server that is still shutting down.
+printf 'set -g status off\nset -s exit-empty off\n' >"$work/tmux.conf"
 
 # The runner's rendering of the tokens typed so far, in the terminal's symbols for the game's
 # locale ($symbols: text or text-ascii).
@@ -117,11 +118,7 @@ start_game() {
         after_game="mv ../status.tmp ../status"
         ignore="trap '' HUP;"
     fi
-    # Each game gets a server of its own: a new session must not meet the last server still shutting
-    # down, which on a busy machine ends the new one too ("server exited unexpectedly").
-    tm kill-server 2>/dev/null
-    games=$((games + 1))
-    socket="durnak-test-$$-$games"
+    tm kill-session -t durnak 2>/dev/null
     new_dir "$work/game"
     rm -f "$work/status" "$work/game.pid"
     tm new-session -d -s durnak -x "$cols" -y "$rows" \
