@@ -102,7 +102,7 @@ expect_picture() {
         fi
         differing=$(compare -metric AE "$work/want.png" "$work/got.png" /dev/null 2>&1) &&
             [ "${differing%% *}" = 0 ] && break
-        kill -0 "$game_pid" 2>/dev/null || fail "the game ended early after '$tokens' at $size"
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended early after '$tokens' at $size: $(head -c 600 "$work/game.err")"
         tries=$((tries + 1))
         if [ "$tries" -gt 40 ]; then
             mkdir -p window_desktop_test_failed
