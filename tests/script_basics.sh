@@ -33,7 +33,7 @@ server_up() {
     shift 3
     tries=0
     until "$@"; do
-        start_problem="$server_name could not start: $(tail -n 1 "$server_log")"
+        start_problem="$server_name could not start: $(tail -n 1 "$server_log" 2>/dev/null)"
         kill -0 "$server_pid" 2>/dev/null || return 1
         tries=$((tries + 1))
         start_problem="$server_name did not come up within 10 s"
@@ -44,13 +44,36 @@ server_up() {
 
 # Xvfb with a screen of $1 (WIDTHxHEIGHTxDEPTH) on a display it chooses, which it writes once it takes
 # connections: true with $xvfb_pid and $xvfb_display (":N") set; false, with $start_problem saying why.
+# An X server resets itself when its last client leaves, and refuses whoever connects meanwhile (on a
+# busy machine the window game then found no display and played in the terminal): this one never does.
 start_xvfb() {
     rm -f "$work/display"
-    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     server_up "$xvfb_pid" Xvfb "$work/xvfb.log" grep -qs '[0-9]' "$work/display" || return 1
     xvfb_display=:$(head -n 1 "$work/display")
 }
+
+# What the X server started by start_xvfb is doing, for a failure.
+xvfb_report() {
+    if [ -z "${xvfb_pid:-}" ] || ! kill -0 "$xvfb_pid" 2>/dev/null; then
+        echo "the X server has ended: $(tail -n 3 "$work/xvfb.log" 2>/dev/null)"
+    elif DISPLAY=$xvfb_display xdpyinfo >/dev/null 2>&1; then
+        echo "the X server at $xvfb_display answers"
+    else
+        echo "the X server at $xvfb_display runs but does not answer: $(tail -n 3 "$work/xvfb.log" 2>/dev/null)"
+    fi
+}
+
+# openbox on $DISPLAY with settings of its own, none of the user's: true with $wm_pid set once it
+# manages the display; false, with $start_problem saying why.
+start_openbox() {
+    mkdir -p "$work/config"
+    XDG_CONFIG_HOME="$work/config" openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    server_up "$wm_pid" openbox "$work/openbox.log" window_manager_runs
+}
+window_manager_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
 # A game that has drawn its prompt may not have begun to wait yet, and the keys typed before a prompt
 # are dropped: this waits, up to 10 s, until game process $1 sleeps in its wait for input, seen twice

@@ -65,12 +65,8 @@ try_desktop() {
     start_xvfb "$1x24" || return 1
     DISPLAY=$xvfb_display
     export DISPLAY
-    mkdir -p "$work/config"
-    XDG_CONFIG_HOME="$work/config" openbox --sm-disable >"$work/openbox.log" 2>&1 &
-    wm_pid=$!
-    server_up "$wm_pid" openbox "$work/openbox.log" window_manager_runs
+    start_openbox
 }
-window_manager_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
 # The game's own window (openbox gives the new window the focus), or nothing.
 game_window() {
@@ -84,9 +80,10 @@ expect_picture() {
     where=$1
     convert "$work/expected.png" "$work/expected.ppm"
     if [ "$where" = full ]; then
-        "$scaler" "$view_full" "$width" "$height" "$work/expected.ppm" "$work/want.ppm" || fail "the scaler failed"
+        "$scaler" "$view_full" "$width" "$height" "$work/expected.ppm" "$work/want.ppm" >/dev/null ||
+            fail "the scaler failed"
     else
-        "$scaler" --window "$view_window" "$width" "$height" "$work/expected.ppm" "$work/want.ppm" ||
+        "$scaler" --window "$view_window" "$width" "$height" "$work/expected.ppm" "$work/want.ppm" >/dev/null ||
             fail "the scaler failed"
     fi
     picture_size=$(identify -format '%wx%h' "$work/want.ppm")
@@ -107,7 +104,7 @@ expect_picture() {
         fi
         differing=$(compare -metric AE "$work/want.png" "$work/got.png" /dev/null 2>&1) &&
             [ "${differing%% *}" = 0 ] && break
-        kill -0 "$game_pid" 2>/dev/null || fail "the game ended early after '$tokens' at $size: $(head -c 300 "$work/game.err")"
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended early after '$tokens' at $size: $(head -c 600 "$work/game.err")"
         tries=$((tries + 1))
         if [ "$tries" -gt 40 ]; then
             mkdir -p window_desktop_test_failed

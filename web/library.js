@@ -6,10 +6,16 @@ mergeInto(LibraryManager.library, {
       Module.durnak.wait(ms, wakeOnKey !== 0, wakeUp);
     });
   },
-  web_keep_slot: function (path) {
+  web_keep_slot: function (path, slot) {
+    var from = UTF8ToString(path), name = UTF8ToString(slot);
+    return Asyncify.handleSleep(function (wakeUp) {
+      Module.durnak.keepSlot(from, name).then(function () { wakeUp(0); }, function () { wakeUp(1); });
+    });
+  },
+  web_fetch_slot: function (path) {
     var name = UTF8ToString(path);
     return Asyncify.handleSleep(function (wakeUp) {
-      Module.durnak.keepSlot(name).then(function () { wakeUp(0); }, function () { wakeUp(1); });
+      Module.durnak.fetchSlot(name).then(function () { wakeUp(0); }, function () { wakeUp(1); });
     });
   },
   web_poll_key: function () {
@@ -18,11 +24,8 @@ mergeInto(LibraryManager.library, {
   web_clock: function () {
     return Module.durnak.clock();
   },
-  web_set_palette: function (rgb) {
-    Module.durnak.setPalette(HEAPU8.subarray(rgb, rgb + 768));
-  },
-  web_present: function (frame, x1, y1, x2, y2) {
-    Module.durnak.present(HEAPU8, frame, x1, y1, x2, y2);
+  web_present: function (pixels, width, height, x, y, x1, y1, x2, y2) {
+    Module.durnak.view.present(HEAPU8, pixels, width, height, x, y, x1, y1, x2, y2);
   },
   web_failed: function () {
     Module.durnak.gameOver(1);

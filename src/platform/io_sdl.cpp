@@ -22,6 +22,7 @@
 #include "platform/pixels.h"
 #include "platform/scale.h"
 #include "platform/view_config.h"
+#include "platform/watchdog.h"
 
 namespace {
 
@@ -36,6 +37,9 @@ enum {
     // A switch between full screen and the window that has not changed the window's size by then is
     // undone: the window manager did not let it happen.
     SWITCH_DEADLINE_MS = 3000,
+    // A call into the library that makes or changes the window and is not over by then will not be:
+    // the game ends with a message (a window manager that never shows the window).
+    WINDOW_BOUND_S = 5,
 };
 
 const char TITLE[] = "The Durnak";
@@ -144,6 +148,18 @@ void sdl_check_stop() {
     std::fprintf(stderr, "The Durnak %s (%s).\n", what, SDL_GetError());
     sdl_shut_down();
     hw_report_and_exit(line, "io_sdl");
+}
+
+// The message for a call into the library that does not come back: whole lines, as the watchdog
+// writes them.
+const char *sdl_stuck_message(const char *what, int line) {
+    static char stuck[256];
+    std::snprintf(
+        stuck, sizeof stuck,
+        "The Durnak could not show its screen: the graphics library did not %s within %d s (is a window "
+        "manager showing the window?).\nError at %d of io_sdl.\n\n",
+        what, WINDOW_BOUND_S, line);
+    return stuck;
 }
 
 // The window's icon, from the picture the build made of the player's tile.
@@ -261,6 +277,8 @@ void sdl_flush() {
 
 // Full screen with the keyboard and pointer held, as a game's screen; or the window, letting go.
 void sdl_set_mode(bool window_mode) {
+    watchdog_bound(WINDOW_BOUND_S * 1000,
+                   sdl_stuck_message("switch between full screen and the window", __LINE__));
     if (window_mode) {
         SDL_SetWindowGrab(window, SDL_FALSE);
         int w, h;
@@ -276,6 +294,7 @@ void sdl_set_mode(bool window_mode) {
                                 desktop_too_small ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP);
         SDL_SetWindowGrab(window, SDL_TRUE);
     }
+    watchdog_unbound();
     windowed = window_mode;
 }
 
@@ -492,6 +511,7 @@ void sdl_block_stop_signals(int how) {
 
 bool sdl_decline() {
     sdl_shut_down();
+    watchdog_stop();
     return false;
 }
 
@@ -509,6 +529,12 @@ bool sdl_start(bool may_decline) {
     if (!std::getenv("SDL_VIDEODRIVER"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER,
                     std::getenv("XDG_RUNTIME_DIR") ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
+    // Started while the stop signals are blocked, as the library's threads are: they stay the game's.
+    if (!watchdog_start()) {
+        if (may_decline) return false;
+        std::fprintf(stderr, "The Durnak could not start: no thread to watch the display with.\n");
+        hw_report_and_exit(__LINE__, "io_sdl");
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         if (may_decline) return sdl_decline();
         sdl_fail_start(__LINE__, "needs a graphics display: the graphics library could not start");
@@ -533,7 +559,9 @@ bool sdl_start(bool may_decline) {
     int w = desktop_w > 0 ? desktop_w : PIXELS_W, h = desktop_w > 0 ? desktop_h : PIXELS_H;
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI |
                    (desktop_too_small ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    watchdog_bound(WINDOW_BOUND_S * 1000, sdl_stuck_message("show its window", __LINE__));
     window = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    watchdog_unbound();
     if (!window) {
         if (may_decline) return sdl_decline();
         sdl_fail_start(__LINE__, "needs a graphics display: the window could not be made");

@@ -219,6 +219,11 @@ status=$?
 echo "With a display reachable, --terminal plays in the terminal; the window bears the name and icon"
 start_xvfb 640x480x24 || fail "$start_problem"
 display=$xvfb_display
+# The server keeps what a client left once it has gone: one that reset itself then would refuse whoever
+# connects meanwhile, and the window game would play in the terminal instead.
+DISPLAY=$display xprop -root -f DURNAK_KEPT 8s -set DURNAK_KEPT yes
+DISPLAY=$display xprop -root DURNAK_KEPT 2>&1 | grep -qF '"yes"' ||
+    fail "the X server resets itself when its last client leaves"
 start_in "$work/empty" "DISPLAY=$display '$game' --terminal"
 wait_for_text "$title" "--terminal with a display"
 [ -z "$(DISPLAY=$display xdotool search --name 'The Durnak' 2>/dev/null)" ] ||
@@ -235,9 +240,12 @@ for window_case in $window_cases; do
     start_in "$work/empty" "DISPLAY=$display '$game' $option"
     tries=0
     until window=$(DISPLAY=$display xdotool search --name '^The Durnak$' 2>/dev/null | head -n 1) && [ -n "$window" ]; do
-        [ -f "$work/status" ] && fail "the window game ($class) ended: $(cat "$work/game.err")"
+        [ -f "$work/status" ] && fail "the window game ($class) ended: $(game_report)"
+        # A game that could not reach the display plays in the terminal instead: no window will come.
+        shown_text | grep -qF "$title" &&
+            fail "the window game ($class, DISPLAY=$display) plays in the terminal: $(game_report); $(xvfb_report)"
         tries=$((tries + 1))
-        [ "$tries" -le 240 ] || fail "no window named The Durnak within 60 s ($class)"
+        [ "$tries" -le 240 ] || fail "no window named The Durnak within 60 s ($class): $(game_report); $(xvfb_report)"
         sleep 0.25
     done
     DISPLAY=$display xprop -id "$window" WM_CLASS | grep -q "\"$class\"" ||
