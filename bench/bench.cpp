@@ -3,6 +3,7 @@
 // games headless; one "name<TAB>value<TAB>unit" a line, on standard output or appended to the file named
 // by BENCH_REPORT (the terminal's screen is standard output). Built by bench/run.sh against the current
 // tree and against the baseline, so it uses only what both have.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,12 +11,18 @@
 #include <ctime>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "game/main.h"
 #include "game/player.h"
 #include "io/io.h"
+#include "platform/data_dir.h"
 #include "platform/hw.h"
 #include "platform/io_headless.h"
+#ifdef BENCH_SHARP
+#include "platform/pixels.h"
+#include "platform/scale.h"
+#endif
 #include "scenes/class.h"
 #ifdef BENCH_WINDOW
 #include "io/io_alleg.h"
@@ -119,7 +126,7 @@ void play_fights(const char *data_dir, long turns) {
     // Each game's exit text would bury the report.
     if (!std::getenv("BENCH_REPORT")) report_to = fdopen(dup(1), "w");
     if (!std::freopen("/dev/null", "w", stdout)) return;
-    headless_set_data_dir(data_dir);
+    if (data_dir) data_dir_use(data_dir);
     headless_set_token_source(fight_key);
     headless_on_script_end([] { throw TurnsPlayed(); });
     hw_select(&HEADLESS_BACKEND);
@@ -141,14 +148,19 @@ void play_fights(const char *data_dir, long turns) {
     report("  keys given in a fight, per turn", static_cast<double>(fight_keys) / turns_played, "keys");
 }
 
+// A new character's screen, drawn: the picture the redraws below start from.
+[[maybe_unused]] void draw_new_character(GameRecord *record) {
+    player_create(4, record);
+    std::strcpy(record->name, "Bench");
+    player_redraw(record);
+}
+
 // ---- The window at its largest factor: a full copy and a switch to the window and back ----
 // Only with a window of this tree, which the baseline does not have.
 #ifdef BENCH_WINDOW_SCALED
 void time_scaled_window() {
     GameRecord record;
-    player_create(4, &record);
-    std::strcpy(record.name, "Bench");
-    player_redraw(&record);
+    draw_new_character(&record);
     io_clock();
     std::string factor = " (full screen, factor " + std::to_string(alleg_factor()) + ")";
     // Cleared and drawn again: every area of the picture is copied, none skipped.
@@ -172,6 +184,33 @@ void time_scaled_window() {
 #endif
 // ---- end of the window at its largest factor ----
 
+// ---- Sharp fit: a full redraw of the picture at 3840x2160 ----
+// Only with this tree's scaler, which the baseline does not have.
+#ifdef BENCH_SHARP
+void time_sharp_fit() {
+    GameRecord record;
+    draw_new_character(&record);
+    ScaleView view;
+    scale_view_set(&view, 3840, 2160, SCALE_SHARP);
+    std::vector<uint8_t> out(static_cast<size_t>(view.width) * view.height * 4);
+    uint8_t rgb[768];
+    pixels_palette_rgb(rgb);
+    const ScaleFormat format = {16, 8, 0, 0xFF000000u};
+    std::vector<double> runs;
+    for (int i = 0; i < WARM_UP_RUNS + REDRAW_RUNS; i++) {
+        // The view is made again as a change of size would make it: part of the cost.
+        double start = now_ms();
+        scale_view_set(&view, 3840, 2160, SCALE_SHARP);
+        scale_picture(view, pixels_frame(), {0, 0, PIXELS_W - 1, PIXELS_H - 1}, rgb, format, out.data(),
+                      view.width * 4);
+        if (i >= WARM_UP_RUNS) runs.push_back(now_ms() - start);
+    }
+    std::sort(runs.begin(), runs.end());
+    report("sharp fit, full redraw at 3840x2160, median", runs[runs.size() / 2], "ms");
+}
+#endif
+// ---- end of sharp fit ----
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -180,6 +219,17 @@ int main(int argc, char **argv) {
     bool terminal = std::strcmp(mode, "--terminal") == 0;
     bool headless = std::strcmp(mode, "--headless") == 0;
     bool scaled = std::strcmp(mode, "--window-scaled") == 0;
+#ifdef BENCH_SHARP
+    if (std::strcmp(mode, "--sharp") == 0 && argc == 3) {
+        headless_set_data_dir(argv[2]);
+        headless_set_pixels(true);
+        hw_select(&HEADLESS_BACKEND);
+        io_init();
+        time_sharp_fit();
+        io_term();
+        return 0;
+    }
+#endif
     if (std::strcmp(mode, "--fights") == 0 && argc == 4) {
         play_fights(argv[3], std::atol(argv[2]));
         return 0;
@@ -206,11 +256,11 @@ int main(int argc, char **argv) {
     if (!window && !terminal && !headless) {
         std::fprintf(stderr,
                      "usage: durnak-bench --window | --window-scaled | --terminal | --headless DATA_DIR | "
-                     "--fights TURNS DATA_DIR\n");
+                     "--fights TURNS DATA_DIR | --sharp DATA_DIR\n");
         return 2;
     }
     if (headless) {
-        if (argc > 2) headless_set_data_dir(argv[2]);
+        if (argc > 2) data_dir_use(argv[2]);
         headless_set_pixels(true);
         hw_select(&HEADLESS_BACKEND);
     }

@@ -1,12 +1,14 @@
 #!/bin/sh
 # Benchmarks, figures not tests. Builds the current tree and the baseline (commit 5e907fd, checked out in
-# a git worktree under the build directory) without sanitizers, measures both in the same run, and prints
-# one table: for each measure the minimum, median and maximum of several runs on each tree and the ratio
-# of the medians (current / baseline).
+# a git worktree under the build directory) without sanitizers, measures both in the same run, and writes
+# one table into docs/benchmarks.md (between its marker lines) and on standard output: for each measure
+# the minimum, median and maximum of several runs on each tree and the ratio of the medians (current /
+# baseline).
 # usage: sh bench/run.sh
 #   BENCH_BUILD     build directory (default build-bench/ in the tree)
-#   BENCH_RUNS      runs of each measure (default 5; the million-turn memory run at most 3)
+#   BENCH_RUNS      runs of each measure (default 5; the million-turn memory run at most 3; 1 for a quick look)
 #   BENCH_BASELINE  the commit to compare with (default 5e907fd)
+#   BENCH_DOC       the file whose table is replaced (default docs/benchmarks.md; "-" for none)
 #
 # To add a measure: write a function that appends "NAME<TAB>VALUE<TAB>UNIT" lines for one run of one
 # tree to "$out" (the tree's build directory is "$tree_build", its game directory "$tree_dir"), and
@@ -16,7 +18,15 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 bench=${BENCH_BUILD:-$root/build-bench}
 runs=${BENCH_RUNS:-5}
 baseline=${BENCH_BASELINE:-5e907fd}
+doc=${BENCH_DOC:-$root/docs/benchmarks.md}
+table_start='<!-- bench/run.sh writes the table below -->'
+table_end='<!-- end of the table -->'
+if [ "$doc" != - ] && { ! grep -qxF "$table_start" "$doc" || ! grep -qxF "$table_end" "$doc"; }; then
+    echo "bench: $doc has not the marker lines of the table" >&2
+    exit 1
+fi
 jobs=6
+. "$root/tests/script_basics.sh"
 mkdir -p "$bench"
 bench=$(cd "$bench" && pwd)
 
@@ -48,12 +58,21 @@ build() {
     [ "$3" = compile ] || return 0
     extra=
     [ -n "$window_libs" ] && extra="-DBENCH_WINDOW=1 $1/src/io/io_alleg.cpp $1/src/io/io_term.cpp"
-    # shellcheck disable=SC2086
     # The baseline keeps the back ends' headers in src/io: platform/X.h there stands for io/X.h.
     mkdir -p "$2/shim/platform"
     for header in "$1"/src/io/*.h; do
         printf '#include "io/%s"\n' "${header##*/}" >"$2/shim/platform/${header##*/}"
     done
+    # Nor had it one choice of the data directory: its runner took one of its own.
+    [ -f "$1/src/io/data_dir.h" ] || cat >"$2/shim/platform/data_dir.h" <<'HEADER'
+#pragma once
+#include <string>
+
+#include "io/io_headless.h"
+
+inline void data_dir_use(const std::string &dir) { headless_set_data_dir(dir.c_str()); }
+HEADER
+    # shellcheck disable=SC2086
     c++ -std=c++17 -O3 -flto -DNDEBUG -I"$1/src" -I"$2/shim" "$root/bench/bench.cpp" $extra "$2/libdurnak_core.a" \
         $window_libs $(pkg-config --cflags --libs zlib) -lm -lpthread -o "$2/durnak-bench"
 }
@@ -61,7 +80,7 @@ echo "Building the current tree and the baseline ($baseline) ..." >&2
 build "$root" "$bench/current" target
 build "$base_src" "$bench/baseline" compile
 
-work=$(mktemp -d /tmp/durnak-bench-XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/durnak-bench-XXXXXX")
 xvfb_pids=
 game_pid=
 socket="durnak-bench-$$"
@@ -81,13 +100,11 @@ trap 'exit 1' INT TERM
 mkdir -p "$work/scripts"
 cp "$bench/current/FONT.PCX" "$bench/current/GRAPHICS.BIN" "$work/scripts/"
 (cd "$work/scripts" && printf 'SPACE N A ENTER 4\n' >start.txt &&
-    "$bench/current/durnak-headless" --screen screen.txt start.txt 2>/dev/null) || true
+    "$bench/current/durnak-headless" --text-ascii screen.txt start.txt 2>/dev/null) || true
+# The player starts in column 1, row 8: the path goes on east (6) or south-east (3).
 step=
-for pair in "8 6" "9 3"; do
-    set -- $pair
-    glyph=$(sed -n "$(($1 + 1))p" "$work/scripts/screen.txt" | awk '{print $3}' | cut -d/ -f1)
-    if [ "$glyph" = 738 ] || [ "$glyph" = 995 ]; then step=$2; fi
-done
+is_path_cell "$work/scripts/screen.txt" 2 8 && step=6
+is_path_cell "$work/scripts/screen.txt" 2 9 && step=3
 if [ -z "$step" ]; then
     echo "bench: no path square beside the castle" >&2
     exit 1
@@ -164,13 +181,12 @@ measure_terminal_prompt() {
     socket="durnak-bench-$$-$sessions"
     tmux -L "$socket" -f /dev/null new-session -d -s bench -x 80 -y 28 \
         "cd '$tree_dir' && exec env -u DISPLAY TERM=xterm-256color '$tree_build/durnak'"
-    sleep 1
     pid=$(tmux -L "$socket" display-message -p -t bench '#{pane_pid}')
+    wait_until_waiting "$pid"
     for key in Space N A Enter 4; do
         tmux -L "$socket" send-keys -t bench "$key"
-        sleep 0.3
+        wait_until_waiting "$pid"
     done
-    sleep 1
     set -- $(cpu_share "$pid")
     printf 'terminal game at the turn prompt\t%s\t%% of a core\n' "$1" >>"$out"
     tmux -L "$socket" kill-server 2>/dev/null || true
@@ -198,39 +214,32 @@ bench_rows() {
 }
 
 # ---- The window, under Xvfb ----
-# start_xvfb SIZE NAME: a server of that screen size whose display number ends up in $work/NAME; true
-# once it is ready.
-start_xvfb() {
-    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$work/$2" >"$work/$2.log" 2>&1 &
-    xvfb_pids="$xvfb_pids $!"
-    tries=0
-    while ! grep -q '[0-9]' "$work/$2" 2>/dev/null && [ "$tries" -lt 100 ]; do
-        tries=$((tries + 1))
-        sleep 0.1
-    done
-    grep -q '[0-9]' "$work/$2"
+# bench_xvfb SIZE: a server of that screen size, its display in $xvfb_display; false when it cannot start.
+bench_xvfb() {
+    xvfb_display=
+    start_xvfb "$1" || { echo "bench: $start_problem" >&2; }
+    xvfb_pids="$xvfb_pids $xvfb_pid"
+    [ -n "$xvfb_display" ]
 }
-display_ready=no
-display4k_ready=no
+display=
+display4k=
 if [ -n "$window_libs" ] && command -v Xvfb >/dev/null; then
-    start_xvfb 640x480x24 display && display_ready=yes
+    bench_xvfb 640x480x24 && display=$xvfb_display
     # The window full screen on a 3840x2160 desktop (factor 4).
-    start_xvfb 3840x2160x24 display4k && display4k_ready=yes
+    bench_xvfb 3840x2160x24 && display4k=$xvfb_display
 fi
 
 measure_window_prompt() {
-    [ "$display_ready" = yes ] && command -v xdotool >/dev/null || return 0
-    (cd "$tree_dir" && DISPLAY=:$(head -n 1 "$work/display") exec "$tree_build/durnak" </dev/null \
-        >/dev/null 2>&1) &
+    [ -n "$display" ] && command -v xdotool >/dev/null || return 0
+    (cd "$tree_dir" && DISPLAY=$display exec "$tree_build/durnak" </dev/null >/dev/null 2>&1) &
     game_pid=$!
-    sleep 2
+    wait_until_waiting "$game_pid"
     # Keys go to the window under the pointer: there is no window manager to give focus.
-    DISPLAY=:$(head -n 1 "$work/display") xdotool mousemove 320 240
+    DISPLAY=$display xdotool mousemove 320 240
     for key in space n a Return 4; do
-        DISPLAY=:$(head -n 1 "$work/display") xdotool key "$key"
-        sleep 0.3
+        DISPLAY=$display xdotool key "$key"
+        wait_until_waiting "$game_pid"
     done
-    sleep 1
     set -- $(cpu_share "$game_pid")
     printf 'window game at the turn prompt, all threads\t%s\t%% of a core\n' "$1" >>"$out"
     printf 'window game at the turn prompt, its own thread\t%s\t%% of a core\n' "$2" >>"$out"
@@ -240,8 +249,8 @@ measure_window_prompt() {
 }
 
 measure_window_waits() {
-    [ "$display_ready" = yes ] || return 0
-    (cd "$tree_dir" && DISPLAY=:$(head -n 1 "$work/display") "$tree_build/durnak-bench" --window) \
+    [ -n "$display" ] || return 0
+    (cd "$tree_dir" && DISPLAY=$display "$tree_build/durnak-bench" --window) \
         >"$out.waits" 2>/dev/null || true
     bench_rows "$out.waits"
 }
@@ -249,12 +258,19 @@ measure_window_waits() {
 # ---- The window full screen on a 3840x2160 desktop (factor 4): a whole copy, a switch and back ----
 # The baseline has no scaled window: its rows stay empty.
 measure_window_scaled() {
-    [ "$display4k_ready" = yes ] || return 0
-    (cd "$tree_dir" && DISPLAY=:$(head -n 1 "$work/display4k") "$tree_build/durnak-bench" --window-scaled) \
+    [ -n "$display4k" ] || return 0
+    (cd "$tree_dir" && DISPLAY=$display4k "$tree_build/durnak-bench" --window-scaled) \
         >"$out.waits" 2>/dev/null || true
     bench_rows "$out.waits"
 }
 # ---- end of the window on a 3840x2160 desktop ----
+
+# Sharp fit at 3840x2160: the scaler alone, from the game's picture into memory. The baseline has no
+# sharp fit: its row stays empty.
+measure_sharp_fit() {
+    "$tree_build/durnak-bench" --sharp "$tree_build" >"$out.waits" 2>/dev/null || true
+    bench_rows "$out.waits"
+}
 
 measure_headless_redraws() {
     "$tree_build/durnak-bench" --headless "$tree_build" >"$out.waits" 2>/dev/null || true
@@ -263,7 +279,7 @@ measure_headless_redraws() {
 
 MEASURES="measure_walking measure_fights measure_png measure_memory measure_terminal_prompt
 measure_window_prompt measure_terminal_keys measure_terminal_waits measure_window_waits measure_window_scaled
-measure_headless_redraws"
+measure_headless_redraws measure_sharp_fit"
 
 # ---- The runs: the trees alternate, so that a busy moment of the machine falls on both ----
 for tree in baseline current; do
@@ -285,31 +301,51 @@ done
 # ---- The table ----
 cores=$(nproc)
 model=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
-echo
-echo "Machine: $cores cores ($model); baseline $baseline; $runs runs of each measure"
-[ "$display_ready" = yes ] || echo "(no Xvfb or no window game: the window rows are left out)"
-awk -F '\t' '
-    FNR == 1 { tree = (FILENAME ~ /baseline\.tsv$/) ? "b" : "c" }
-    {
-        if (!($1 in unit)) { order[++rows] = $1; unit[$1] = $3 }
-        n = ++count[tree, $1]
-        value[tree, $1, n] = $2
-    }
-    function stats(tree, name,    n, i, j, t, v) {
-        n = count[tree, name]
-        if (n == 0) { median[tree] = ""; return "-" }
-        for (i = 1; i <= n; i++) v[i] = value[tree, name, i] + 0
-        for (i = 2; i <= n; i++) for (j = i; j > 1 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
-        median[tree] = (n % 2) ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
-        return sprintf("%s / %s / %s", fmt(v[1]), fmt(median[tree]), fmt(v[n]))
-    }
-    function fmt(x) { return (x >= 1000) ? sprintf("%.0f", x) : (x >= 10) ? sprintf("%.1f", x) : sprintf("%.2f", x) }
-    END {
-        printf "%-46s %-30s %-30s %s\n", "measure (unit)", "baseline min / median / max", "current min / median / max", "ratio"
-        for (r = 1; r <= rows; r++) {
-            name = order[r]
-            b = stats("b", name); c = stats("c", name)
-            ratio = (median["b"] != "" && median["c"] != "" && median["b"] > 0) ? sprintf("%.2f", median["c"] / median["b"]) : "-"
-            printf "%-46s %-30s %-30s %s\n", name " (" unit[name] ")", b, c, ratio
+{
+    echo "Measured on $cores cores ($model), baseline $baseline, runs of each measure: $runs, $(date -u +%Y-%m-%d)."
+    [ -n "$display" ] || echo "No Xvfb or no window game: the window rows are left out."
+    echo
+    awk -F '\t' '
+        FNR == 1 { tree = (FILENAME ~ /baseline\.tsv$/) ? "b" : "c" }
+        {
+            if (!($1 in unit)) { order[++rows] = $1; unit[$1] = $3 }
+            n = ++count[tree, $1]
+            value[tree, $1, n] = $2
         }
-    }' "$work/baseline.tsv" "$work/current.tsv"
+        function stats(tree, name,    n, i, j, t, v) {
+            n = count[tree, name]
+            if (n == 0) { median[tree] = ""; return "–" }
+            for (i = 1; i <= n; i++) v[i] = value[tree, name, i] + 0
+            for (i = 2; i <= n; i++) for (j = i; j > 1 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
+            median[tree] = (n % 2) ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+            return sprintf("%s / %s / %s", fmt(v[1]), fmt(median[tree]), fmt(v[n]))
+        }
+        # Whole numbers from 1,000 with their thousands marked; three figures below.
+        function fmt(x,    text) {
+            if (x < 10) return sprintf("%.2f", x)
+            if (x < 1000) return sprintf("%.1f", x)
+            text = sprintf("%.0f", x)
+            while (text ~ /[0-9][0-9][0-9][0-9]/) sub(/[0-9][0-9][0-9]($|,)/, ",&", text)
+            return text
+        }
+        END {
+            print "| measure | baseline min / median / max | current min / median / max | ratio |"
+            print "| --- | --- | --- | --- |"
+            for (r = 1; r <= rows; r++) {
+                name = order[r]
+                b = stats("b", name); c = stats("c", name)
+                ratio = (median["b"] != "" && median["c"] != "" && median["b"] > 0) ? sprintf("%.2f", median["c"] / median["b"]) : "–"
+                printf "| %s, %s | %s | %s | %s |\n", name, unit[name], b, c, ratio
+            }
+        }' "$work/baseline.tsv" "$work/current.tsv"
+} >"$work/table.md"
+echo
+cat "$work/table.md"
+[ "$doc" != - ] || exit 0
+# The table replaces the one between the marker lines; the rest of the page stays as it is.
+awk -v start="$table_start" -v end="$table_end" -v table="$work/table.md" '
+    $0 == end { inside = 0 }
+    !inside { print }
+    $0 == start { inside = 1; while ((getline line <table) > 0) print line }' "$doc" >"$work/doc.md"
+cat "$work/doc.md" >"$doc"
+echo "bench: the table is in $doc" >&2

@@ -3,7 +3,7 @@
 # with `qemu-aarch64 build-arm64/durnak-headless` from a directory holding FONT.PCX and GRAPHICS.BIN.
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh" g++-aarch64-linux-gnu qemu-user cmake make || {
+"$root/scripts/install-deps.sh" build arm64 || {
     echo "arm64.sh: cannot install the toolchain" >&2
     rm -f "$root/build-arm64/durnak-headless" # no stale runner for the cross test to find
     exit 77

@@ -9,7 +9,7 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-$root/build-package}
 case $out in /*) ;; *) out=$(pwd)/$out ;; esac
-"$root/scripts/install-deps.sh" g++ cmake make pkg-config zlib1g-dev liballegro4-dev libncurses-dev dpkg-dev
+"$root/scripts/install-deps.sh" build window package
 umask 022
 
 build=$out/build
@@ -36,12 +36,13 @@ doc=$stage/usr/share/doc/durnak
 mkdir -p "$doc"
 cp "$root/packaging/debian/copyright" "$doc/copyright"
 # A native package: its one changelog is changelog.gz.
-gzip -9n -c "$root/packaging/debian/changelog" >"$doc/changelog.gz"
+gzip -9n -c "$build/debian/changelog" >"$doc/changelog.gz"
 gzip -9n "$stage"/usr/share/man/man6/*.6
 
-# dpkg-shlibdeps and dpkg-gencontrol read debian/control and debian/changelog of a source tree.
+# dpkg-shlibdeps and dpkg-gencontrol read debian/control and debian/changelog of a source tree: those the
+# build wrote, with the project's version and its list of build dependencies.
 mkdir -p "$work/debian"
-cp "$root/packaging/debian/control" "$root/packaging/debian/changelog" "$work/debian/"
+cp "$build/debian/control" "$build/debian/changelog" "$work/debian/"
 mkdir -p "$stage/DEBIAN"
 (
     cd "$work"

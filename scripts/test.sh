@@ -3,12 +3,9 @@
 # and runs all tests.
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh" g++ cmake make pkg-config zlib1g-dev liballegro4-dev libncurses-dev \
-    libgtest-dev xvfb xdotool imagemagick x11-utils tmux clang libclang-rt-14-dev
-# The window on larger desktops: a window manager for the frame and its close button, Xlib for the probe.
-"$root/scripts/install-deps.sh" openbox libx11-dev
-# The installation and package tests: the validators, the manual's renderer and Debian's package tools.
-"$root/scripts/install-deps.sh" desktop-file-utils appstream man-db groff-base dpkg-dev lintian libx11-dev
+# The groups of scripts/packages.list: the game and its test build, the window on larger desktops, the
+# installation and package tests.
+"$root/scripts/install-deps.sh" build window tests desktop-tests install-tests
 # The WebAssembly and ARM64 runners the cross tests compare with the native one; status 77: no toolchain.
 for cross in wasm arm64; do
     status=0
@@ -18,7 +15,7 @@ for cross in wasm arm64; do
 done
 # The browser page and its tests: emscripten and chromium where they can be installed (the test skips
 # otherwise), playwright-core from the lock file; Node ships npm except Debian's own, which has it apart.
-if "$root/scripts/install-deps.sh" emscripten chromium; then sh "$root/scripts/web.sh" build; fi
+if "$root/scripts/install-deps.sh" page page-tests; then sh "$root/scripts/web.sh" build; fi
 command -v npm >/dev/null 2>&1 || "$root/scripts/install-deps.sh" npm || true
 [ -d "$root/tests/web/node_modules/playwright-core" ] || (cd "$root/tests/web" && npm ci --no-audit --no-fund) ||
     echo "playwright-core could not be installed: the browser tests will be skipped"

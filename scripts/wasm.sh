@@ -3,7 +3,7 @@
 # `node build-wasm/durnak-headless.js` from a directory holding FONT.PCX and GRAPHICS.BIN.
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh" emscripten nodejs cmake make || {
+"$root/scripts/install-deps.sh" build wasm || {
     echo "wasm.sh: cannot install the toolchain" >&2
     rm -f "$root/build-wasm/durnak-headless.js" # no stale runner for the cross test to find
     exit 77

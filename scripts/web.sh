@@ -12,7 +12,7 @@ build | serve) ;;
     exit 2
     ;;
 esac
-"$root/scripts/install-deps.sh" g++ cmake make pkg-config zlib1g-dev emscripten
+"$root/scripts/install-deps.sh" build page
 # Debian's emscripten tools find their modules there, also under a Node that is not Debian's.
 NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 export NODE_PATH

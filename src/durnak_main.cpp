@@ -9,6 +9,7 @@
 #include "platform/data_dir.h"
 #include "platform/hw.h"
 #include "platform/io_term.h"
+#include "platform/std_output.h"
 
 static const char USAGE_LINE[] = "Usage: durnak [--terminal | --help | --version]\n";
 
@@ -28,6 +29,7 @@ static void print_help() {
 }
 
 int main(int argc, char **argv) {
+    std_output_reserve();
     bool terminal_only = false;
     if (argc > 2) {
         std::fprintf(stderr, "durnak: too many arguments\n%s", USAGE_LINE);
@@ -37,11 +39,11 @@ int main(int argc, char **argv) {
         const char *option = argv[1];
         if (std::strcmp(option, "--help") == 0) {
             print_help();
-            return 0;
+            return std_output_status("durnak", 0);
         }
         if (std::strcmp(option, "--version") == 0) {
             std::printf("%s\n", GAME_VERSION_LINE);
-            return 0;
+            return std_output_status("durnak", 0);
         }
         if (std::strcmp(option, "--terminal") != 0) {
             std::fprintf(stderr, "durnak: unknown argument '%s'\n%s", option, USAGE_LINE);
@@ -66,5 +68,5 @@ int main(int argc, char **argv) {
         // Without a graphics display the game can still be played where both ends are a terminal.
         if (in_terminal) hw_set_fallback(&TERMINAL_BACKEND);
     }
-    return game_main();
+    return std_output_status("durnak", game_main());
 }

@@ -10,8 +10,10 @@
 
 #include "game/main.h"
 #include "io/io.h"
+#include "platform/data_dir.h"
 #include "platform/io_headless.h"
 #include "platform/pixels.h"
+#include "platform/std_output.h"
 #include "platform/term_symbols.h"
 
 namespace {
@@ -138,6 +140,7 @@ bool read_script(const char *path, std::string *text) {
 } // namespace
 
 int main(int argc, char **argv) {
+    std_output_reserve();
     uint32_t clock_start = 1;
     const char *script_path = nullptr;
     for (int i = 1; i < argc; i++) {
@@ -178,8 +181,11 @@ int main(int argc, char **argv) {
     headless_reset_clocks(clock_start);
     headless_set_pixels(png_path != nullptr);
     headless_on_script_end(write_outputs_at_script_end);
+    // The runner reads its data files from the current directory alone.
+    data_dir_use("");
     hw_select(&HEADLESS_BACKEND);
-    int status = game_main();
+    // The exit text lost is the game's failure; the outputs are still written.
+    int status = std_output_status("durnak-headless", game_main());
     if (!write_outputs()) return 2;
     return status;
 }

@@ -47,23 +47,3 @@ make_saved_world() {
         fail "the headless runner could not make a saved game"
     cp "$work/maker/DURNAK3.DAT" "$work/"
 }
-
-# Up to three moves along the path east of the player in a --screen dump, as move keys: path squares
-# hold no encounter, so no timed fight can intervene.
-path_keys_from() {
-    awk -v steps=3 '
-        { for (x = 1; x <= NF; x++) { split($x, cell, "/"); glyph[x - 1, NR - 1] = cell[1] } }
-        END {
-            for (y = 0; y < 28; y++) for (x = 0; x < 40; x++) if (glyph[x, y] == 1766) { px = x; py = y }
-            keys = ""
-            for (n = 0; n < steps; n++) {
-                found = 0
-                for (dy = -1; dy <= 1 && !found; dy++) {
-                    g = glyph[px + 1, py + dy]
-                    if (g == 738 || g == 995) { found = 1; px++; py += dy; keys = keys (dy < 0 ? "9 " : dy > 0 ? "3 " : "6 ") }
-                }
-                if (!found) break
-            }
-            print keys
-        }' "$1"
-}

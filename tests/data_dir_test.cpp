@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "tests/runner.h"
 
@@ -60,6 +61,20 @@ TEST(DataDir, ADirectoryOfTheFilesNameIsNotTheFile) {
     ASSERT_EQ(mkdir(candidates[1].c_str(), 0755), 0);
     write_file(candidates[1] + "/FONT.PCX", {1});
     EXPECT_EQ(data_dir_find(candidates), candidates[1]);
+}
+
+// A link to nothing is a broken file, reported from where it is rather than passed over.
+TEST(DataDir, ALinkToNothingIsABrokenFile) {
+    for (const char *name : {"FONT.PCX", "GRAPHICS.BIN"}) {
+        GameDir root;
+        std::vector<std::string> candidates = {root.file("here"), root.file("bin")};
+        ASSERT_EQ(mkdir(candidates[0].c_str(), 0755), 0);
+        ASSERT_EQ(symlink(root.file("nowhere").c_str(), (candidates[0] + "/" + name).c_str()), 0);
+        ASSERT_EQ(mkdir(candidates[1].c_str(), 0755), 0);
+        write_file(candidates[1] + "/FONT.PCX", {1});
+        write_file(candidates[1] + "/GRAPHICS.BIN", {1});
+        EXPECT_EQ(data_dir_find(candidates), candidates[0]) << name;
+    }
 }
 
 } // namespace

@@ -192,26 +192,46 @@ TEST(HeadlessRunner, AnOutputThatCannotBeWrittenIsNamedAndTheOthersAreWritten) {
         }
 }
 
-TEST(HeadlessRunner, StandardOutputWhoseReaderHasGoneStopsNothing) {
-    GameDir dir;
-    write_file(dir.file("keys.txt"), std::vector<uint8_t>(QUIT_AT_ONCE.begin(), QUIT_AT_ONCE.end()));
-    int pipe_ends[2];
-    ASSERT_EQ(pipe(pipe_ends), 0);
-    close(pipe_ends[0]); // the reader is gone before the runner writes anything
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (chdir(dir.path().c_str()) != 0 || dup2(pipe_ends[1], 1) < 0) _exit(125);
-        execl(DURNAK_HEADLESS, DURNAK_HEADLESS, "--screen", "screen.txt", "--record", "record.bin",
-              "keys.txt", static_cast<char *>(nullptr));
-        _exit(126);
-    }
-    close(pipe_ends[1]);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
-    EXPECT_EQ(read_file(dir.file("record.bin")).size(), static_cast<size_t>(RECORD_SIZE));
-    std::string screen = read_text(dir.file("screen.txt"));
-    EXPECT_EQ(std::count(screen.begin(), screen.end(), '\n'), 28);
+// Standard output lost (its reader gone, a full device, closed): the exit text is the game's failure,
+// status 1 with a line saying so, and the outputs are written all the same. A script that runs out
+// writes nothing there and keeps its status 3.
+TEST(HeadlessRunner, StandardOutputLostIsAFailureThatStopsNothing) {
+    enum Loss { READER_GONE, FULL, CLOSED };
+    const struct {
+        Loss loss;
+        const char *what;
+    } losses[] = {{READER_GONE, "its reader gone"}, {FULL, "/dev/full"}, {CLOSED, "closed"}};
+    for (const auto &c : losses)
+        for (bool game_ends : {true, false}) {
+            GameDir dir;
+            write_file(dir.file("keys.txt"),
+                       std::vector<uint8_t>(QUIT_AT_ONCE.begin(), QUIT_AT_ONCE.end() - (game_ends ? 0 : 4)));
+            int pipe_ends[2];
+            ASSERT_EQ(pipe(pipe_ends), 0);
+            close(pipe_ends[0]); // the reader is gone before the runner writes anything
+            pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                if (chdir(dir.path().c_str()) != 0 || !std::freopen("stderr.txt", "w", stderr)) _exit(125);
+                if (c.loss == READER_GONE && dup2(pipe_ends[1], 1) < 0) _exit(125);
+                if (c.loss == FULL && !std::freopen("/dev/full", "w", stdout)) _exit(125);
+                if (c.loss == CLOSED) close(1);
+                execl(DURNAK_HEADLESS, DURNAK_HEADLESS, "--screen", "screen.txt", "--record", "record.bin",
+                      "keys.txt", static_cast<char *>(nullptr));
+                _exit(126);
+            }
+            close(pipe_ends[1]);
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status))
+                << c.what << ": ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+            std::string err = read_text(dir.file("stderr.txt"));
+            EXPECT_EQ(WEXITSTATUS(status), game_ends ? 1 : 3) << c.what << ": " << err;
+            EXPECT_EQ(err.find("durnak-headless: cannot write standard output") != std::string::npos,
+                      game_ends)
+                << c.what << ": " << err;
+            EXPECT_EQ(read_file(dir.file("record.bin")).size(), static_cast<size_t>(RECORD_SIZE)) << c.what;
+            std::string screen = read_text(dir.file("screen.txt"));
+            EXPECT_EQ(std::count(screen.begin(), screen.end(), '\n'), 28) << c.what;
+        }
 }

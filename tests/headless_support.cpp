@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "io/io.h"
+#include "platform/data_dir.h"
 #include "platform/io_headless.h"
 
 void headless_prepare(const char *script, uint32_t seed_clock_start) {
@@ -14,7 +15,7 @@ void headless_prepare(const char *script, uint32_t seed_clock_start) {
         std::abort();
     }
     headless_reset_clocks(seed_clock_start);
-    headless_set_data_dir(DURNAK_DATA_DIR);
+    data_dir_use(DURNAK_DATA_DIR);
     hw_select(&HEADLESS_BACKEND);
     io_reset_grids();
 }

@@ -26,6 +26,7 @@
 #include "game/player.h"
 #include "game/player_test_support.h"
 #include "game/slot_file.h"
+#include "platform/data_dir.h"
 #include "platform/io_headless.h"
 #include "tests/headless_support.h"
 #include "tests/runner.h"
@@ -42,11 +43,11 @@ int message_index(const char *text, int from = 0) {
 }
 
 // The whole game on the headless back end, from the title screen to the exit text.
-void play_game(const char *script) {
+void play_game(const char *script, const char *data_dir = DURNAK_DATA_DIR) {
     std::string error;
     ASSERT_TRUE(headless_load_script(script, &error)) << error;
     headless_reset_clocks(1);
-    headless_set_data_dir(DURNAK_DATA_DIR);
+    data_dir_use(data_dir);
     hw_select(&HEADLESS_BACKEND);
     io_reset_grids();
     ASSERT_EQ(game_main(), 0);
@@ -104,29 +105,39 @@ TEST_F(SaveFaults, SlotPathThatIsADirectory) {
 }
 
 // Root writes into a read-only directory, so as root the game runs in a child that has given up
-// its rights; the child's exit status says whether the game went on after the failed save.
+// its rights; the child's exit status says whether the game went on after the failed save. That child
+// may not reach the tree the tests were built in (a clone under a private home), so the data files
+// are copied into the game's own directory, which everyone may read.
 TEST_F(SaveFaults, ReadOnlyDirectory) {
+    enum { WENT_ON = 0, STOPPED = 1, NO_RIGHTS_GIVEN_UP = 77, CANNOT_REACH = 78 };
     write_file("DURNAK4.DAT", record_bytes(old_game));
+    for (const char *name : {"FONT.PCX", "GRAPHICS.BIN"})
+        write_file(name, read_file(std::string(DURNAK_DATA_DIR) + "/" + name));
     ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
     std::fflush(nullptr);
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         const gid_t nobody = 65534;
-        if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0)) _exit(77);
-        play_game(CASTLE_SAVE_GAME);
+        if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0)) _exit(NO_RIGHTS_GIVEN_UP);
+        if (access("FONT.PCX", R_OK) != 0 || access("GRAPHICS.BIN", R_OK) != 0 ||
+            access("DURNAK4.DAT", R_OK) != 0)
+            _exit(CANNOT_REACH);
+        play_game(CASTLE_SAVE_GAME, dir.c_str());
         int failed = message_index("The game could not be saved");
         const GameRecord *record = game_live_record();
         bool went_on = record && failed >= 0 &&
                        message_index("Wilt thou leave the durnak ? (Y/N)", failed) > failed &&
                        record->turns == 2 && headless_tokens_left() == 0;
-        _exit(went_on ? 0 : 1);
+        _exit(went_on ? WENT_ON : STOPPED);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "could not give up root's rights";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the game did not go on after the failed save";
+    if (WEXITSTATUS(status) == NO_RIGHTS_GIVEN_UP) GTEST_SKIP() << "could not give up root's rights";
+    if (WEXITSTATUS(status) == CANNOT_REACH)
+        GTEST_SKIP() << "the user nobody cannot read the game's directory " << dir;
+    EXPECT_EQ(WEXITSTATUS(status), WENT_ON) << "the game did not go on after the failed save";
     EXPECT_EQ(read_file("DURNAK4.DAT"), record_bytes(old_game));
     EXPECT_TRUE(slot_temp_files("DURNAK4.DAT").empty());
 }

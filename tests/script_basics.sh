@@ -1,6 +1,7 @@
-# Sourced by the shell tests (through compare_prelude.sh and install/game_in_tmux.sh): paths, skipping
-# and failing, an X server of their own, and the waits for a game's process. The sourcing script makes
-# $work, the directory everything is kept in, before it starts a server.
+# Sourced by the shell tests (through compare_prelude.sh and install/game_in_tmux.sh) and the benchmarks:
+# paths, skipping and failing, an X server of their own, the waits for a game's process, and reading the
+# runner's screen. The sourcing script makes $work, the directory everything is kept in, before it starts
+# a server.
 
 # The games run in directories of their own, so the paths must not be relative.
 absolute() { case $1 in /*) echo "$1" ;; *) echo "$(pwd)/$1" ;; esac }
@@ -53,7 +54,8 @@ start_xvfb() {
 
 # A game that has drawn its prompt may not have begun to wait yet, and the keys typed before a prompt
 # are dropped: this waits, up to 10 s, until game process $1 sleeps in its wait for input, seen twice
-# 50 ms apart. Where the kernel does not say what a process sleeps in, a fixed pause has to do.
+# 50 ms apart (the game waits in poll; the older build the benchmarks compare with slept between polls).
+# Where the kernel does not say what a process sleeps in, a fixed pause has to do.
 wait_until_waiting() {
     if [ -z "${1:-}" ] || ! wchan=$(cat "/proc/$1/wchan" 2>/dev/null) || [ -z "$wchan" ] || [ "$wchan" = 0 ]; then
         sleep 0.3
@@ -63,11 +65,42 @@ wait_until_waiting() {
     seen=0
     while [ "$seen" -lt 2 ] && [ "$tries" -lt 200 ]; do
         case $(cat "/proc/$1/wchan" 2>/dev/null) in
-        *poll* | *select*) seen=$((seen + 1)) ;;
+        *poll* | *select* | *nanosleep*) seen=$((seen + 1)) ;;
         '') return ;; # gone: the caller sees the game has ended
         *) seen=0 ;;
         esac
         tries=$((tries + 1))
         sleep 0.05
     done
+}
+
+# Reading the runner's --text-ascii screen: 28 lines of 40 cells, each two characters; the player is
+# "@@", a path square "//" or "\\", and no text cell reads as a tile (its second character is a blank).
+# The two characters of the cell in column $2, row $3 (from 0) of the screen in $1.
+cell_text() { sed -n "$(($3 + 1))p" "$1" | cut -c "$(($2 * 2 + 1))-$(($2 * 2 + 2))"; }
+# Whether that cell is a path square.
+is_path_cell() { case $(cell_text "$@") in '//' | '\\') true ;; *) false ;; esac }
+# The cell (column, row from 0) of the player on the screen in $1: "X Y", nothing when it is not there.
+player_cell() {
+    awk '{ for (x = 0; x < 40; x++) if (substr($0, 2 * x + 1, 2) == "@@") print x, NR - 1 }' "$1"
+}
+
+# Up to $2 (default 3) moves along the path east of the player on the screen in $1, as move keys: path
+# squares hold no encounter, so no timed fight can intervene.
+path_keys_from() {
+    awk -v steps="${2:-3}" '
+        { for (x = 0; x < 40; x++) cell[x, NR - 1] = substr($0, 2 * x + 1, 2) }
+        END {
+            for (y = 0; y < 28; y++) for (x = 0; x < 40; x++) if (cell[x, y] == "@@") { px = x; py = y }
+            keys = ""
+            for (n = 0; n < steps; n++) {
+                found = 0
+                for (dy = -1; dy <= 1 && !found; dy++) {
+                    c = cell[px + 1, py + dy]
+                    if (c == "//" || c == "\\\\") { found = 1; px++; py += dy; keys = keys (dy < 0 ? "9 " : dy > 0 ? "3 " : "6 ") }
+                }
+                if (!found) break
+            }
+            print keys
+        }' "$1"
 }

@@ -34,8 +34,8 @@ trap 'exit 1' INT TERM
 printf 'set -g status off\n' >"$work/tmux.conf"
 
 # The runner's rendering of the tokens typed so far, in the terminal's symbols for the game's
-# locale ($symbols: text or text-ascii), and its grid of glyphs.
-render_screen() { render_expected --screen ../screen.txt "--$symbols" ../text.txt; }
+# locale ($symbols: text or text-ascii).
+render_screen() { render_expected "--$symbols" ../text.txt; }
 
 # Two-column cells, one to a line, of rows of 80 columns (every symbol is two characters).
 cells() { LC_ALL=C.UTF-8 sed 's/../&\n/g' | sed '/^$/d'; }
@@ -120,11 +120,13 @@ start_game() {
     new_dir "$work/game"
     rm -f "$work/status" "$work/game.pid"
     tm new-session -d -s durnak -x "$cols" -y "$rows" \
-        "$ignore cd '$work/game' && env -u DISPLAY LC_ALL=$locale TERM=$term ASAN_OPTIONS=detect_leaks=0 \
+        "$ignore cd '$work/game' && env -u DISPLAY LC_ALL=$locale TERM=$term ASAN_OPTIONS=detect_leaks=0 $game_env \
             sh -c 'echo \$\$ >../game.pid; exec \"\$0\"' '$game' 2>../game.err; \
          echo \$? >../status.tmp; $after_game"
     tokens=
 }
+# More of the game's environment, as NAME=VALUE words.
+game_env=
 
 # Waits up to $1 tenths of a second for the game to leave; then its status must be $2.
 expect_status() {
@@ -284,6 +286,7 @@ expect_screen whole
 
 # Along the path from the castle, by the keypad and by the cursor keys, which move as the keypad's
 # digits at the turn prompt (Right as 6, PgUp as 9, PgDn as 3).
+render_expected --text-ascii ../screen.txt
 path_keys=$(path_keys_from "$work/screen.txt")
 [ -n "$path_keys" ] || fail "no path square next to the castle in the saved world"
 case " $path_keys" in *" 6"*) ;; *) fail "no step east along the path to take with Right: $path_keys" ;; esac
@@ -310,6 +313,19 @@ for key in SPACE:Space y:y 3:KP3 4:KP4; do press "${key%%:*}" "${key#*:}" whole;
 for key in $path_keys; do press "$key" "KP$key" whole; done
 press q q whole
 press_last y y
+
+# LINES and COLUMNS left by a shell of another size: the terminal's own size is the one drawn on, whether
+# they say smaller, larger or absurd.
+for stale in "LINES=10 COLUMNS=20" "LINES=200 COLUMNS=300" "LINES=99999999 COLUMNS=99999999"; do
+    echo "A 100 x 30 terminal with $stale in the environment"
+    game_env=$stale
+    start_game C.UTF-8 100 30 screen
+    game_env=
+    render_screen
+    expect_screen whole
+    kill -s TERM "$(cat "$work/game.pid")"
+    expect_end 143
+done
 
 echo "Too small a terminal: the game waits for a larger one, then SIGTERM ends it"
 start_game C.UTF-8 60 20 screen

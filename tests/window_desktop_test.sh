@@ -186,20 +186,15 @@ click_close_button() {
 # castle has a path square to its right, where a turn meets no monster (a timed fight would not wait
 # for the comparisons).
 path_to_the_right() {
-    awk '
-        { for (x = 1; x <= NF; x++) { split($x, cell, "/"); glyph[x - 1, NR - 1] = cell[1] } }
-        END {
-            for (y = 0; y < 28; y++) for (x = 0; x < 40; x++) if (glyph[x, y] == 1766) { px = x; py = y }
-            g = glyph[px + 1, py]
-            exit !(g == 738 || g == 995)
-        }' "$1"
+    set -- "$1" $(player_cell "$1")
+    [ $# -eq 3 ] && is_path_cell "$1" $(($2 + 1)) "$3"
 }
 clock=12345
 while :; do
     new_dir "$work/maker"
     (cd "$work/maker" && echo 'SPACE N f r e d ENTER 4 5 Y 3' | "$headless" --clock "$clock" - >/dev/null) ||
         fail "the headless runner could not make a saved game"
-    (cd "$work/maker" && echo 'SPACE y 3' | "$headless" --screen screen.txt - >/dev/null 2>&1)
+    (cd "$work/maker" && echo 'SPACE y 3' | "$headless" --text-ascii screen.txt - >/dev/null 2>&1)
     path_to_the_right "$work/maker/screen.txt" && break
     clock=$((clock + 1))
     [ "$clock" -lt 12445 ] || fail "no world of clocks 12345-12444 has a path to the right of its castle"

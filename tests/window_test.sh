@@ -90,9 +90,10 @@ press() {
     expect_picture "$2"
 }
 
+# Standard output goes to ../game.out, or to the file given.
 start_game() {
     new_dir "$work/window"
-    (cd "$work/window" && exec "$game" >../game.out 2>../game.err) &
+    (cd "$work/window" && exec "$game" >"${1:-../game.out}" 2>../game.err) &
     game_pid=$!
     tokens=
     render_expected --png ../expected.png
@@ -128,7 +129,7 @@ start_game
 for token in SPACE y 7 Y 3; do press "$token" whole; done
 
 # Along the path from the castle.
-render_expected --screen ../screen.txt
+render_expected --text-ascii ../screen.txt
 path_keys=$(path_keys_from "$work/screen.txt")
 [ -n "$path_keys" ] || fail "no path square next to the castle in the saved world"
 # 4 first: the frame is barred, so stamina and turns change and the message comes and goes.
@@ -136,6 +137,18 @@ for token in 4 $path_keys e SPACE; do press "$token" whole; done
 
 press q whole
 press_last y
+
+echo "A game whose standard output is full: the exit text lost ends it with status 1, said on stderr"
+start_game /dev/full
+for token in SPACE n A ENTER; do press "$token" whole; done
+for token in 4 q; do press "$token" panel; done
+xdotool key y
+ends_within "$game_pid" 100 || fail "the game is still running 10 s after '$tokens y'"
+wait "$game_pid"
+status=$?
+game_pid=
+[ "$status" -eq 1 ] && grep -q "^durnak: cannot write standard output: No space left on device" "$work/game.err" ||
+    fail "with standard output full the game ended with status $status: $(cat "$work/game.err")"
 
 # Ctrl-C and SIGTERM end the game at once, status 128 + the signal, with nothing saved.
 for signal in INT TERM; do

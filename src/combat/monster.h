@@ -6,6 +6,9 @@
 
 enum { MONSTER_TYPES = 19 };
 
+// How long a fight's questions wait for their answer (the surprise, a strike, a spell), in milliseconds.
+enum { MONSTER_ANSWER_MS = 1500 };
+
 enum { SPELL_SHIELDED = 1, SPELL_BEYOND = 2, SPELL_EXHAUSTED = 3, SPELL_FAILED = 4, SPELL_DONE = 5 };
 
 int monster_create(int type, MonsterRecord *monster);

@@ -6,6 +6,8 @@
 #include "game/player.h"
 #include "io/rng.h"
 
+static const char MODULE_NAME[] = "monster";
+
 struct StrikeRow {
     const char *text;
     double multiplier; // 0 is a miss
@@ -20,7 +22,7 @@ static const StrikeRow STRIKE_TABLE[10] = {
 };
 
 void monster_attack(GameRecord *record) {
-    IO_CHECK(record, "monster");
+    IO_CHECK(record, MODULE_NAME);
     MonsterRecord *monster = &record->monster;
     player_message("The Creature attacks...", 150);
     bool bolt = false;
@@ -41,7 +43,7 @@ static void monster_last_energy(GameRecord *record) {
 }
 
 void monster_strike(GameRecord *record) {
-    IO_CHECK(record, "monster");
+    IO_CHECK(record, MODULE_NAME);
     MonsterRecord *monster = &record->monster;
     monster->strength = record_clamp((int64_t)monster->strength - 1);
     if (monster->strength <= 0) {
@@ -68,7 +70,7 @@ void monster_strike(GameRecord *record) {
 }
 
 void monster_bolt(GameRecord *record) {
-    IO_CHECK(record, "monster");
+    IO_CHECK(record, MODULE_NAME);
     MonsterRecord *monster = &record->monster;
     player_message("Hurling a lightning bolt at you !", 150);
 

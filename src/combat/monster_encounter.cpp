@@ -9,12 +9,14 @@
 #include "io/rng.h"
 #include "scenes/class.h"
 
+static const char MODULE_NAME[] = "monster";
+
 int monster_surprise(GameRecord *record) {
-    IO_CHECK(record, "monster");
+    IO_CHECK(record, MODULE_NAME);
     if (rng_rand() % 10 <= 5) return SURPRISE_NONE;
 
     player_message("You have surprise... attack or retreat?", 0);
-    int key = io_wait_key(1500);
+    int key = io_wait_key(MONSTER_ANSWER_MS);
     player_message("", 0);
     if (key == 'R') {
         player_message("Knavish Coward !", 200);
@@ -34,7 +36,7 @@ static bool monster_fight_goes_on(const GameRecord *record) {
 }
 
 void monster_fight(GameRecord *record, int player_first) {
-    IO_CHECK(record, "monster");
+    IO_CHECK(record, MODULE_NAME);
     bool monster_turn = !player_first;
     while (monster_fight_goes_on(record)) {
         if (!monster_turn) {
@@ -50,7 +52,7 @@ void monster_fight(GameRecord *record, int player_first) {
 }
 
 void monster_encounter(GameRecord *record) {
-    IO_CHECK(record, "monster");
+    IO_CHECK(record, MODULE_NAME);
     record->in_combat = 1;
 
     char letters[HABITAT_SIZE] = {};

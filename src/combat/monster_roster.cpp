@@ -5,6 +5,8 @@
 #include "combat/monster.h"
 #include "combat/monster_calc.h"
 
+static const char MODULE_NAME[] = "monster";
+
 struct MonsterType {
     const char *text; // habitat letter, then the name, all lower case
     int strength;
@@ -26,7 +28,7 @@ static char monster_upper(char c) {
 }
 
 int monster_create(int type, MonsterRecord *monster) {
-    IO_CHECK(monster, "monster");
+    IO_CHECK(monster, MODULE_NAME);
     if (type < 0 || type >= MONSTER_TYPES) return MONSTER_TYPES;
 
     const MonsterType *entry = &MONSTER_ROSTER[type];

@@ -6,7 +6,10 @@
 #include "io/rng.h"
 #include "scenes/class.h"
 
-enum { TYPE_RING_WRAITH = 15, TYPE_BALROG = 16, TYPE_WATER_IMP = 17 };
+static const char MODULE_NAME[] = "monster";
+
+// The last two types, from the water imp on, are the only ones met on water.
+enum { TYPE_RING_WRAITH = 15, TYPE_BALROG = 16, TYPE_WATER_IMP = 17, WATER_TYPES = 2 };
 
 static bool monster_lives_in(char habitat, const char *letters) {
     return habitat != '\0' && std::strchr(letters, habitat) != nullptr;
@@ -24,14 +27,13 @@ static bool monster_any_can_live(const GameRecord *record, const char *letters, 
 }
 
 int monster_choose(GameRecord *record, const char *letters) {
-    IO_CHECK(record && letters, "monster");
-    int count = monster_create(999, &record->monster);
+    IO_CHECK(record && letters, MODULE_NAME);
     bool water = record_scene(record)->under_glyph == TILE_WATER;
-    IO_CHECK(monster_any_can_live(record, letters, water), "monster");
+    IO_CHECK(monster_any_can_live(record, letters, water), MODULE_NAME);
 
     for (;;) {
         int r1 = rng_rand();
-        int type = water ? r1 % 2 + TYPE_WATER_IMP : r1 % count;
+        int type = water ? r1 % WATER_TYPES + TYPE_WATER_IMP : r1 % MONSTER_TYPES;
         monster_create(type, &record->monster);
         bool accepted = monster_lives_in(record->monster.habitat, letters);
         // The Balrog rolls whether or not it lives here, and comes only three times in ten.
@@ -42,7 +44,7 @@ int monster_choose(GameRecord *record, const char *letters) {
 }
 
 void monster_scale(GameRecord *record, int type) {
-    IO_CHECK(record, "monster");
+    IO_CHECK(record, MODULE_NAME);
     MonsterRecord *monster = &record->monster;
     ExtReal level_factor = ext_pow((ExtReal)record->area_level, (ExtReal)0.2);
 

@@ -7,10 +7,12 @@
 #include "io/io.h"
 #include "io/rng.h"
 
+static const char MODULE_NAME[] = "monster";
+
 void player_spell(GameRecord *record) {
-    IO_CHECK(record, "monster");
+    IO_CHECK(record, MODULE_NAME);
     player_message("Which spell seek ye ?", 0);
-    int key = io_wait_key(1500);
+    int key = io_wait_key(MONSTER_ANSWER_MS);
     if (key == 0) {
         player_message("Too slow ... Too slow", 150);
         return;
@@ -48,7 +50,7 @@ static bool spell_pay(GameRecord *record, int cost) {
 }
 
 int spell_sleep(GameRecord *record) {
-    IO_CHECK(record, "monster");
+    IO_CHECK(record, MODULE_NAME);
     if (!spell_pay(record, 5)) return SPELL_EXHAUSTED;
     player_message("Sleep you foul fiend that I may escape", 200);
     player_message("The creature staggers...", 200);
@@ -64,7 +66,7 @@ int spell_sleep(GameRecord *record) {
 }
 
 int spell_psi_lance(GameRecord *record) {
-    IO_CHECK(record, "monster");
+    IO_CHECK(record, MODULE_NAME);
     MonsterRecord *monster = &record->monster;
     if (monster->strength > record->stamina || record->psi_str <= 48 || record->experience < 1000)
         return SPELL_BEYOND;
@@ -92,14 +94,14 @@ int spell_psi_lance(GameRecord *record) {
 }
 
 int spell_bolt(GameRecord *record) {
-    IO_CHECK(record, "monster");
+    IO_CHECK(record, MODULE_NAME);
     MonsterRecord *monster = &record->monster;
     if (record->psi_str <= 76 || record->experience < 5000) return SPELL_BEYOND;
     if (!spell_pay(record, 20)) return SPELL_EXHAUSTED;
     player_message("With the might of my sword I smite thee", 180);
     player_message("With the power of my spell I curse thee", 180);
-    player_message("Burn ye spawn of hell and suffer", 280);
-    player_message("A bolt of energy lashes at the beast", 280);
+    player_message("Burn ye spawn of hell and suffer", MESSAGE_DELAY_LONG);
+    player_message("A bolt of energy lashes at the beast", MESSAGE_DELAY_LONG);
 
     // The classes with the smaller PSI multiplier aim better.
     ExtReal aim = (ExtReal)record->psi_str / 780 * (5 - (ExtReal)record->psi_factor);

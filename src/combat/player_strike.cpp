@@ -7,6 +7,8 @@
 #include "io/io.h"
 #include "io/rng.h"
 
+static const char MODULE_NAME[] = "monster";
+
 struct StrikeKey {
     int key;
     int hits_below; // hits when r1 % 10 is below this
@@ -16,9 +18,9 @@ struct StrikeKey {
 static const StrikeKey STRIKE_KEYS[] = {{'H', 5, 2}, {'B', 7, 1}, {'L', 9, 0.3}};
 
 void player_turn(GameRecord *record) {
-    IO_CHECK(record, "monster");
+    IO_CHECK(record, MODULE_NAME);
     player_message("**** Strike Quickly ****", 0);
-    int key = io_wait_key(1500);
+    int key = io_wait_key(MONSTER_ANSWER_MS);
     if (key == 0)
         player_message("Too slow ... Too slow", 150);
     else if (key == 'S')
@@ -35,7 +37,7 @@ static const StrikeKey *player_strike_key(int key) {
 
 void player_strike(GameRecord *record, int key) {
     const StrikeKey *aim = player_strike_key(key);
-    IO_CHECK(record && aim, "monster");
+    IO_CHECK(record && aim, MODULE_NAME);
     MonsterRecord *monster = &record->monster;
 
     // A monster without strength can only be fought with spells.
@@ -52,7 +54,7 @@ void player_strike(GameRecord *record, int key) {
     int r1 = rng_rand();
     bool overwhelming = (int64_t)record->combat_str > 4 * (int64_t)monster->strength;
     if (r1 % 10 >= aim->hits_below && !overwhelming) {
-        player_message("You missed it !", 280);
+        player_message("You missed it !", MESSAGE_DELAY_LONG);
         return;
     }
 
@@ -68,7 +70,7 @@ void player_strike(GameRecord *record, int key) {
     if (d == 0) {
         // Only a blow that does no damage lets a staggered monster recover.
         record->monster_staggered = 0;
-        player_message(".... but no damage", 280);
+        player_message(".... but no damage", MESSAGE_DELAY_LONG);
         return;
     }
     monster_say_damage("%s damage....", d, 150);

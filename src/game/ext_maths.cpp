@@ -15,11 +15,9 @@
 //   results), which shows in the stat limits (truncated to whole numbers) only next to a whole number and
 //   in the rating (rounded to one) only next to a half: sweeps there found no difference.
 #include <cmath>
-#include <cstdio>
 
+#include "game/ext_layout.h"
 #include "game/ext_real.h"
-
-typedef unsigned __int128 u128;
 
 // (-1)^negative * m * 2^(exponent - 127), m normalised (top bit set) or zero.
 struct Wide {
@@ -45,9 +43,9 @@ static Wide wide_from_int(int64_t v) {
 }
 
 static Wide wide_from_soft(SoftExtended v) {
-    int biased = v.sign_exponent & 0x7fff;
-    int32_t exponent = (biased == 0 ? 1 : biased) - 16383;
-    return wide_normal((v.sign_exponent & 0x8000) != 0, exponent + 64, v.significand);
+    int biased = soft_biased(v);
+    int32_t exponent = (biased == 0 ? 1 : biased) - EXP_BIAS;
+    return wide_normal(soft_negative(v), exponent + 64, v.significand);
 }
 
 // The top 128 bits of the product.
@@ -187,13 +185,8 @@ static Wide wide_pow(Wide x, Wide y, bool *infinite) {
     return wide_exp(t, static_cast<int64_t>(std::floor(rough * 1.4426950408889634 + 0.5)));
 }
 
-struct ExtBits {
-    uint64_t significand;
-    uint16_t sign_exponent;
-};
-
 // powl(level, 0.2) and powl(level, 1.5) for the levels 1 to 32, as glibc's x87 powl gives them.
-static const ExtBits LEVEL_POWERS[32][2] = {
+static const SoftExtended LEVEL_POWERS[32][2] = {
     {{0x8000000000000000ull, 0x3fff}, {0x8000000000000000ull, 0x3fff}}, // 1
     {{0x93088c35d733a507ull, 0x3fff}, {0xb504f333f9de6484ull, 0x4000}}, // 2
     {{0x9f741c86a1caae03ull, 0x3fff}, {0xa646e17211cbfeb6ull, 0x4001}}, // 3
@@ -228,19 +221,12 @@ static const ExtBits LEVEL_POWERS[32][2] = {
     {{0x8000000000000163ull, 0x4000}, {0xb504f333f9de6484ull, 0x4006}}, // 32
 };
 
-static SoftExtended soft_of_bits(ExtBits bits) {
-    SoftExtended v;
-    v.significand = bits.significand;
-    v.sign_exponent = bits.sign_exponent;
-    return v;
-}
-
 SoftExtended soft_powl(SoftExtended x, SoftExtended y) {
     int row = static_cast<double>(y) == 0.2 ? 0 : static_cast<double>(y) == 1.5 ? 1 : -1;
     int level = static_cast<int>(static_cast<double>(x));
     if (row >= 0 && x == SoftExtended(level) && level >= 1 && level <= 32 &&
         y == SoftExtended(static_cast<double>(y)))
-        return soft_of_bits(LEVEL_POWERS[level - 1][row]);
+        return LEVEL_POWERS[level - 1][row];
     // Elsewhere (no game reaches it) the correctly rounded power, and the double pow's special cases.
     if (!(x > 0) || soft_is_nan(y) || !(x < SoftExtended(HUGE_VAL)) || !(y < SoftExtended(HUGE_VAL)) ||
         !(y > SoftExtended(-HUGE_VAL)))
@@ -290,43 +276,3 @@ double soft_log(double x) {
     if (x == 1) return 0.0;
     return wide_to_double(wide_log(wide_from_soft(SoftExtended(x))));
 }
-
-#if EXT_REAL_IS_HARDWARE
-bool ext_is_nan(ExtReal v) {
-    return std::isnan(v);
-}
-void ext_whole_text(ExtReal v, char *text, size_t size) {
-    std::snprintf(text, size, "%.0Lf", v);
-}
-ExtReal ext_pow(ExtReal x, ExtReal y) {
-    return powl(x, y);
-}
-ExtReal ext_log(ExtReal x) {
-    return logl(x);
-}
-double real_pow(double x, double y) {
-    return std::pow(x, y);
-}
-double real_log(double x) {
-    return std::log(x);
-}
-#else
-bool ext_is_nan(ExtReal v) {
-    return soft_is_nan(v);
-}
-void ext_whole_text(ExtReal v, char *text, size_t size) {
-    soft_whole_text(v, text, size);
-}
-ExtReal ext_pow(ExtReal x, ExtReal y) {
-    return soft_powl(x, y);
-}
-ExtReal ext_log(ExtReal x) {
-    return soft_logl(x);
-}
-double real_pow(double x, double y) {
-    return soft_pow(x, y);
-}
-double real_log(double x) {
-    return soft_log(x);
-}
-#endif

@@ -5,10 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-typedef unsigned __int128 u128;
+#include "game/ext_layout.h"
 
-enum { EXP_BIAS = 16383, EXP_MAX = 0x7fff };
-static const uint64_t TOP_BIT = 0x8000000000000000ull;
 static const uint64_t DEFAULT_NAN = 0xc000000000000000ull; // the x87's "indefinite", negative
 
 // A finite value unpacked: (-1)^negative * significand * 2^(exponent - 63), significand normalised
@@ -20,18 +18,9 @@ struct Unpacked {
 };
 
 static SoftExtended soft_make(bool negative, uint16_t exponent, uint64_t significand) {
-    SoftExtended v;
-    v.significand = significand;
-    v.sign_exponent = static_cast<uint16_t>((negative ? 0x8000 : 0) | exponent);
-    return v;
+    return SoftExtended(significand, static_cast<uint16_t>((negative ? SIGN_BIT : 0) | exponent));
 }
 
-static bool soft_negative(SoftExtended v) {
-    return (v.sign_exponent & 0x8000) != 0;
-}
-static int soft_biased(SoftExtended v) {
-    return v.sign_exponent & EXP_MAX;
-}
 static bool soft_is_inf(SoftExtended v) {
     return soft_biased(v) == EXP_MAX && (v.significand << 1) == 0;
 }
@@ -71,7 +60,7 @@ SoftExtended soft_from_parts(bool negative, int32_t exponent, uint64_t high, uin
         if (sticky) rest |= 1;
         biased = 0;
     }
-    if (rest > TOP_BIT || (rest == TOP_BIT && (high & 1))) {
+    if (soft_rounds_up(high, rest)) {
         high++;
         if (high == 0) {
             high = TOP_BIT;
@@ -160,7 +149,7 @@ SoftExtended::operator double() const {
             sticky = shift > 64 && (shift >= 128 || (u.significand << (128 - shift)) != 0);
         }
         if (sticky) rest |= 1;
-        if (rest > TOP_BIT || (rest == TOP_BIT && (kept & 1))) kept++;
+        if (soft_rounds_up(kept, rest)) kept++;
         int32_t exponent = u.exponent;
         if (exponent < -1022) {
             bits |= kept; // rounding up to 2^52 lands exactly on the smallest normal
@@ -188,7 +177,7 @@ SoftExtended::operator long long() const {
 
 static SoftExtended soft_add(SoftExtended a, SoftExtended b, bool subtract) {
     if (soft_is_nan(a) || soft_is_nan(b)) return soft_nan_of(a, b);
-    if (subtract) b.sign_exponent ^= 0x8000;
+    if (subtract) b.sign_exponent ^= SIGN_BIT;
     if (soft_is_inf(a) || soft_is_inf(b)) {
         if (soft_is_inf(a) && soft_is_inf(b) && soft_negative(a) != soft_negative(b))
             return soft_indefinite();
@@ -228,7 +217,7 @@ SoftExtended operator-(SoftExtended a, SoftExtended b) {
     return soft_add(a, b, true);
 }
 SoftExtended operator-(SoftExtended a) {
-    a.sign_exponent ^= 0x8000;
+    a.sign_exponent ^= SIGN_BIT;
     return a;
 }
 
@@ -338,7 +327,7 @@ void soft_whole_text(SoftExtended v, char *text, size_t size) {
         int drop = 63 - u.exponent;
         whole = drop == 64 ? 0 : u.significand >> drop;
         uint64_t fraction = drop == 64 ? u.significand : u.significand << (64 - drop);
-        if (fraction > TOP_BIT || (fraction == TOP_BIT && (whole & 1))) whole++;
+        if (soft_rounds_up(whole, fraction)) whole++;
     } else {
         char digits[5000];
         soft_decimal(u.significand, u.exponent - 63, digits, sizeof digits);

@@ -2,8 +2,10 @@
 // processor, so that a fight and a save give the same numbers on x86, ARM and in the browser.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 // The 80-bit format worked out with integer arithmetic, bit for bit what the x87 gives. Built everywhere,
 // so that the tests on x86-64 can hold it against the hardware.
@@ -11,7 +13,10 @@ struct SoftExtended {
     uint64_t significand; // explicit leading bit, as the x87 stores it
     uint16_t sign_exponent;
 
-    SoftExtended() : significand(0), sign_exponent(0) {}
+    constexpr SoftExtended() : significand(0), sign_exponent(0) {}
+    // The value of these bits.
+    constexpr SoftExtended(uint64_t significand, uint16_t sign_exponent)
+        : significand(significand), sign_exponent(sign_exponent) {}
     SoftExtended(int v) : SoftExtended(static_cast<long long>(v)) {}
     SoftExtended(long v) : SoftExtended(static_cast<long long>(v)) {}
     SoftExtended(long long v);
@@ -47,19 +52,49 @@ SoftExtended soft_logl(SoftExtended x);
 double soft_pow(double x, double y);
 double soft_log(double x);
 
-// On x86-64 the hardware is the reference; elsewhere (or built with DURNAK_SOFT_EXTENDED) the software.
+// On x86-64 the hardware and its mathematics library are the reference; elsewhere (or built with
+// DURNAK_SOFT_EXTENDED) the software. ext_pow and ext_log are powl and logl, real_pow and real_log the
+// double pow and log the stat limits and the rating use, the same wherever the game runs.
 #if defined(__x86_64__) && !defined(DURNAK_SOFT_EXTENDED)
 using ExtReal = long double;
 #define EXT_REAL_IS_HARDWARE 1
+inline bool ext_is_nan(ExtReal v) {
+    return std::isnan(v);
+}
+inline void ext_whole_text(ExtReal v, char *text, size_t size) {
+    std::snprintf(text, size, "%.0Lf", v);
+}
+inline ExtReal ext_pow(ExtReal x, ExtReal y) {
+    return powl(x, y);
+}
+inline ExtReal ext_log(ExtReal x) {
+    return logl(x);
+}
+inline double real_pow(double x, double y) {
+    return std::pow(x, y);
+}
+inline double real_log(double x) {
+    return std::log(x);
+}
 #else
 using ExtReal = SoftExtended;
 #define EXT_REAL_IS_HARDWARE 0
+inline bool ext_is_nan(ExtReal v) {
+    return soft_is_nan(v);
+}
+inline void ext_whole_text(ExtReal v, char *text, size_t size) {
+    soft_whole_text(v, text, size);
+}
+inline ExtReal ext_pow(ExtReal x, ExtReal y) {
+    return soft_powl(x, y);
+}
+inline ExtReal ext_log(ExtReal x) {
+    return soft_logl(x);
+}
+inline double real_pow(double x, double y) {
+    return soft_pow(x, y);
+}
+inline double real_log(double x) {
+    return soft_log(x);
+}
 #endif
-
-bool ext_is_nan(ExtReal v);
-void ext_whole_text(ExtReal v, char *text, size_t size);
-ExtReal ext_pow(ExtReal x, ExtReal y);
-ExtReal ext_log(ExtReal x);
-// The double pow and log the stat limits and the rating use, the same wherever the game runs.
-double real_pow(double x, double y);
-double real_log(double x);

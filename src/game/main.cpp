@@ -152,6 +152,6 @@ int game_main() {
     std::printf("%s\n", GAME_VERSION_LINE);
     std::printf("A game of the woods, swamps, buildings and monsters of the durnak.\n");
     std::printf("Thank you for playing.\n");
-    std::fflush(stdout);
+    // Written out by the program's main, which reports a failure to write it.
     return 0;
 }

@@ -6,6 +6,9 @@
 
 // Message line (SCREEN_MESSAGE_ROW); delays in units of 5 ms.
 void player_message(const char *text, int n);
+// How long the news of an event stands (1.4 s): a treasure, a castle, a square's event, a blow that
+// misses or does no harm, the energy bolt, a save or a slot that fails.
+enum { MESSAGE_DELAY_LONG = 280 };
 void player_delay(int n);
 
 // Status panel and rating.

@@ -7,6 +7,8 @@
 #include "io/rng.h"
 #include "scenes/class.h"
 
+static const char MODULE_NAME[] = "player";
+
 enum { NAME_LETTERS_MAX = 8, MENU_CLASSES = 5 };
 
 struct PlayerClass {
@@ -67,13 +69,13 @@ static int player_choose_class() {
 }
 
 int enter_character(char *name) {
-    IO_CHECK(name, "player");
+    IO_CHECK(name, MODULE_NAME);
     player_enter_name(name);
     return player_choose_class();
 }
 
 void player_create(int class_number, GameRecord *record) {
-    IO_CHECK(record, "player");
+    IO_CHECK(record, MODULE_NAME);
     std::memset(record, 0, sizeof *record);
     rng_srand(rng_clock());
     record->scene_index = 0;

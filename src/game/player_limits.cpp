@@ -6,6 +6,8 @@
 #include "game/player.h"
 #include "io/io.h"
 
+static const char MODULE_NAME[] = "player";
+
 // A limit is worked out in doubles; out-of-range and undefined results are held inside int
 // before conversion, so no psi_factor can make the conversion itself go wrong.
 static int player_limit_to_int(double value) {
@@ -30,7 +32,7 @@ int player_stamina_limit(double psi_factor) {
 }
 
 void player_clamp_stats(GameRecord *record) {
-    IO_CHECK(record, "player");
+    IO_CHECK(record, MODULE_NAME);
     int combat_limit = player_combat_limit(record->psi_factor);
     if (record->combat_str > combat_limit) record->combat_str = combat_limit;
     int psi_limit = player_psi_limit(record->psi_factor);

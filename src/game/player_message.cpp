@@ -5,13 +5,15 @@
 #include "game/player.h"
 #include "io/io.h"
 
+static const char MODULE_NAME[] = "player";
+
 enum { MESSAGE_COLOUR = COLOUR_YELLOW, MESSAGE_WIDTH = 40, DELAY_UNIT_MS = 5 };
 
 // Beyond this a wait would outlast the clock's own range; no message asks for anything near it.
 enum { DELAY_MAX_UNITS = 400000000 };
 
 void player_message(const char *text, int n) {
-    IO_CHECK(text, "player");
+    IO_CHECK(text, MODULE_NAME);
     // Padded to the width with blanks, never cut: an overlong text goes to io_write whole, which refuses it.
     size_t length = std::strlen(text);
     if (length >= MESSAGE_WIDTH) {

@@ -5,8 +5,10 @@
 #include "game/player.h"
 #include "io/io.h"
 
+static const char MODULE_NAME[] = "player";
+
 void player_show_rating(GameRecord *record) {
-    IO_CHECK(record, "player");
+    IO_CHECK(record, MODULE_NAME);
     // turns + 1 is taken as a real so that the largest turn count cannot overflow.
     double rating = real_pow((record->treasure / 3.0 + record->experience) * 0.067, 0.5) +
                     real_log(record->experience / real_pow(static_cast<double>(record->turns) + 1.0, 1.5));

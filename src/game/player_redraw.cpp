@@ -3,8 +3,10 @@
 #include "io/io.h"
 #include "scenes/class.h"
 
+static const char MODULE_NAME[] = "player";
+
 void player_redraw(GameRecord *record) {
-    IO_CHECK(record, "player");
+    IO_CHECK(record, MODULE_NAME);
     io_clear_screen();
     player_show_status(record);
     class_message(MSG_DRAW, record, nullptr);

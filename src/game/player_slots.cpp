@@ -12,7 +12,9 @@
 #include "game/slot_temp.h"
 #include "io/io.h"
 
-enum { SLOT_NAME_SIZE = 16, SLOT_MESSAGE_DELAY = 280 };
+static const char MODULE_NAME[] = "player";
+
+enum { SLOT_NAME_SIZE = 16 };
 
 const char *player_slot_name() {
     static char name[SLOT_NAME_SIZE];
@@ -80,9 +82,9 @@ static bool slot_save(const char *name, const GameRecord *record) {
 }
 
 int player_save(GameRecord *record) {
-    IO_CHECK(record, "player");
+    IO_CHECK(record, MODULE_NAME);
     if (slot_save(player_slot_name(), record)) return 1;
-    player_message("The game could not be saved", SLOT_MESSAGE_DELAY);
+    player_message("The game could not be saved", MESSAGE_DELAY_LONG);
     return 0;
 }
 
@@ -105,7 +107,7 @@ static SlotRead slot_read(const char *name, unsigned char *buffer) {
 }
 
 int player_load(GameRecord *record) {
-    IO_CHECK(record, "player");
+    IO_CHECK(record, MODULE_NAME);
     for (;;) {
         io_clear_screen();
         write_centred(14, COLOUR_CYAN, "Do you want to Load a game ?");
@@ -118,6 +120,6 @@ int player_load(GameRecord *record) {
             std::memcpy(record, &loaded, sizeof loaded);
             return 1;
         }
-        if (result != SLOT_READ_MISSING) player_message("That slot cannot be used", SLOT_MESSAGE_DELAY);
+        if (result != SLOT_READ_MISSING) player_message("That slot cannot be used", MESSAGE_DELAY_LONG);
     }
 }

@@ -9,6 +9,8 @@
 #include "game/player_panel.h"
 #include "io/io.h"
 
+static const char MODULE_NAME[] = "player";
+
 static void player_show_label(int x, int y, const char *label) {
     io_write(x, y, COLOUR_GREEN, label);
 }
@@ -69,7 +71,7 @@ static void player_show_stats_row(int y, const char *left_label, const char *lef
 }
 
 void player_show_status(GameRecord *record) {
-    IO_CHECK(record, "player");
+    IO_CHECK(record, MODULE_NAME);
     player_clamp_stats(record);
 
     static PanelText name_line, treasure, experience, turns, combat, psi, stamina, blank, monster_name,

@@ -6,6 +6,8 @@
 #include "platform/codes.h"
 #include "platform/hw.h"
 
+static const char MODULE_NAME[] = "io";
+
 // The scene logic reads squares back from these, so they hold whole glyph codes.
 static int cell_glyph[SCREEN_ROWS][SCREEN_COLS];
 static int cell_colour[SCREEN_ROWS][SCREEN_COLS];
@@ -34,7 +36,7 @@ void io_forget_drawn() {
 }
 
 uint64_t io_row_version(int y) {
-    IO_CHECK(io_in_range(y, SCREEN_LAST_ROW), "io");
+    IO_CHECK(io_in_range(y, SCREEN_LAST_ROW), MODULE_NAME);
     return row_version[y];
 }
 
@@ -156,25 +158,25 @@ static void io_put_row(int x, int y, int colour, const char *text, int count) {
 }
 
 void io_put(int x, int y, int colour, int glyph) {
-    IO_CHECK(io_in_range(x, SCREEN_LAST_COL), "io");
-    IO_CHECK(io_in_range(y, SCREEN_LAST_ROW), "io");
-    IO_CHECK(io_in_range(colour, 7), "io");
+    IO_CHECK(io_in_range(x, SCREEN_LAST_COL), MODULE_NAME);
+    IO_CHECK(io_in_range(y, SCREEN_LAST_ROW), MODULE_NAME);
+    IO_CHECK(io_in_range(colour, COLOUR_LAST), MODULE_NAME);
     io_put_checked(x, y, colour, glyph);
 }
 
 void io_get(int x, int y, int *colour_out, int *glyph_out) {
-    IO_CHECK(io_in_range(x, SCREEN_LAST_COL), "io");
-    IO_CHECK(io_in_range(y, SCREEN_LAST_ROW), "io");
+    IO_CHECK(io_in_range(x, SCREEN_LAST_COL), MODULE_NAME);
+    IO_CHECK(io_in_range(y, SCREEN_LAST_ROW), MODULE_NAME);
     if (colour_out) *colour_out = cell_colour[y][x];
     if (glyph_out) *glyph_out = cell_glyph[y][x];
 }
 
 void io_clear_area(int x1, int y1, int x2, int y2) {
-    IO_CHECK(io_in_range(x1, SCREEN_LAST_COL), "io");
-    IO_CHECK(io_in_range(y1, SCREEN_LAST_ROW), "io");
-    IO_CHECK(io_in_range(x2, SCREEN_LAST_COL), "io");
-    IO_CHECK(io_in_range(y2, SCREEN_LAST_ROW), "io");
-    IO_CHECK(x1 <= x2 && y1 <= y2, "io");
+    IO_CHECK(io_in_range(x1, SCREEN_LAST_COL), MODULE_NAME);
+    IO_CHECK(io_in_range(y1, SCREEN_LAST_ROW), MODULE_NAME);
+    IO_CHECK(io_in_range(x2, SCREEN_LAST_COL), MODULE_NAME);
+    IO_CHECK(io_in_range(y2, SCREEN_LAST_ROW), MODULE_NAME);
+    IO_CHECK(x1 <= x2 && y1 <= y2, MODULE_NAME);
     char blanks[SCREEN_COLS];
     std::memset(blanks, ' ', sizeof blanks);
     for (int y = y1; y <= y2; y++) {
@@ -190,12 +192,12 @@ void io_clear_screen() {
 }
 
 void io_write(int x, int y, int colour, const char *text) {
-    IO_CHECK(io_in_range(x, SCREEN_LAST_COL), "io");
-    IO_CHECK(io_in_range(y, SCREEN_LAST_ROW), "io");
-    IO_CHECK(io_in_range(colour, 7), "io");
-    IO_CHECK(text != nullptr, "io");
+    IO_CHECK(io_in_range(x, SCREEN_LAST_COL), MODULE_NAME);
+    IO_CHECK(io_in_range(y, SCREEN_LAST_ROW), MODULE_NAME);
+    IO_CHECK(io_in_range(colour, COLOUR_LAST), MODULE_NAME);
+    IO_CHECK(text != nullptr, MODULE_NAME);
     size_t length = std::strlen(text);
-    IO_CHECK(static_cast<size_t>(x) + length <= SCREEN_COLS, "io");
+    IO_CHECK(static_cast<size_t>(x) + length <= SCREEN_COLS, MODULE_NAME);
     io_put_row(x, y, colour, text, static_cast<int>(length));
 }
 
@@ -215,7 +217,7 @@ int io_get_key() {
 }
 
 int io_get_key_from(const char *keys) {
-    IO_CHECK(keys != nullptr, "io");
+    IO_CHECK(keys != nullptr, MODULE_NAME);
     for (;;) {
         int key = io_get_key();
         if (key > 0 && key <= 255 && std::strchr(keys, key)) return key;
@@ -255,7 +257,7 @@ static bool io_clock_reached(int32_t deadline, int32_t *left) {
 }
 
 int io_wait_key(int ms) {
-    IO_CHECK(io_in_range(ms, 9999), "io");
+    IO_CHECK(io_in_range(ms, 9999), MODULE_NAME);
     io_discard_keys();
     int32_t deadline = static_cast<int32_t>(static_cast<uint32_t>(io_clock()) + static_cast<uint32_t>(ms));
     for (;;) {

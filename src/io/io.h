@@ -22,7 +22,8 @@ enum {
     COLOUR_BLUE = 4,
     COLOUR_MAGENTA = 5,
     COLOUR_CYAN = 6,
-    COLOUR_WHITE = 7
+    COLOUR_WHITE = 7,
+    COLOUR_LAST = COLOUR_WHITE
 };
 
 void io_init();
@@ -43,7 +44,7 @@ int io_wait_key(int ms);
 [[noreturn]] void io_fatal(int line, const char *module);
 
 // A broken contract (a null pointer, a value out of range, a message no scene answers) ends the program
-// with "Error at LINE of MODULE.": each module passes its own name.
+// with "Error at LINE of MODULE.": each module's files pass its name, their constant MODULE_NAME.
 #define IO_CHECK(condition, module)                                                                          \
     do {                                                                                                     \
         if (!(condition)) io_fatal(__LINE__, module);                                                        \

@@ -17,10 +17,13 @@ static std::string data_dir_prefix(const std::string &dir) {
     return dir + "/";
 }
 
-// Whether the directory holds a file of that name (any kind but a directory: a broken one still counts).
+// Whether the directory holds a file of that name (any kind but a directory: a broken one still counts,
+// and so does a symbolic link to nothing).
 static bool data_dir_holds(const std::string &dir, const char *name) {
+    std::string path = data_dir_prefix(dir) + name;
     struct stat info;
-    return stat((data_dir_prefix(dir) + name).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+    if (stat(path.c_str(), &info) == 0) return !S_ISDIR(info.st_mode);
+    return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
 std::string data_dir_find(const std::vector<std::string> &candidates) {

@@ -1,5 +1,6 @@
-// Where the window and the terminal read FONT.PCX and GRAPHICS.BIN from. The headless runner keeps to
-// the current directory (or the one its tests set) and does not use this.
+// Where every back end reads FONT.PCX and GRAPHICS.BIN from: the entry point (or a test) chooses the
+// directory once, the back end's start-up loads both files from it. durnak searches the candidates
+// below, the runner keeps to the current directory, the page to the folder its build embeds them in.
 #pragma once
 
 #include <string>

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "io/io.h"
+#include "platform/data_dir.h"
 #include "platform/pixels.h"
 
 namespace {
@@ -24,7 +25,6 @@ uint32_t seed_clock_next = 1;
 bool draw_pixels = false;
 void (*script_end_handler)() = nullptr;
 HeadlessTokenSource token_source = nullptr;
-std::string data_dir;
 
 char message_row[SCREEN_COLS];
 // A changed row is a text to log once the game has waited on it: once the clock has been read since
@@ -68,8 +68,7 @@ void headless_note_message() {
 }
 
 bool headless_init(bool) {
-    std::string prefix = data_dir.empty() ? "" : data_dir + "/";
-    pixels_load_data((prefix + "FONT.PCX").c_str(), (prefix + "GRAPHICS.BIN").c_str());
+    data_dir_load_files();
     headless_note_message_waited_on();
     std::memset(message_row, ' ', sizeof message_row);
     message_row_changed = false;
@@ -257,10 +256,6 @@ void headless_set_ms_clock(uint32_t ms) {
 
 void headless_on_script_end(void (*handler)()) {
     script_end_handler = handler;
-}
-
-void headless_set_data_dir(const char *dir) {
-    data_dir = dir ? dir : "";
 }
 
 void headless_set_token_source(HeadlessTokenSource source) {

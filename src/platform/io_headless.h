@@ -26,9 +26,6 @@ void headless_set_ms_clock(uint32_t ms);
 // goes to standard error and the process exits with status 3.
 void headless_on_script_end(void (*handler)());
 
-// Where FONT.PCX and GRAPHICS.BIN are read from; the current directory unless set (tests).
-void headless_set_data_dir(const char *dir);
-
 // Whether cells are drawn into the picture (needed for PNG output); off by default.
 void headless_set_pixels(bool on);
 

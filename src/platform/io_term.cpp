@@ -17,7 +17,7 @@
 #include <ctime>
 #include <unistd.h>
 
-#include "io/io.h"
+#include "platform/codes.h"
 #include "platform/data_dir.h"
 #include "platform/pixels.h"
 #include "platform/term_keys.h"
@@ -282,6 +282,8 @@ bool term_init(bool) {
     std::setlocale(LC_CTYPE, "");
     unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     term_catch_resize();
+    // The terminal's own size wins over LINES and COLUMNS, which a shell may have left stale.
+    use_tioctl(TRUE);
     if (!newterm(nullptr, stdout, stdin)) term_refuse(__LINE__);
     started = true;
     // Cells are drawn where they stand: a terminal that cannot move its cursor cannot show the game.

@@ -7,14 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "game/slot_file.h"
+#include "platform/data_dir.h"
 #include "platform/pixels.h"
 
 extern "C" {
 // Suspends the game: ms < 0 waits for a key only; with wake_on_key the first queued key ends the wait.
 void web_wait(int32_t ms, int wake_on_key);
-// Suspends the game until the slot file at path is kept in the browser's storage; 0 when it is.
-int web_keep_slot(const char *path);
 int web_poll_key();
 int32_t web_clock();
 void web_set_palette(const uint8_t *rgb);
@@ -23,9 +21,7 @@ void web_present(const uint8_t *frame, int x1, int y1, int x2, int y2);
 void web_failed();
 }
 
-// Where the page puts the data files and the slots it keeps.
-static const char WEB_FONT_PATH[] = "/data/FONT.PCX";
-static const char WEB_TILES_PATH[] = "/data/GRAPHICS.BIN";
+// Where the page puts the slots it keeps.
 static const char WEB_SAVES_DIR[] = "/saves";
 
 // The part of the picture drawn since the canvas was last brought up to date.
@@ -35,15 +31,6 @@ static void web_show_picture() {
     if (web_dirty.x2 < web_dirty.x1) return;
     web_present(pixels_frame(), web_dirty.x1, web_dirty.y1, web_dirty.x2, web_dirty.y2);
     web_dirty = {0, 0, -1, -1};
-}
-
-// A save ends by renaming its finished copy over the slot; that slot is then kept by the page, and a
-// save that cannot be kept fails like any other, with the game's own message.
-static SlotFileOps web_slot_ops;
-
-static int web_rename_and_keep(const char *from, const char *to) {
-    if (SLOT_FILE_REAL.rename(from, to) != 0) return -1;
-    return web_keep_slot(to) == 0 ? 0 : -1;
 }
 
 [[noreturn]] static void web_fatal(int line, const char *module) {
@@ -65,18 +52,10 @@ static bool web_init(bool) {
         std::fprintf(stderr, "The Durnak could not open its save slots.\n");
         web_fatal(__LINE__, "io_web");
     }
-    web_slot_ops = SLOT_FILE_REAL;
-    web_slot_ops.rename = web_rename_and_keep;
-    slot_file_set_ops(&web_slot_ops);
-    pixels_load_data(WEB_FONT_PATH, WEB_TILES_PATH);
+    data_dir_load_files();
     // Scaled as the PNG writer scales it, so the canvas shows the runner's very colours.
     uint8_t rgb[768];
-    for (int i = 0; i < 256; i++) {
-        int channel[3];
-        pixels_palette_entry(i, &channel[0], &channel[1], &channel[2]);
-        for (int k = 0; k < 3; k++)
-            rgb[i * 3 + k] = static_cast<uint8_t>(channel[k] * 255 / 63);
-    }
+    pixels_palette_rgb(rgb);
     web_set_palette(rgb);
     // The rows below the cells are never drawn: they are shown once, black as in the runner's picture.
     web_dirty = {0, 0, PIXELS_W - 1, PIXELS_H - 1};
@@ -85,7 +64,6 @@ static bool web_init(bool) {
 
 static void web_term() {
     web_show_picture();
-    slot_file_set_ops(nullptr);
 }
 
 // Widens the part to bring up to date by the area a drawing touched.

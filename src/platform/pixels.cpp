@@ -291,10 +291,14 @@ const uint8_t *pixels_frame() {
     return &frame[0][0];
 }
 
-bool pixels_write_png(const char *path) {
-    uint8_t rgb[768];
+void pixels_palette_rgb(uint8_t rgb[768]) {
     for (int i = 0; i < 256; i++)
         for (int k = 0; k < 3; k++)
             rgb[i * 3 + k] = static_cast<uint8_t>(palette[i][k] * 255 / 63);
+}
+
+bool pixels_write_png(const char *path) {
+    uint8_t rgb[768];
+    pixels_palette_rgb(rgb);
     return png_write_indexed(path, PIXELS_W, PIXELS_H, pixels_frame(), rgb);
 }

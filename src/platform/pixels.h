@@ -22,6 +22,8 @@ void pixels_load_data(const char *font_path, const char *tiles_path);
 void pixels_reset_palette();
 // Red, green and blue of a palette entry, each 0-63.
 void pixels_palette_entry(int entry, int *red, int *green, int *blue);
+// The whole palette with channels of 0-255, as the PNG has it and every screen shows it.
+void pixels_palette_rgb(uint8_t rgb[768]);
 
 // Draws one cell (colour 0-7, glyph 0-255) and returns the area whose pixels may have changed.
 PixelRect pixels_draw_cell(int x, int y, int colour, int glyph);

@@ -3,8 +3,6 @@
 
 #include <cstring>
 
-#include "io/io.h"
-
 // No symbol is a letter followed by a blank, so a tile never reads as text; the single-symbol tiles
 // leave their second column blank.
 const TermSymbol TERM_TILE_SYMBOLS[GLYPH_TILE_COUNT] = {

@@ -7,6 +7,8 @@
 #include "io/rng.h"
 #include "scenes/class.h"
 
+static const char MODULE_NAME[] = "building";
+
 enum { BUILDING_LEVEL = 4 };
 
 static void building_draw(GameRecord *record) {
@@ -24,7 +26,7 @@ static void building_draw(GameRecord *record) {
 }
 
 void building_message(int msg, GameRecord *record, void *out) {
-    IO_CHECK(record, "building");
+    IO_CHECK(record, MODULE_NAME);
     SceneEntry *entry = record_scene(record);
     switch (msg) {
     case MSG_DRAW: building_draw(record); break;
@@ -39,7 +41,7 @@ void building_message(int msg, GameRecord *record, void *out) {
             class_default(msg, record, out);
         break;
     case MSG_HABITAT:
-        IO_CHECK(out, "building");
+        IO_CHECK(out, MODULE_NAME);
         std::strcpy(static_cast<char *>(out), "CBE");
         break;
     default: class_default(msg, record, out); break;

@@ -5,6 +5,8 @@
 #include "io/rng.h"
 #include "scenes/class.h"
 
+static const char MODULE_NAME[] = "building";
+
 // Read cyclically: three consecutive entries place the three inner walls of a band of rooms.
 static const int room_widths[31] = {4, 7, 3, 6, 4, 4, 6, 5, 3, 6, 0, 3, 8, 4, 3, 5,
                                     5, 3, 8, 3, 4, 5, 0, 6, 3, 6, 4, 6, 4, 7, 4};
@@ -81,7 +83,7 @@ static void floor_treasure(GameRecord *record) {
 }
 
 void building_draw_floor(GameRecord *record, int exit_flag) {
-    IO_CHECK(record, "building");
+    IO_CHECK(record, MODULE_NAME);
     floor_plan();
     if (exit_flag) io_put(7, BUILDING_BOTTOM_WALL, COLOUR_CYAN, TILE_EXIT);
     floor_treasure(record);

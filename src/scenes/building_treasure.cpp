@@ -8,6 +8,8 @@
 #include "io/rng.h"
 #include "scenes/class.h"
 
+static const char MODULE_NAME[] = "building";
+
 static int32_t treasure_worth(const GameRecord *record) {
     int64_t sum =
         static_cast<int64_t>(record->amulet) + record->area_level + record->amulet_stones + record->helm;
@@ -15,18 +17,18 @@ static int32_t treasure_worth(const GameRecord *record) {
 }
 
 static void treasure_stone(GameRecord *record, int32_t before) {
-    player_message("An Amulet Stone...", 280);
+    player_message("An Amulet Stone...", MESSAGE_DELAY_LONG);
     if (rng_rand() % 100 <= 85) {
-        player_message("... the stone fits !", 280);
+        player_message("... the stone fits !", MESSAGE_DELAY_LONG);
         record->amulet_stones++;
     } else {
-        player_message(".... but the wrong one !", 280);
+        player_message(".... but the wrong one !", MESSAGE_DELAY_LONG);
         record->treasure = before;
     }
 }
 
 void building_treasure(GameRecord *record) {
-    IO_CHECK(record, "building");
+    IO_CHECK(record, MODULE_NAME);
     SceneEntry *entry = record_scene(record);
     int32_t before = record->treasure;
     int level = record->area_level;
@@ -36,18 +38,18 @@ void building_treasure(GameRecord *record) {
     int m = rng_rand() % 1000;
     if (entry->kind == KIND_TEMPLE && m >= 950 && record->amulet_stones == 6 && record->helm == 0) {
         record->helm = 1;
-        player_message("You find the HELM OF EVANNA !!!!", 280);
+        player_message("You find the HELM OF EVANNA !!!!", MESSAGE_DELAY_LONG);
     } else if (entry->kind == KIND_LAIR && m >= 850 && record->amulet == 0) {
         record->amulet = 1;
-        player_message("You find the AMULET OF ALARIAN... empty", 280);
+        player_message("You find the AMULET OF ALARIAN... empty", MESSAGE_DELAY_LONG);
     } else if (entry->kind == KIND_TOWER && m >= 700 && record->amulet == 1 && record->amulet_stones <= 5 &&
                level > record->amulet_stones) {
         treasure_stone(record, before);
     } else if (m >= 430) {
-        player_message("A worthless bauble", 280);
+        player_message("A worthless bauble", MESSAGE_DELAY_LONG);
         record->treasure = before;
     } else {
         player_show_status(record);
-        player_message("A precious stone....", 280);
+        player_message("A precious stone....", MESSAGE_DELAY_LONG);
     }
 }

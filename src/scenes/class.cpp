@@ -10,10 +10,12 @@
 #include "scenes/building.h"
 #include "scenes/subarea.h"
 
+static const char MODULE_NAME[] = "class";
+
 void class_message(int msg, GameRecord *record, void *out) {
-    IO_CHECK(record != nullptr, "class");
+    IO_CHECK(record != nullptr, MODULE_NAME);
     int kind = record_scene(record)->kind;
-    IO_CHECK(static_cast<unsigned>(kind) <= KIND_TEMPLE, "class");
+    IO_CHECK(static_cast<unsigned>(kind) <= KIND_TEMPLE, MODULE_NAME);
     switch (kind) {
     case KIND_OVERLAND: overland_message(msg, record, out); break;
     case KIND_TOWER: tower_message(msg, record, out); break;
@@ -53,7 +55,7 @@ static void class_arrive(GameRecord *record) {
 }
 
 void class_default(int msg, GameRecord *record, void *out) {
-    IO_CHECK(record != nullptr, "class");
+    IO_CHECK(record != nullptr, MODULE_NAME);
     SceneEntry *entry = record_scene(record);
     switch (msg) {
     case MSG_SHOW:
@@ -63,17 +65,17 @@ void class_default(int msg, GameRecord *record, void *out) {
         break;
     case MSG_HIDE: io_put(entry->x, entry->y, entry->under_colour, entry->under_glyph); break;
     case MSG_CHECK_MOVE:
-        IO_CHECK(out != nullptr, "class");
+        IO_CHECK(out != nullptr, MODULE_NAME);
         class_check_move(record, static_cast<int *>(out));
         break;
     case MSG_ARRIVE: class_arrive(record); break;
-    case MSG_HABITAT: IO_CHECK(!"every scene answers its habitat", "class"); break;
+    case MSG_HABITAT: IO_CHECK(!"every scene answers its habitat", MODULE_NAME); break;
     default: break;
     }
 }
 
 void class_enter(GameRecord *record, int kind) {
-    IO_CHECK(record != nullptr, "class");
+    IO_CHECK(record != nullptr, MODULE_NAME);
     // The stack never holds more than 32 entries: a push beyond that is refused, the record untouched.
     if (record->scene_index >= SCENE_STACK_SIZE - 1) return;
     class_message(MSG_HIDE, record, nullptr);
@@ -108,17 +110,18 @@ void class_square_event(GameRecord *record) {
     }
     int a = rng_rand() % 6;
     if (a == 0) {
-        player_message("A Circle of Evil... Depart in Haste", 280);
+        player_message("A Circle of Evil... Depart in Haste", MESSAGE_DELAY_LONG);
         int h = (level + 1) / 2;
         record->combat_str += h;
         record->psi_str -= h;
         record->stamina -= 20;
     } else if (a == 1 || a == 2) {
-        player_message("A Hoard of Gold", 280);
+        player_message("A Hoard of Gold", MESSAGE_DELAY_LONG);
         int r3 = rng_rand();
         record->treasure += (r3 % 100) * level + 100;
     } else {
-        player_message(a == 3 ? "You feel the Aura of the Deep Magic" : "A place of Ancient power", 280);
+        player_message(a == 3 ? "You feel the Aura of the Deep Magic" : "A place of Ancient power",
+                       MESSAGE_DELAY_LONG);
         record->psi_str += static_cast<int>(level * static_cast<ExtReal>(record->psi_factor)) + 2;
         record->combat_str += static_cast<int>(level * static_cast<ExtReal>(record->combat_factor)) + 1;
     }

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+static const char MODULE_NAME[] = "class";
+
 static bool is_blank(int x, int y) {
     int glyph = 0;
     io_get(x, y, nullptr, &glyph);
@@ -13,8 +15,8 @@ static bool is_blank(int x, int y) {
 }
 
 void overland_free_spot(int *column, int *row) {
-    IO_CHECK(column != nullptr, "class");
-    IO_CHECK(row != nullptr, "class");
+    IO_CHECK(column != nullptr, MODULE_NAME);
+    IO_CHECK(row != nullptr, MODULE_NAME);
     do {
         *column = rng_rand() % 37 + 1;
         *row = rng_rand() % 16 + 1;
@@ -53,7 +55,7 @@ static void overland_draw(GameRecord *record) {
 }
 
 static void overland_castle(GameRecord *record) {
-    player_message("Thou art safe in a castle", 280);
+    player_message("Thou art safe in a castle", MESSAGE_DELAY_LONG);
     if (record->combat_str < 20) record->combat_str = 20;
     record->stamina = 150;
     player_show_status(record);
@@ -63,8 +65,8 @@ static void overland_castle(GameRecord *record) {
         if (player_save(record)) record->game_over = 1;
         return;
     }
-    player_message("Thy wounds healed, thy sword sharp", 280);
-    player_message("Go as the Gods Demand, trust none other", 280);
+    player_message("Thy wounds healed, thy sword sharp", MESSAGE_DELAY_LONG);
+    player_message("Go as the Gods Demand, trust none other", MESSAGE_DELAY_LONG);
 }
 
 static void overland_arrive(int msg, GameRecord *record, void *out) {
@@ -79,7 +81,7 @@ static void overland_arrive(int msg, GameRecord *record, void *out) {
 }
 
 void overland_message(int msg, GameRecord *record, void *out) {
-    IO_CHECK(record != nullptr, "class");
+    IO_CHECK(record != nullptr, MODULE_NAME);
     switch (msg) {
     case MSG_DRAW: overland_draw(record); break;
     case MSG_START:
@@ -88,7 +90,7 @@ void overland_message(int msg, GameRecord *record, void *out) {
         break;
     case MSG_ARRIVE: overland_arrive(msg, record, out); break;
     case MSG_HABITAT:
-        IO_CHECK(out != nullptr, "class");
+        IO_CHECK(out != nullptr, MODULE_NAME);
         std::memcpy(out, "VAEGH", 6);
         break;
     default: class_default(msg, record, out); break;

@@ -8,6 +8,8 @@
 #include "io/rng.h"
 #include "scenes/class.h"
 
+static const char MODULE_NAME[] = "subarea";
+
 // One int per lake row, top to bottom; bit 7 is the lake's leftmost column. A set bit is water.
 static const int lake_pattern[7] = {0x30, 0x7C, 0xCC, 0xCE, 0x7B, 0xC0, 0x40};
 
@@ -42,7 +44,7 @@ static void subarea_draw(GameRecord *record, int swamp) {
 }
 
 void subarea_message(int msg, GameRecord *record, void *out) {
-    IO_CHECK(record, "subarea");
+    IO_CHECK(record, MODULE_NAME);
     SceneEntry *entry = record_scene(record);
     // Only a swamp is told apart; every other kind gets the woods.
     int swamp = entry->kind == KIND_SWAMP;
@@ -59,7 +61,7 @@ void subarea_message(int msg, GameRecord *record, void *out) {
             class_default(msg, record, out);
         break;
     case MSG_HABITAT:
-        IO_CHECK(out, "subarea");
+        IO_CHECK(out, MODULE_NAME);
         std::strcpy(static_cast<char *>(out), swamp ? "AFL" : "FAEHL");
         break;
     default: class_default(msg, record, out); break;

@@ -9,6 +9,8 @@
 #include "io/rng.h"
 #include "scenes/class.h"
 
+static const char MODULE_NAME[] = "building";
+
 // The floor's level counts the tower entries directly below it; the walk never goes below entry 0.
 static int tower_level(const GameRecord *record) {
     int level = TOWER_GROUND_LEVEL;
@@ -50,7 +52,7 @@ static void tower_start(GameRecord *record) {
 }
 
 void tower_message(int msg, GameRecord *record, void *out) {
-    IO_CHECK(record, "building");
+    IO_CHECK(record, MODULE_NAME);
     SceneEntry *entry = record_scene(record);
     switch (msg) {
     case MSG_DRAW: tower_draw(record); break;
@@ -67,7 +69,7 @@ void tower_message(int msg, GameRecord *record, void *out) {
         }
         break;
     case MSG_HABITAT:
-        IO_CHECK(out, "building");
+        IO_CHECK(out, MODULE_NAME);
         std::strcpy(static_cast<char *>(out), "CAGE");
         break;
     default: class_default(msg, record, out); break;
@@ -85,7 +87,7 @@ static void stairs_down(GameRecord *record) {
 }
 
 void building_stairs(GameRecord *record) {
-    IO_CHECK(record, "building");
+    IO_CHECK(record, MODULE_NAME);
     player_message("A stairway.... up or down ?", 0);
     if (io_get_key_from("UD") == 'U') {
         if (record->area_level == TOWER_TOP_LEVEL)

@@ -13,6 +13,7 @@
 
 #include "game/main.h"
 #include "io/io.h"
+#include "platform/data_dir.h"
 #include "platform/hw.h"
 #include "platform/io_headless.h"
 #include "scenes/class.h"
@@ -256,7 +257,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
                      "fuzz_slot: set DURNAK_DATA_DIR to the directory of FONT.PCX and GRAPHICS.BIN\n");
         std::abort();
     }
-    headless_set_data_dir(data_dir);
+    data_dir_use(data_dir);
     headless_set_pixels(true);
     // The exit text of every game that ends would bury libFuzzer's report.
     if (!std::freopen("/dev/null", "w", stdout)) std::abort();

@@ -3,16 +3,18 @@
 # player would (tmux, no display): it finds its installed data, or the data in the current directory
 # first; the desktop entry's command keeps its saves in the player's data directory; the options give
 # their statuses; with a display reachable, --terminal still plays in the terminal, and the window
-# bears the game's name and icon. The entry, the metainfo and the manual pages pass their validators.
+# bears the game's name and icon. The entry, the metainfo and the manual pages pass their validators and
+# carry the package's version.
 #
-# Usage: install_test.sh BUILD_DIR WINDOW_ICON_DUMP
+# Usage: install_test.sh BUILD_DIR WINDOW_ICON_DUMP VERSION
 # Exit status 0 when all is well, 1 on a fault, 77 when a tool it needs is not installed.
 set -u
 . "$(dirname "$0")/game_in_tmux.sh"
 build=$(absolute "$1")
 icon_dump=$(absolute "$2")
+version=$3
 
-for tool in tmux desktop-file-validate appstreamcli man Xvfb xdotool identify compare; do
+for tool in tmux desktop-file-validate gio appstreamcli man Xvfb xdotool identify compare; do
     command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
 done
 [ "$(LC_ALL=C.UTF-8 locale charmap 2>/dev/null)" = UTF-8 ] || skip "there is no C.UTF-8 locale to play in"
@@ -48,13 +50,12 @@ done
 echo "The icon is the player's cell as the game draws it, made larger without smoothing"
 mkdir "$work/shot"
 cp "$stage/usr/share/durnak/FONT.PCX" "$stage/usr/share/durnak/GRAPHICS.BIN" "$work/shot/"
-(cd "$work/shot" && echo 'SPACE N A ENTER 4' | "$build/durnak-headless" --screen screen.txt --png shot.png - >/dev/null 2>&1)
+(cd "$work/shot" && echo 'SPACE N A ENTER 4' | "$build/durnak-headless" --text-ascii screen.txt --png shot.png - >/dev/null 2>&1)
 [ -f "$work/shot/shot.png" ] || fail "the runner made no picture of the map"
-# The player's cell in the dump (the glyph of the player's tile), and its 16 x 16 pixels in the picture.
-at=$(awk '{ for (x = 1; x <= NF; x++) { split($x, cell, "/"); if (cell[1] == 1766) print (x - 1) * 16 "+" (NR - 1) * 16 } }' \
-    "$work/shot/screen.txt")
+# The player's cell on the screen, and its 16 x 16 pixels in the picture.
+at=$(player_cell "$work/shot/screen.txt")
 [ -n "$at" ] || fail "no player on the map"
-convert "$work/shot/shot.png" -crop "16x16+${at%%+*}+${at#*+}" +repage "$work/player.png"
+convert "$work/shot/shot.png" -crop "16x16+$((${at% *} * 16))+$((${at#* } * 16))" +repage "$work/player.png"
 icons=$stage/usr/share/icons/hicolor
 differ=$(compare -metric AE "$work/player.png" "$icons/16x16/apps/durnak.png" null: 2>&1)
 [ "$differ" = 0 ] || fail "the 16 x 16 icon differs from the player's cell in $differ pixels"
@@ -73,7 +74,37 @@ out=$(appstreamcli validate --no-net "$stage/usr/share/metainfo/example.durnak.D
 for page in durnak durnak-headless; do
     out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings=w -l "$stage/usr/share/man/man6/$page.6" 2>&1 >/dev/null)
     [ -z "$out" ] || fail "man -l $page.6 warns: $out"
+    head -n 1 "$stage/usr/share/man/man6/$page.6" | grep -qF "\"The Durnak $version\"" ||
+        fail "$page.6 does not name version $version: $(head -n 1 "$stage/usr/share/man/man6/$page.6")"
 done
+grep -qF "<release version=\"$version\"" "$stage/usr/share/metainfo/example.durnak.Durnak.metainfo.xml" ||
+    fail "the metainfo's release is not version $version"
+
+echo "Under a prefix with a space, a newline and quotes, the entry is valid and its command starts the game"
+# (cmake itself cannot install under a backslash.)
+odd_prefix="$work/My Games
+\"it's\" \$HOME \`a\`;b"
+cmake --install "$build" --prefix "$odd_prefix" >"$work/install.log" 2>&1 ||
+    fail "cmake --install into an odd prefix failed: $(cat "$work/install.log")"
+odd_entry=$odd_prefix/share/applications/example.durnak.Durnak.desktop
+out=$(desktop-file-validate "$odd_entry" 2>&1) && [ -z "$out" ] ||
+    fail "desktop-file-validate of $(grep '^Exec=' "$odd_entry"): $out"
+# Started as a menu would start it: the launcher makes the player's data directory and starts the
+# game, which without a display or a terminal says it needs a display.
+env -u DISPLAY XDG_DATA_HOME="$work/odd_xdg" gio launch "$odd_entry" </dev/null >/dev/null 2>"$work/launch.err" ||
+    fail "gio launch of $(grep '^Exec=' "$odd_entry"): $(cat "$work/launch.err")"
+tries=0
+until grep -q "needs a graphics display" "$work/launch.err"; do
+    tries=$((tries + 1))
+    [ "$tries" -le 100 ] || fail "the entry's command $(grep '^Exec=' "$odd_entry") did not start the game: \
+$(cat "$work/launch.err")"
+    sleep 0.1
+done
+[ -d "$work/odd_xdg/durnak" ] || fail "the entry's command did not make the player's data directory"
+# A % cannot be named in an Exec line so that every desktop finds the program: such a prefix is refused.
+cmake --install "$build" --prefix "$work/100%" >"$work/install.log" 2>&1 &&
+    fail "cmake --install into a prefix with a % did not refuse it"
+grep -q "holds a '%'" "$work/install.log" || fail "a prefix with a % is refused without saying why: $(cat "$work/install.log")"
 
 echo "--help, --version and a bad argument"
 # Each case: arguments, the status, the stream that must say something, and what its first line is.
@@ -97,6 +128,14 @@ check_option -h 2 err "durnak: unknown argument '-h'"
 # Asked for the terminal with no terminal at either end: said plainly, nothing else tried.
 check_option --terminal 1 err "durnak: --terminal needs a terminal for its input and output"
 
+# Standard output lost: a failure, said on standard error.
+for lost in "--help >/dev/full" "--version >/dev/full" "--help >&-"; do
+    (eval "exec \"\$game\" $lost") </dev/null 2>"$work/err"
+    status=$?
+    [ "$status" -eq 1 ] && grep -q "^durnak: cannot write standard output" "$work/err" ||
+        fail "durnak $lost: status $status, $(cat "$work/err")"
+done
+
 nodisplay="env -u DISPLAY"
 
 echo "Started from an empty directory, the installed game finds its installed data"
@@ -118,6 +157,12 @@ rm "$work/broken/FONT.PCX"
 start_in "$work/broken" "$nodisplay '$game'"
 wait_for_end 1 "GRAPHICS.BIN alone in the current directory"
 grep -q "FONT.PCX is missing" "$work/game.err" || fail "a missing FONT.PCX here is not reported: $(cat "$work/game.err")"
+# A link to nothing here is a broken glyph sheet, not a missing one to look for elsewhere.
+mkdir "$work/dangling"
+ln -s "$work/nowhere" "$work/dangling/FONT.PCX"
+start_in "$work/dangling" "$nodisplay '$game'"
+wait_for_end 1 "a FONT.PCX in the current directory that links to nothing"
+grep -q "FONT.PCX is missing" "$work/game.err" || fail "a dangling FONT.PCX link here is not reported: $(cat "$work/game.err")"
 # Good copies here play.
 cp "$stage/usr/share/durnak/FONT.PCX" "$work/broken/"
 shows_title "$work/broken" "$nodisplay '$game'" "with the data files in the current directory"
@@ -156,6 +201,11 @@ wait_for_end 0 "quitting the loaded game"
 # Without XDG_DATA_HOME the saves go under ~/.local/share.
 shows_title "$work/empty" "env -u DISPLAY -u XDG_DATA_HOME HOME='$work/home' '$staged_exec'" "the menu's command without XDG_DATA_HOME"
 [ -d "$work/home/.local/share/durnak" ] || fail "without XDG_DATA_HOME, ~/.local/share/durnak was not made"
+# Without HOME either there is nowhere to keep the saves: the launcher says so and starts nothing.
+env -u DISPLAY -u XDG_DATA_HOME -u HOME "$staged_exec" </dev/null >"$work/out" 2>"$work/err"
+status=$?
+[ "$status" -eq 1 ] && grep -q "^durnak-menu: neither XDG_DATA_HOME nor HOME" "$work/err" ||
+    fail "the menu's command without HOME and XDG_DATA_HOME: status $status, $(cat "$work/err")"
 
 echo "With a display reachable, --terminal plays in the terminal; the window bears the name and icon"
 start_xvfb 640x480x24 || fail "$start_problem"

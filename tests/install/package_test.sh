@@ -3,12 +3,13 @@
 # dpkg-shlibdeps found; lintian reports no error; and the game unpacked from it finds its data in the
 # games layout and shows its title (tmux, no display).
 #
-# Usage: package_test.sh SOURCE_DIR OUT_DIR   (OUT_DIR keeps the package's build between runs)
+# Usage: package_test.sh SOURCE_DIR OUT_DIR VERSION   (OUT_DIR keeps the package's build between runs)
 # Exit status 0 when all is well, 1 on a fault, 77 when a tool it needs is not installed.
 set -u
 . "$(dirname "$0")/game_in_tmux.sh"
 source=$(absolute "$1")
 out=$(absolute "$2")
+version=$3
 
 for tool in dpkg-deb dpkg-shlibdeps dpkg-gencontrol lintian tmux; do
     command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
@@ -52,7 +53,7 @@ dpkg-deb -c "$deb" | grep -q '^-rwxr-xr-x root/root .* \./usr/games/durnak$' || 
 
 echo "Its control file: the maintainer of the project's own, the libraries dpkg-shlibdeps found"
 field() { dpkg-deb -f "$deb" "$1"; }
-[ "$(field Package)" = durnak ] && [ "$(field Version)" = 1.0 ] && [ "$(field Section)" = games ] ||
+[ "$(field Package)" = durnak ] && [ "$(field Version)" = "$version" ] && [ "$(field Section)" = games ] ||
     fail "wrong package, version or section: $(field Package) $(field Version) $(field Section)"
 field Maintainer | grep -q '^The Durnak maintainers <.*@.*>$' || fail "maintainer: $(field Maintainer)"
 for library in liballegro4.4 libncursesw6 zlib1g libc6 libstdc++6; do

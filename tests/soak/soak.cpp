@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "game/main.h"
+#include "platform/data_dir.h"
 #include "platform/io_headless.h"
 #include "scenes/class.h"
 #include "tests/soak/soak_bot.h"
@@ -236,7 +237,7 @@ int main(int argc, char **argv) {
         std::perror("durnak-soak: stdout");
         return 70;
     }
-    headless_set_data_dir(options.data_dir);
+    data_dir_use(options.data_dir);
     headless_set_pixels(options.pixels);
     soak_on_turn_prompt(write_corpus_entry);
 
