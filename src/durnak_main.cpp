@@ -1,17 +1,21 @@
 // The game's entry point: reads the options, finds the data files, chooses the window back end with the
 // terminal to fall back on (or the terminal alone), and runs the game.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <unistd.h>
 
+#include "game/help.h"
 #include "game/main.h"
+#include "game/slot_list.h"
 #include "io/io_alleg.h"
 #include "platform/data_dir.h"
 #include "platform/hw.h"
 #include "platform/io_term.h"
 #include "platform/std_output.h"
 
-static const char USAGE_LINE[] = "Usage: durnak [--terminal | --help | --version]\n";
+static const char USAGE_LINE[] = "Usage: durnak [--terminal | --slots | --help | --version]\n";
 
 static void print_help() {
     std::fputs(USAGE_LINE, stdout);
@@ -19,13 +23,31 @@ static void print_help() {
                "graphics display can be opened.\n"
                "\n"
                "  --terminal  play in the terminal even where a display could be opened\n"
-               "  --help      show this help and exit\n"
+               "  --slots     list the save slots of the current directory and exit\n"
+               "  -h, --help  show this help and exit\n"
                "  --version   show the version and exit\n"
                "\n"
+               "Keys (F1 in the game shows them too):\n",
+               stdout);
+    std::fputs(help_keys_text().c_str(), stdout);
+    std::fputs("\n"
                "FONT.PCX and GRAPHICS.BIN are read from the current directory, else from the\n"
                "installed data directory; the save slots DURNAK0.DAT to DURNAK9.DAT are kept in\n"
                "the current directory. See durnak(6).\n",
                stdout);
+}
+
+// The slots as the help shows them at the load question, each read as a load reads it.
+static void print_slots() {
+    char *here = getcwd(nullptr, 0);
+    std::printf("The save slots in %s:\n", here ? here : ".");
+    std::free(here);
+    for (int slot = 0; slot < SLOT_COUNT; slot++) {
+        std::string first, second;
+        slot_list_lines(slot, &first, &second);
+        std::printf("%s\n", first.c_str());
+        if (!second.empty()) std::printf("%s\n", second.c_str());
+    }
 }
 
 int main(int argc, char **argv) {
@@ -37,8 +59,12 @@ int main(int argc, char **argv) {
     }
     if (argc == 2) {
         const char *option = argv[1];
-        if (std::strcmp(option, "--help") == 0) {
+        if (std::strcmp(option, "--help") == 0 || std::strcmp(option, "-h") == 0) {
             print_help();
+            return std_output_status("durnak", 0);
+        }
+        if (std::strcmp(option, "--slots") == 0) {
+            print_slots();
             return std_output_status("durnak", 0);
         }
         if (std::strcmp(option, "--version") == 0) {

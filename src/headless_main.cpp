@@ -10,6 +10,7 @@
 
 #include "game/main.h"
 #include "io/io.h"
+#include "io/io_help.h"
 #include "platform/data_dir.h"
 #include "platform/io_headless.h"
 #include "platform/pixels.h"
@@ -60,14 +61,15 @@ bool write_record(const char *path) {
     return close_output(file, path);
 }
 
-// The screen as the terminal back end shows it, by its own symbol code: 28 lines of 80 columns.
+// The screen as the terminal back end shows it, by its own symbol code: 28 lines of 80 columns. Unlike
+// the screen dump it shows the help where the help stands.
 bool write_terminal_text(const char *path, bool unicode) {
     std::FILE *file = std::fopen(path, "w");
     if (!file) return output_failed(path);
     for (int y = 0; y < SCREEN_ROWS; y++) {
         for (int x = 0; x < SCREEN_COLS; x++) {
             int glyph = 0;
-            io_get(x, y, nullptr, &glyph);
+            io_shown_cell(x, y, nullptr, &glyph);
             char text[TERM_CELL_TEXT_SIZE];
             term_cell_text(glyph & 255, unicode, text);
             std::fputs(text, file);
@@ -95,11 +97,39 @@ void write_outputs_at_script_end() {
     std::exit(2);
 }
 
+const char USAGE[] = "usage: durnak-headless [--clock N] [--screen FILE] [--record FILE] [--png FILE]\n"
+                     "                      [--text FILE] [--text-ascii FILE] SCRIPT\n"
+                     "       durnak-headless --help | --version\n";
+
 [[noreturn]] void usage(const char *why) {
     std::fprintf(stderr, "durnak-headless: %s\n", why);
-    std::fprintf(stderr, "usage: durnak-headless [--clock N] [--screen FILE] [--record FILE] [--png FILE]\n"
-                         "                      [--text FILE] [--text-ascii FILE] SCRIPT\n");
+    std::fputs(USAGE, stderr);
     std::exit(2);
+}
+
+void print_help() {
+    std::fputs(USAGE, stdout);
+    std::fputs("Runs The Durnak without a window, its keys read from SCRIPT (\"-\": standard input),\n"
+               "with FONT.PCX, GRAPHICS.BIN and the save slots of the current directory.\n"
+               "\n"
+               "  --clock N          the seed clock's first reading (0 to 4294967295; default 1)\n"
+               "  --screen FILE      the cells at the end: glyph/colour, 40 a line, 28 lines\n"
+               "  --record FILE      the game record at the end, as a save slot holds it\n"
+               "  --png FILE         the picture at the end, 640x480\n"
+               "  --text FILE        the screen at the end as a UTF-8 terminal shows it\n"
+               "  --text-ascii FILE  the same with ASCII symbols\n"
+               "  --help             show this help and exit\n"
+               "  --version          show the version and exit\n"
+               "\n"
+               "SCRIPT holds tokens separated by white space, '#' to the end of a line a comment:\n"
+               "a printable character, SPACE, ENTER, BACKSPACE, ESC, HASH, EXT (an extended key),\n"
+               "UP, DOWN, LEFT, RIGHT, HOME, END, PGUP, PGDN, F1 (the help) and TIMEOUT (no key\n"
+               "until the timed wait runs out).\n"
+               "\n"
+               "Exit status: the game's (0) when it ended by itself, 3 when the script ran out,\n"
+               "2 for a bad script or option or an output that could not be written, 1 when the\n"
+               "game stopped on an error.\n",
+               stdout);
 }
 
 // The clock is decimal or 0x hex (a leading 0 does not make it octal), 0 to 4294967295.
@@ -143,6 +173,14 @@ int main(int argc, char **argv) {
     std_output_reserve();
     uint32_t clock_start = 1;
     const char *script_path = nullptr;
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        print_help();
+        return std_output_status("durnak-headless", 0);
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("%s\n", GAME_VERSION_LINE);
+        return std_output_status("durnak-headless", 0);
+    }
     for (int i = 1; i < argc; i++) {
         std::string arg = argv[i];
         bool takes_value = arg == "--clock" || arg == "--screen" || arg == "--record" || arg == "--png" ||

@@ -301,6 +301,10 @@ for key in $path_keys; do
 done
 press e e whole
 press SPACE Space whole
+# F1 shows the help over the map, F1 turns its page, any other key takes it away: the map as it was.
+press F1 F1 whole
+press F1 F1 whole
+press z z whole
 press q q whole
 press_last y y
 
@@ -311,6 +315,8 @@ render_screen
 expect_screen whole
 for key in SPACE:Space y:y 3:KP3 4:KP4; do press "${key%%:*}" "${key#*:}" whole; done
 for key in $path_keys; do press "$key" "KP$key" whole; done
+press F1 F1 whole
+press z z whole
 press q q whole
 press_last y y
 

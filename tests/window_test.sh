@@ -134,6 +134,8 @@ path_keys=$(path_keys_from "$work/screen.txt")
 [ -n "$path_keys" ] || fail "no path square next to the castle in the saved world"
 # 4 first: the frame is barred, so stamina and turns change and the message comes and goes.
 for token in 4 $path_keys e SPACE; do press "$token" whole; done
+# F1 shows the help over the map, F1 turns its page, any other key takes it away: the map as it was.
+for token in F1 F1 z; do press "$token" whole; done
 
 press q whole
 press_last y

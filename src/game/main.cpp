@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/help.h"
 #include "game/player.h"
 #include "game/player_panel.h"
 #include "io/io.h"
@@ -52,6 +53,7 @@ void show_title() {
     int row = 2;
     for (const char *line : instructions)
         write_centred(row++, 2, line);
+    io_help_topic_next(HELP_TITLE);
     io_get_key_from(" ");
 }
 
@@ -117,9 +119,11 @@ static void turn_loop(GameRecord *record) {
             player_message("Safe on the path... which way ? ", 0);
         else
             player_message("Which direction.... ?", 0);
+        io_help_topic_next(HELP_TURN);
         int key = io_get_move_key() & 255;
         if (key == 'Q') {
             player_message("Are you sure you want to quit ?", 0);
+            io_help_topic_next(HELP_QUIT);
             if ((io_get_key() & 255) == 'Y') record->game_over = 1;
             player_message("", 0);
         }
@@ -135,6 +139,7 @@ int game_main() {
     live_record = nullptr;
     char name[NAME_BUFFER_SIZE] = {0};
 
+    io_help_set_source(help_page);
     io_init();
     show_title();
     if (!player_load(record)) {

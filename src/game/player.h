@@ -25,6 +25,10 @@ const char *player_slot_name();
 // (the old slot is left as it was and the player has been told).
 int player_save(GameRecord *record);
 int player_load(GameRecord *record);
+// What a slot file holds, read as the load reads it (nothing is written): a game that passes the load
+// check (copied to *out), nothing, or something no load accepts.
+enum SlotHolds { SLOT_HOLDS_GAME, SLOT_HOLDS_NOTHING, SLOT_HOLDS_UNUSABLE };
+SlotHolds player_slot_peek(const char *name, GameRecord *out);
 
 // The load-time check: 1 when the record keeps every invariant the game relies on.
 int player_record_is_valid(const GameRecord *record);

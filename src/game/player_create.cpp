@@ -1,6 +1,7 @@
 // Character creation: the name entry, the class menu, the class table and the record of a new game.
 #include <cstring>
 
+#include "game/help.h"
 #include "game/main.h"
 #include "game/player.h"
 #include "io/io.h"
@@ -47,6 +48,7 @@ static void player_enter_name(char *name) {
     do {
         io_write(16, 6, COLOUR_BLUE, "--------");
         io_write(16, 6, COLOUR_WHITE, name);
+        io_help_topic_next(HELP_NAME);
         key = io_get_key();
         if (key == HW_KEY_BACKSPACE && length > 0) name[--length] = '\0';
         if (key_is_letter(key) && length < NAME_LETTERS_MAX) {
@@ -65,6 +67,7 @@ static int player_choose_class() {
         io_put(10, row, COLOUR_CYAN, '1' + i);
         io_write(20, row, COLOUR_GREEN, PLAYER_CLASSES[i].name);
     }
+    io_help_topic_next(HELP_CLASS);
     return io_get_key() - '0';
 }
 

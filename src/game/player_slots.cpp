@@ -6,6 +6,7 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include "game/help.h"
 #include "game/main.h"
 #include "game/player.h"
 #include "game/slot_file.h"
@@ -19,6 +20,7 @@ enum { SLOT_NAME_SIZE = 16 };
 const char *player_slot_name() {
     static char name[SLOT_NAME_SIZE];
     player_message("Enter a game slot 0-9", 0);
+    io_help_topic_next(HELP_SLOT);
     int key = io_get_key_from("0123456789");
     std::snprintf(name, sizeof name, "DURNAK%c.DAT", key);
     return name;
@@ -106,11 +108,22 @@ static SlotRead slot_read(const char *name, unsigned char *buffer) {
     return got == RECORD_SIZE ? SLOT_READ_OK : SLOT_READ_REFUSED;
 }
 
+SlotHolds player_slot_peek(const char *name, GameRecord *out) {
+    IO_CHECK(name && out, MODULE_NAME);
+    GameRecord read;
+    SlotRead result = slot_read(name, reinterpret_cast<unsigned char *>(&read));
+    if (result == SLOT_READ_MISSING) return SLOT_HOLDS_NOTHING;
+    if (result != SLOT_READ_OK || !player_record_is_valid(&read)) return SLOT_HOLDS_UNUSABLE;
+    std::memcpy(out, &read, sizeof read);
+    return SLOT_HOLDS_GAME;
+}
+
 int player_load(GameRecord *record) {
     IO_CHECK(record, MODULE_NAME);
     for (;;) {
         io_clear_screen();
         write_centred(14, COLOUR_CYAN, "Do you want to Load a game ?");
+        io_help_topic_next(HELP_LOAD);
         if (io_get_key_from("YN") == 'N') return 0;
 
         // The record is written only once the bytes have passed the check.

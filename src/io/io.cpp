@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "io/io_drawn.h"
+#include "io/io_help.h"
 #include "platform/codes.h"
 #include "platform/hw.h"
 
@@ -68,6 +70,7 @@ static inline bool io_must_draw(int x, int y, int colour, int glyph) {
 static void io_note_drawn(int x, int y, int colour, int glyph) {
     int left = 0, right = 0;
     if (glyph_is_text(glyph)) glyph_reach(glyph, &left, &right);
+    io_drawn_note(x, y, colour, glyph, left, right);
     shown[y][x] = static_cast<uint16_t>(glyph | colour << 8 | SHOWN_STANDS);
     reach_left[y][x] = static_cast<int8_t>(left);
     reach_right[y][x] = static_cast<int8_t>(right);
@@ -118,12 +121,12 @@ static void io_note_row(int x, int y, int colour, const uint8_t *glyphs, int cou
         if (from == count) return;
         while (!differs[to])
             to--;
-        int8_t *left = reach_left[y] + x, *right = reach_right[y] + x;
-        for (int i = from; i <= to; i++) {
-            row[i] = drawn[i];
-            left[i] = differs[i] ? 0 : left[i];
-            right[i] = differs[i] ? 0 : right[i];
-        }
+        for (int i = from; i <= to; i++)
+            if (differs[i]) {
+                io_drawn_note(x + i, y, colour, glyphs[i], 0, 0);
+                row[i] = drawn[i];
+                reach_left[y][x + i] = reach_right[y][x + i] = 0;
+            }
         *first = from;
         *last = to;
         return;
@@ -207,20 +210,38 @@ static void io_discard_keys() {
     }
 }
 
-int io_get_key() {
+// A poll of a wait without a time limit: F1 shows the help there, and the wait then goes on.
+static int io_poll_untimed() {
+    int key = hw_poll_key();
+    if (key != HW_KEY_F1) return key;
+    io_help_run();
+    return 0;
+}
+
+// io_get_key, leaving the help's topic to the caller.
+static int io_get_any_key() {
     io_discard_keys();
     for (;;) {
-        int key = io_poll_key();
-        if (key != 0) return key;
+        int key = io_poll_untimed();
+        if (key != 0 && key <= 255) return key;
         hw_wait(-1, true);
     }
+}
+
+int io_get_key() {
+    int key = io_get_any_key();
+    io_help_wait_ended();
+    return key;
 }
 
 int io_get_key_from(const char *keys) {
     IO_CHECK(keys != nullptr, MODULE_NAME);
     for (;;) {
-        int key = io_get_key();
-        if (key > 0 && key <= 255 && std::strchr(keys, key)) return key;
+        int key = io_get_any_key();
+        if (std::strchr(keys, key)) {
+            io_help_wait_ended();
+            return key;
+        }
     }
 }
 
@@ -242,8 +263,11 @@ static int io_move_digit(int key) {
 int io_get_move_key() {
     io_discard_keys();
     for (;;) {
-        int key = io_move_digit(hw_poll_key());
-        if (key != 0) return key;
+        int key = io_move_digit(io_poll_untimed());
+        if (key != 0) {
+            io_help_wait_ended();
+            return key;
+        }
         hw_wait(-1, true);
     }
 }
@@ -280,5 +304,7 @@ void io_idle(int32_t ms) {
 void io_reset_grids() {
     std::memset(cell_glyph, 0, sizeof cell_glyph);
     std::memset(cell_colour, 0, sizeof cell_colour);
+    io_drawn_reset();
+    io_help_reset();
     io_forget_drawn();
 }

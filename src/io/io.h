@@ -62,5 +62,9 @@ uint64_t io_row_version(int y);
 // whatever it shows.
 void io_forget_drawn();
 
+// Draws every cell again as it stands, in the order the cells were last drawn, so that the picture is
+// what the drawings of the cells made of it, whatever was drawn over it since (the help).
+void io_restore_picture();
+
 // Back to the state before io_init: empty grids. For tests that run several games in one process.
 void io_reset_grids();

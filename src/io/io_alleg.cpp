@@ -335,9 +335,11 @@ void alleg_term() {
     hw_report_and_exit(line, module);
 }
 
-// The cursor keys, from the cursor block or from the numeric pad without Num Lock.
+// The keys with codes of their own above 255: the cursor keys, from the cursor block or from the numeric
+// pad without Num Lock, and the help key.
 int alleg_cursor_key(int scancode) {
     switch (scancode) {
+    case KEY_F1: return HW_KEY_F1;
     case KEY_UP:
     case KEY_8_PAD: return HW_KEY_UP;
     case KEY_DOWN:
@@ -358,7 +360,7 @@ int alleg_cursor_key(int scancode) {
     }
 }
 
-// The console's kbhit and getch: ascii upper-cased, a cursor key as its HW_KEY_ code, 0 for other
+// The console's kbhit and getch: ascii upper-cased, a cursor key or F1 as its HW_KEY_ code, 0 for other
 // extended keys, which are taken whole and dropped.
 int alleg_poll_key() {
     alleg_service();

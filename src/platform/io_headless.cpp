@@ -8,12 +8,13 @@
 #include <unordered_map>
 
 #include "io/io.h"
+#include "io/io_help.h"
 #include "platform/data_dir.h"
 #include "platform/pixels.h"
 
 namespace {
 
-// A token in one byte: a key of 1-126 as itself, a cursor key as 128 + its code above 255, and the two
+// A token in one byte: a key of 1-126 as itself, a cursor key or F1 as 128 + its code above 255, and the two
 // tokens that are no key in bytes of their own; a script of a million turns then takes a megabyte.
 enum : uint8_t { TOKEN_EXT = 1, TOKEN_TIMEOUT = 2, TOKEN_CURSOR = 128 };
 
@@ -129,7 +130,8 @@ void headless_show_message(int x, int count, const uint8_t *glyphs) {
 }
 
 void headless_draw_cell(int x, int y, int colour, int glyph) {
-    if (y == SCREEN_MESSAGE_ROW) {
+    // The help's lines are not the game's messages.
+    if (y == SCREEN_MESSAGE_ROW && !io_help_shown()) {
         uint8_t byte = static_cast<uint8_t>(glyph);
         headless_show_message(x, 1, &byte);
     }
@@ -137,7 +139,7 @@ void headless_draw_cell(int x, int y, int colour, int glyph) {
 }
 
 void headless_draw_row(int x, int y, int count, const uint8_t *colours, const uint8_t *glyphs) {
-    if (y == SCREEN_MESSAGE_ROW) headless_show_message(x, count, glyphs);
+    if (y == SCREEN_MESSAGE_ROW && !io_help_shown()) headless_show_message(x, count, glyphs);
     if (draw_pixels) pixels_draw_row(x, y, count, colours, glyphs);
 }
 
@@ -162,6 +164,7 @@ bool parse_token(const std::string &word, uint8_t *token) {
                  {"END", TOKEN_CURSOR + (HW_KEY_END - 256)},
                  {"PGUP", TOKEN_CURSOR + (HW_KEY_PGUP - 256)},
                  {"PGDN", TOKEN_CURSOR + (HW_KEY_PGDN - 256)},
+                 {"F1", TOKEN_CURSOR + (HW_KEY_F1 - 256)},
                  {"EXT", TOKEN_EXT},
                  {"TIMEOUT", TOKEN_TIMEOUT}};
     if (word.size() == 1) {

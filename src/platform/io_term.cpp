@@ -343,10 +343,11 @@ int term_described_key(int ch) {
     }
 }
 
-// The keys that curses knows from the terminal's description; function keys and the rest are
+// The keys that curses knows from the terminal's description; function keys but F1 and the rest are
 // extended keys (0).
 int term_curses_key(int ch) {
     switch (ch) {
+    case KEY_F(1): return HW_KEY_F1;
     case KEY_BACKSPACE: return HW_KEY_BACKSPACE;
     case KEY_ENTER: return HW_KEY_ENTER;
     case KEY_UP: return HW_KEY_UP;

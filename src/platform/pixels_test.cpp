@@ -262,3 +262,37 @@ TEST(Pixels, ARowDrawsAsItsCellsInTurn) {
     }
     load_real_data();
 }
+
+// Whatever is drawn over the cells (the help), drawing them again as io_restore_picture does gives
+// back the very picture the writes made, whatever the glyphs' ink reaches into the neighbours.
+TEST(Pixels, TheCellsDrawnAgainGiveBackThePictureTheWritesMade) {
+    struct Case {
+        const char *what;
+        int ink_width, marker_column;
+        bool marker, real;
+    };
+    const Case cases[] = {{"the real sheet", 0, 0, true, true},
+                          {"ink reaching into the right neighbour", 16, 2, true, false},
+                          {"ink reaching into the left neighbour", 16, 20, true, false},
+                          {"no markers: ink far to the left", 4, -1, false, false}};
+    for (const Case &c : cases) {
+        headless_start("");
+        headless_set_pixels(true);
+        if (!c.real) {
+            std::string sheet = make_sheet(c.ink_width, c.marker, c.marker_column);
+            pixels_load_data(sheet.c_str(), (DATA + "/GRAPHICS.BIN").c_str());
+        }
+        for (int y = 0; y < 28; y++)
+            for (int x = 0; x < 40; x++)
+                pixels_draw_cell(x, y, 0, 0);
+        io_forget_drawn();
+        play_writes(false);
+        std::vector<uint8_t> made = picture();
+        for (int y = 0; y < 28; y++)
+            for (int x = 0; x < 40; x++)
+                pixels_draw_cell(x, y, (x + y) % 8, 'M');
+        io_restore_picture();
+        headless_set_pixels(false);
+        EXPECT_TRUE(picture() == made) << c.what;
+    }
+}

@@ -5,5 +5,5 @@
 // The key of an escape sequence, given without its Escape, in the forms terminals send the cursor
 // and keypad keys: "O" and one byte (SS3: the application keypad, cursor keys in application mode),
 // or "[", parameters and a final byte (CSI, with or without modifiers). A digit, Enter or an
-// operator of the keypad, a HW_KEY_ cursor key, or 0 for any other sequence.
+// operator of the keypad, a HW_KEY_ cursor key, HW_KEY_F1, or 0 for any other sequence.
 int term_sequence_key(const char *text);

@@ -49,8 +49,13 @@ TEST(TermKeys, SequencesGiveTheKeysTheyStandFor) {
         {"[5~", HW_KEY_PGUP},
         {"[6~", HW_KEY_PGDN},
         {"[5;5~", HW_KEY_PGUP},
-        // Function keys, pasting, the mouse, Alt with a letter and overlong numbers are none of them.
-        {"OP", 0},
+        // F1, the help key, as xterm sends it (with a modifier too) and as rxvt does.
+        {"OP", HW_KEY_F1},
+        {"[1;2P", HW_KEY_F1},
+        {"[11~", HW_KEY_F1},
+        // Other function keys, pasting, the mouse, Alt with a letter and overlong numbers are none of them.
+        {"OQ", 0},
+        {"[12~", 0},
         {"[15~", 0},
         {"[2~", 0},
         {"[200~", 0},

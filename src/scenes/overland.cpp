@@ -1,4 +1,5 @@
 // The overland map: its frame, the winding path between two castles, and the entrances placed on free spots.
+#include "game/help.h"
 #include "game/player.h"
 #include "io/io.h"
 #include "io/rng.h"
@@ -60,6 +61,7 @@ static void overland_castle(GameRecord *record) {
     record->stamina = 150;
     player_show_status(record);
     player_message("Wilt thou leave the durnak ? (Y/N)", 0);
+    io_help_topic_next(HELP_CASTLE);
     if (io_get_key_from("YN") == 'Y') {
         // A save that failed keeps the game going: the player may rest and try again.
         if (player_save(record)) record->game_over = 1;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/help.h"
 #include "game/player.h"
 #include "io/io.h"
 #include "io/rng.h"
@@ -89,6 +90,7 @@ static void stairs_down(GameRecord *record) {
 void building_stairs(GameRecord *record) {
     IO_CHECK(record, MODULE_NAME);
     player_message("A stairway.... up or down ?", 0);
+    io_help_topic_next(HELP_STAIRS);
     if (io_get_key_from("UD") == 'U') {
         if (record->area_level == TOWER_TOP_LEVEL)
             player_message("These stairs are blocked", 250);

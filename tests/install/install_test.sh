@@ -118,13 +118,16 @@ check_option() {
     [ -s "$work/$other" ] && fail "durnak $1 also wrote to std$other: $(cat "$work/$other")"
     return 0
 }
-check_option --help 0 out "Usage: durnak [--terminal | --help | --version]"
+check_option --help 0 out "Usage: durnak [--terminal | --slots | --help | --version]"
+cp "$work/out" "$work/help.txt"
 check_option --version 0 out "The Durnak 1.0 (04-Dec-01)"
 [ "$(wc -l <"$work/out")" -eq 1 ] || fail "durnak --version says more than its line"
 check_option --bogus 2 err "durnak: unknown argument '--bogus'"
-grep -qx "Usage: durnak \[--terminal | --help | --version\]" "$work/err" || fail "no usage line after a bad argument"
+grep -qx "Usage: durnak \[--terminal | --slots | --help | --version\]" "$work/err" ||
+    fail "no usage line after a bad argument"
 check_option "--terminal --help" 2 err "durnak: too many arguments"
-check_option -h 2 err "durnak: unknown argument '-h'"
+check_option -h 0 out "Usage: durnak [--terminal | --slots | --help | --version]"
+cmp -s "$work/out" "$work/help.txt" || fail "durnak -h says other than --help"
 # Asked for the terminal with no terminal at either end: said plainly, nothing else tried.
 check_option --terminal 1 err "durnak: --terminal needs a terminal for its input and output"
 
@@ -198,6 +201,12 @@ start_in "$work/empty" "$nodisplay XDG_DATA_HOME='$xdg' HOME='$work/home' '$stag
 play "the saved game from the menu" "$title" Space "Do you want to Load a game" y "Enter a game slot 0-9" 3 \
     "Fred the Warrior" q "Are you sure you want to quit" y
 wait_for_end 0 "quitting the loaded game"
+# --slots through the menu's command lists the slots of the player's data directory.
+(cd "$work/empty" && env XDG_DATA_HOME="$xdg" HOME="$work/home" "$staged_exec" --slots >"$work/slots.txt" 2>&1) ||
+    fail "the menu's command with --slots failed: $(cat "$work/slots.txt")"
+head -n 1 "$work/slots.txt" | grep -qxF "The save slots in $xdg/durnak:" ||
+    fail "the menu's --slots lists another directory: $(head -n 1 "$work/slots.txt")"
+grep -q "^3  Fred the Warrior " "$work/slots.txt" || fail "the menu's --slots does not show slot 3: $(cat "$work/slots.txt")"
 # Without XDG_DATA_HOME the saves go under ~/.local/share.
 shows_title "$work/empty" "env -u DISPLAY -u XDG_DATA_HOME HOME='$work/home' '$staged_exec'" "the menu's command without XDG_DATA_HOME"
 [ -d "$work/home/.local/share/durnak" ] || fail "without XDG_DATA_HOME, ~/.local/share/durnak was not made"

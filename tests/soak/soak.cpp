@@ -1,5 +1,6 @@
 // durnak-soak: plays many whole games in one process through the headless back end with the soak
 // bot's keys, and reports the games, keys, turns and scenes played; any fault ends it non-zero.
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -10,8 +11,10 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "game/main.h"
+#include "io/io.h"
 #include "platform/data_dir.h"
 #include "platform/io_headless.h"
 #include "scenes/class.h"
@@ -26,6 +29,7 @@ struct Options {
     int keys = 2000;
     int game_seconds = 60;
     bool pixels = false;
+    bool help_keys = false; // every game twice: without the help, then with it opened now and then
     const char *data_dir = DURNAK_DATA_DIR;
     const char *corpus_dir = nullptr;
     const char *scripts_dir = nullptr; // every game's keys, for replays by other builds of the runner
@@ -40,12 +44,13 @@ bool finished = false;
 char watchdog_text[160];
 size_t watchdog_length = 0;
 uint32_t current_clock = 1; // the seed clock of the game under way
+long helps_opened = 0;
 
 [[noreturn]] void usage(const char *why) {
     std::fprintf(stderr, "durnak-soak: %s\n", why);
     std::fprintf(stderr,
                  "usage: durnak-soak [--seed N] [--games N] [--first-game N] [--keys N] [--game-seconds N]\n"
-                 "                   [--pixels] [--data DIR] [--corpus DIR] [--scripts DIR]\n");
+                 "                   [--pixels] [--help-keys] [--data DIR] [--corpus DIR] [--scripts DIR]\n");
     std::exit(64);
 }
 
@@ -63,6 +68,10 @@ void parse(int argc, char **argv) {
         std::string arg = argv[i];
         if (arg == "--pixels") {
             options.pixels = true;
+            continue;
+        }
+        if (arg == "--help-keys") {
+            options.help_keys = true;
             continue;
         }
         if (i + 1 >= argc) usage(("unknown or incomplete argument " + arg).c_str());
@@ -205,6 +214,84 @@ void print_report(double seconds) {
     std::printf("\n");
 }
 
+// The slot files as they stand before a game, so that its twin starts from the same ones.
+struct Slots {
+    bool present[10] = {};
+    std::string bytes[10];
+};
+
+Slots read_slots() {
+    Slots slots;
+    for (int n = 0; n < 10; n++) {
+        std::string name = "DURNAK" + std::to_string(n) + ".DAT";
+        std::FILE *file = std::fopen(name.c_str(), "rb");
+        if (!file) continue;
+        slots.present[n] = true;
+        char buffer[4096];
+        size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+            slots.bytes[n].append(buffer, got);
+        std::fclose(file);
+    }
+    return slots;
+}
+
+void put_back_slots(const Slots &slots) {
+    for (int n = 0; n < 10; n++) {
+        std::string name = "DURNAK" + std::to_string(n) + ".DAT";
+        if (!slots.present[n]) {
+            std::remove(name.c_str());
+            continue;
+        }
+        std::FILE *file = std::fopen(name.c_str(), "wb");
+        if (!file ||
+            std::fwrite(slots.bytes[n].data(), 1, slots.bytes[n].size(), file) != slots.bytes[n].size() ||
+            std::fclose(file) != 0)
+            std::_Exit(70);
+    }
+}
+
+// What a game came to: the same for a game and its twin that opened the help.
+struct Outcome {
+    int status = 0;
+    GameRecord record{};
+    uint64_t trace = 0;
+    std::string screen;
+    std::vector<std::string> messages;
+    std::vector<std::pair<std::string, int>> message_counts;
+    Slots slots;
+};
+
+Outcome outcome_of(int status) {
+    Outcome outcome;
+    outcome.status = status;
+    if (game_live_record()) outcome.record = *game_live_record();
+    outcome.trace = soak_trace();
+    for (int y = 0; y < SCREEN_ROWS; y++)
+        for (int x = 0; x < SCREEN_COLS; x++) {
+            int colour = 0, glyph = 0;
+            io_get(x, y, &colour, &glyph);
+            outcome.screen += std::to_string(glyph) + "/" + std::to_string(colour) + " ";
+        }
+    outcome.messages = headless_messages();
+    outcome.message_counts = headless_message_counts();
+    std::sort(outcome.message_counts.begin(), outcome.message_counts.end());
+    outcome.slots = read_slots();
+    return outcome;
+}
+
+// The first way in which the twin's outcome differs, or null.
+const char *outcome_difference(const Outcome &a, const Outcome &b) {
+    if (a.status != b.status) return "the status";
+    if (std::memcmp(&a.record, &b.record, sizeof a.record) != 0) return "the record";
+    if (a.trace != b.trace) return "a screen or picture on the way";
+    if (a.screen != b.screen) return "the last screen";
+    if (a.messages != b.messages || a.message_counts != b.message_counts) return "the messages";
+    for (int n = 0; n < 10; n++)
+        if (a.slots.present[n] != b.slots.present[n] || a.slots.bytes[n] != b.slots.bytes[n]) return "a slot";
+    return nullptr;
+}
+
 double now_seconds() {
     struct timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
@@ -254,16 +341,39 @@ int main(int argc, char **argv) {
                           static_cast<unsigned long long>(options.seed), n);
         watchdog_length = length > 0 ? static_cast<size_t>(length) : 0;
         current_clock = game.seed_clock;
-        soak_begin_game(game, options.corpus_dir != nullptr || options.scripts_dir != nullptr);
-        alarm(static_cast<unsigned>(options.game_seconds));
-        int status = game_main();
-        alarm(0);
-        if (status != 0) {
-            std::fprintf(stderr, "soak: FAILED: game %ld returned status %d\n", n, status);
-            return 2;
+        game.pictures = options.pixels;
+        Slots slots_before = options.help_keys ? read_slots() : Slots();
+        Outcome without_help;
+        for (SoakHelp help : {SOAK_HELP_NOTE, SOAK_HELP_OPEN}) {
+            game.help = options.help_keys ? help : SOAK_HELP_NONE;
+            if (help == SOAK_HELP_OPEN) put_back_slots(slots_before);
+            soak_begin_game(game, options.corpus_dir != nullptr || options.scripts_dir != nullptr);
+            alarm(static_cast<unsigned>(options.game_seconds));
+            int status = game_main();
+            alarm(0);
+            if (status != 0) {
+                std::fprintf(stderr, "soak: FAILED: game %ld returned status %d\n", n, status);
+                return 2;
+            }
+            soak_end_game();
+            check_exit_text(n);
+            if (!options.help_keys) break;
+            if (help == SOAK_HELP_NOTE) {
+                without_help = outcome_of(status);
+                continue;
+            }
+            const char *difference = outcome_difference(without_help, outcome_of(status));
+            if (difference) {
+                std::fprintf(stderr,
+                             "soak: FAILED: game %ld (--seed %llu --first-game %ld) with the help opened %ld "
+                             "times differs from the game without it in %s\n",
+                             n, static_cast<unsigned long long>(options.seed), n, soak_helps_opened(),
+                             difference);
+                write_game_script(n);
+                return 2;
+            }
+            helps_opened += soak_helps_opened();
         }
-        soak_end_game();
-        check_exit_text(n);
         write_game_script(n);
         long played = n - options.first_game + 1;
         if (played % PROGRESS_GAMES == 0 && played < options.games)
@@ -276,6 +386,9 @@ int main(int argc, char **argv) {
     close(report_fd);
     close(exit_text_fd);
     print_report(seconds);
+    if (options.help_keys)
+        std::printf("  each game played twice: the help opened %ld times in the second, nothing changed\n",
+                    helps_opened);
     finished = true;
     remove_work_dir();
     return 0;

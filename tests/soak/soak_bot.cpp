@@ -5,12 +5,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 
 #include "game/main.h"
 #include "game/player.h"
 #include "io/io.h"
 #include "platform/hw.h"
 #include "platform/io_headless.h"
+#include "platform/pixels.h"
 #include "scenes/class.h"
 #include "tests/prompt.h"
 #include "tests/screen.h"
@@ -58,6 +60,13 @@ struct Bot {
     // The walking plan, kept while the player stays in the same scene.
     SoakGoal goal = GOAL_WANDER;
     int plan_index = -1, plan_kind = -1, plan_seed = 0, plan_turns = 0;
+    // The help: its own generator, so that opening it or not leaves the bot's choices as they are; the
+    // tokens still to hand over for it, and whether the bot's own key at this prompt is still to come.
+    BotRandom help_random;
+    std::deque<int> help_tokens;
+    bool help_pending_key = false;
+    long helps_opened = 0;
+    uint64_t trace = 0;
 };
 
 Bot bot;
@@ -261,6 +270,67 @@ void note_turn_prompt() {
     if (turn_prompt_handler) turn_prompt_handler(entry.kind, floor);
 }
 
+// Whether the game waits without a time limit, where F1 opens the help.
+bool prompt_is_untimed(int prompt) {
+    switch (prompt) {
+    case PROMPT_TITLE:
+    case PROMPT_LOAD:
+    case PROMPT_SLOT:
+    case PROMPT_NAME:
+    case PROMPT_CLASS:
+    case PROMPT_TURN:
+    case PROMPT_QUIT:
+    case PROMPT_RATING:
+    case PROMPT_CASTLE:
+    case PROMPT_STAIRS: return true;
+    default: return false;
+    }
+}
+
+enum { HELP_CHANCE = 8 }; // percent of the prompts without a time limit
+
+void trace_add(uint64_t value) {
+    bot.trace = soak_mix(bot.trace ^ value);
+}
+
+void trace_picture() {
+    const uint8_t *frame = pixels_frame();
+    uint64_t hash = 1469598103934665603ull;
+    for (int i = 0; i < PIXELS_W * PIXELS_H; i++)
+        hash = (hash ^ frame[i]) * 1099511628211ull;
+    trace_add(hash);
+}
+
+// F1, now and then a page or two more, tokens that are no key (the help waits on), and a closing key.
+void queue_help_tokens() {
+    BotRandom &random = bot.help_random;
+    bot.help_tokens.push_back(HW_KEY_F1);
+    for (int more = random.below(4) == 0 ? 1 + random.below(4) : 0; more > 0; more--)
+        bot.help_tokens.push_back(HW_KEY_F1);
+    if (random.chance(20)) bot.help_tokens.push_back(random.chance(50) ? TOKEN_EXT : TOKEN_TIMEOUT);
+    static const int closers[] = {' ', 13, 27, 8, 'Y', 'N', 'Q', 'E', '5', HW_KEY_UP, HW_KEY_PGDN};
+    int pick = random.below(static_cast<int>(sizeof closers / sizeof closers[0]) + 1);
+    bot.help_tokens.push_back(
+        pick < static_cast<int>(sizeof closers / sizeof closers[0]) ? closers[pick] : 33 + random.below(94));
+    bot.helps_opened++;
+}
+
+// Before the bot's own key at a prompt without a time limit: whether the help opens there first.
+// True when its tokens are queued; the bot's key follows them.
+bool roll_help(int prompt) {
+    if (bot.game.help == SOAK_HELP_NONE || !prompt_is_untimed(prompt)) return false;
+    if (!bot.help_random.chance(HELP_CHANCE)) return false;
+    // Chosen in both games, so that their generators stay in step.
+    queue_help_tokens();
+    if (bot.game.help == SOAK_HELP_OPEN) {
+        bot.helps_opened++;
+        return true;
+    }
+    bot.help_tokens.clear();
+    if (bot.game.pictures) trace_picture();
+    return false;
+}
+
 // The token of the runner's script for a key the bot chose.
 const char *token_text(int key) {
     static const struct {
@@ -270,7 +340,8 @@ const char *token_text(int key) {
                  {13, "ENTER"},         {8, "BACKSPACE"},           {27, "ESC"},
                  {35, "HASH"},          {HW_KEY_UP, "UP"},          {HW_KEY_DOWN, "DOWN"},
                  {HW_KEY_LEFT, "LEFT"}, {HW_KEY_RIGHT, "RIGHT"},    {HW_KEY_HOME, "HOME"},
-                 {HW_KEY_END, "END"},   {HW_KEY_PGUP, "PGUP"},      {HW_KEY_PGDN, "PGDN"}};
+                 {HW_KEY_END, "END"},   {HW_KEY_PGUP, "PGUP"},      {HW_KEY_PGDN, "PGDN"},
+                 {HW_KEY_F1, "F1"}};
     for (const auto &entry : named)
         if (entry.key == key) return entry.name;
     if (key < 33 || key > 126) bot_fail("the bot chose a key that has no token");
@@ -279,8 +350,31 @@ const char *token_text(int key) {
     return single;
 }
 
+void keep_token(const char *token) {
+    if (!bot.keep_script) return;
+    bot.script += token;
+    bot.script += bot.key_index % 20 == 0 ? '\n' : ' ';
+}
+
 const char *next_token() {
+    if (!bot.help_tokens.empty()) {
+        const char *token = token_text(bot.help_tokens.front());
+        bot.help_tokens.pop_front();
+        keep_token(token);
+        return token;
+    }
     const Screen screen = Screen::live();
+    if (!bot.help_pending_key && roll_help(prompt_read(screen))) {
+        bot.help_pending_key = true;
+        return next_token();
+    }
+    // Back from the help: the picture must be as the twin game shows it without.
+    if (bot.help_pending_key && bot.game.pictures) trace_picture();
+    bot.help_pending_key = false;
+    for (int y = 0; y < SCREEN_ROWS; y++)
+        for (int x = 0; x < SCREEN_COLS; x++)
+            trace_add(static_cast<uint64_t>(screen.glyph(x, y)) << 8 |
+                      static_cast<uint64_t>(screen.colour(x, y)));
     bot.prompt = prompt_read(screen);
     counts.prompts[bot.prompt]++;
     bot.unknown_run = bot.prompt == PROMPT_UNKNOWN ? bot.unknown_run + 1 : 0;
@@ -292,10 +386,7 @@ const char *next_token() {
     const char *token = token_text(choose_key(screen));
     bot.key_index++;
     counts.keys++;
-    if (bot.keep_script) {
-        bot.script += token;
-        bot.script += bot.key_index % 20 == 0 ? '\n' : ' ';
-    }
+    keep_token(token);
     return token;
 }
 
@@ -310,6 +401,7 @@ void soak_begin_game(const SoakGame &game, bool keep_script) {
     bot = Bot();
     bot.game = game;
     bot.random.state = game.seed;
+    bot.help_random.state = soak_mix(game.seed ^ 0x68656C70ull);
     bot.keep_script = keep_script;
     // No script: every key comes from the bot. Loading the empty one also clears the message list
     // the headless back end keeps, which would grow from game to game.
@@ -354,6 +446,14 @@ bool soak_game_is_new() {
 
 void soak_on_turn_prompt(void (*handler)(int kind, int tower_floor)) {
     turn_prompt_handler = handler;
+}
+
+uint64_t soak_trace() {
+    return bot.trace;
+}
+
+long soak_helps_opened() {
+    return bot.helps_opened;
 }
 
 std::string soak_position() {

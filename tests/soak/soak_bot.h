@@ -30,6 +30,11 @@ struct SoakCounts {
     int deepest_stack = 0;
 };
 
+// Whether the bot opens the help at prompts without a time limit: never; at the prompts where it would
+// open it, only noting what the screen and the picture show then (the twin game to compare with); or
+// opening it there (F1, now and then more F1s, and a key that closes it) before its own key.
+enum SoakHelp { SOAK_HELP_NONE, SOAK_HELP_NOTE, SOAK_HELP_OPEN };
+
 // One game to play: its number (for reports), the seed of the bot's choices, the seed clock the
 // headless back end starts from, and after how many keys the bot sets out to quit.
 struct SoakGame {
@@ -38,6 +43,8 @@ struct SoakGame {
     uint64_t seed = 0;
     uint32_t seed_clock = 1;
     int key_budget = 2000;
+    SoakHelp help = SOAK_HELP_NONE;
+    bool pictures = false; // the headless back end draws the picture: the trace takes it in
 };
 
 // Makes the next game_main() play this game on the headless back end, every key from the bot.
@@ -56,6 +63,13 @@ bool soak_game_is_new();
 
 // Called at each turn prompt with the current scene kind (for writing the seed corpus).
 void soak_on_turn_prompt(void (*handler)(int kind, int tower_floor));
+
+// What the game showed at each of the bot's own keys: a hash of the cells, and with SOAK_HELP_NOTE or
+// SOAK_HELP_OPEN of the picture too where the help is (or would be) opened. Two games with the same
+// keys of the bot's own have the same trace exactly when they showed the same.
+uint64_t soak_trace();
+// How many times the help was opened in the current game.
+long soak_helps_opened();
 
 // Where in the soak we are, for a report of a failure that ends the process.
 std::string soak_position();

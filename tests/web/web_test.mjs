@@ -277,6 +277,8 @@ try {
     await page.keyboard.press('Numpad3');
     check(await canvasDifference(page, expectedPicture('SPACE N f r e d ENTER 4 3').png) === 0,
           'the numeric pad\'s 3 moves as 3 does');
+    // F1 shows the help over the map, F1 turns its page, any other key takes it away: the map as it was.
+    await typeAndCompare(page, 'SPACE N f r e d ENTER 4 3', 'F1 F1 Z', 'the help over the map');
     await typeAndCompare(page, 'SPACE N f r e d ENTER 4 3', 'E', 'the rating');
     await page.keyboard.press('Space');
     await typeAndCompare(page, 'SPACE N f r e d ENTER 4 3 E SPACE', 'Q', 'quitting');

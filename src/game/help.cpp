@@ -1,0 +1,210 @@
+// The help's pages: data/help.txt read once into pages by topic, and each page laid out on the 40 x 28
+// cells with its title, its lines, the map's tiles and the save slots.
+#include "game/help.h"
+
+#include <cstring>
+#include <sstream>
+#include <vector>
+
+#include "game/slot_list.h"
+#include "io/io.h"
+#include "scenes/class.h"
+
+static const char MODULE_NAME[] = "help";
+
+namespace {
+
+// The topics by the names data/help.txt gives them, in HelpTopic's order.
+const char *const TOPIC_NAMES[HELP_TOPICS] = {"any",  "title", "load",   "slot",   "name",  "class",
+                                              "turn", "quit",  "rating", "castle", "stairs"};
+
+// The map's tiles by their names in data/help.txt, each in the colour the map draws it in.
+const HelpTile TILES[] = {
+    {"player", TILE_PLAYER, COLOUR_YELLOW},
+    {"player_water", TILE_PLAYER_WATER, COLOUR_YELLOW},
+    {"edge", TILE_EDGE, COLOUR_YELLOW},
+    {"boundary", TILE_BOUNDARY, COLOUR_YELLOW},
+    {"castle", TILE_CASTLE, COLOUR_CYAN},
+    {"path_up", TILE_PATH_UP, COLOUR_BLUE},
+    {"path_down", TILE_PATH_DOWN, COLOUR_BLUE},
+    {"woods", TILE_WOODS, COLOUR_GREEN},
+    {"swamp", TILE_SWAMP, COLOUR_MAGENTA},
+    {"tower", TILE_TOWER, COLOUR_RED},
+    {"tree", TILE_TREE, COLOUR_GREEN},
+    {"marsh", TILE_MARSH, COLOUR_MAGENTA},
+    {"water", TILE_WATER, COLOUR_BLUE},
+    {"door", TILE_DOOR, COLOUR_RED},
+    {"wall", TILE_WALL, COLOUR_RED},
+    {"exit", TILE_EXIT, COLOUR_CYAN},
+    {"stairs", TILE_STAIRS, COLOUR_BLUE},
+    {"treasure", TILE_TREASURE, COLOUR_WHITE},
+};
+
+enum {
+    HELP_TITLE_ROW = 0,
+    HELP_FIRST_ROW = 2,
+    HELP_LAST_ROW = 25,
+    HELP_FOOTER_ROW = SCREEN_LAST_ROW,
+    HELP_TEXT_COLOUR = COLOUR_WHITE,
+    HELP_KEY_COLOUR = COLOUR_YELLOW,
+    HELP_TITLE_COLOUR = COLOUR_CYAN
+};
+
+struct HelpPageText {
+    int topic;
+    std::string title;
+    std::vector<std::string> lines;
+};
+
+struct HelpBook {
+    std::vector<HelpPageText> pages;
+    std::string keys; // the lines after "keys"
+};
+
+int topic_by_name(const std::string &name) {
+    for (int topic = 0; topic < HELP_TOPICS; topic++)
+        if (name == TOPIC_NAMES[topic]) return topic;
+    return -1;
+}
+
+// A broken help text is a broken build: it ends the game as any broken contract does.
+HelpBook read_book() {
+    HelpBook book;
+    std::istringstream text(HELP_TEXT);
+    std::string line;
+    bool in_keys = false;
+    while (std::getline(text, line)) {
+        if (!line.empty() && line[0] == ';') continue;
+        if (line.compare(0, 5, "page ") == 0) {
+            size_t space = line.find(' ', 5);
+            int topic = topic_by_name(line.substr(5, space == std::string::npos ? space : space - 5));
+            IO_CHECK(topic >= 0, MODULE_NAME);
+            book.pages.push_back({topic, space == std::string::npos ? "" : line.substr(space + 1), {}});
+            in_keys = false;
+        } else if (line == "keys") {
+            in_keys = true;
+        } else if (in_keys) {
+            book.keys += line + "\n";
+        } else if (!book.pages.empty()) {
+            book.pages.back().lines.push_back(line);
+        }
+    }
+    // Blank lines at the end of a page only part it from the next.
+    for (HelpPageText &page : book.pages)
+        while (!page.lines.empty() && page.lines.back().empty())
+            page.lines.pop_back();
+    return book;
+}
+
+const HelpBook &book() {
+    static const HelpBook read = read_book();
+    return read;
+}
+
+const HelpPageText *page_of(int topic, int page) {
+    int n = 0;
+    for (const HelpPageText &text : book().pages)
+        if (text.topic == topic && n++ == page) return &text;
+    return nullptr;
+}
+
+const HelpTile *tile_by_name(const std::string &name) {
+    for (const HelpTile &tile : TILES)
+        if (name == tile.name) return &tile;
+    return nullptr;
+}
+
+struct Painter {
+    IoHelpPage *out;
+    void put(int x, int y, int colour, int glyph) {
+        IO_CHECK(x >= 0 && x < SCREEN_COLS && y >= 0 && y < SCREEN_ROWS, MODULE_NAME);
+        out->colour[y][x] = static_cast<uint8_t>(colour);
+        out->glyph[y][x] = static_cast<uint8_t>(glyph);
+    }
+    void text(int x, int y, int colour, const std::string &text) {
+        for (char c : text)
+            put(x++, y, colour, static_cast<unsigned char>(c));
+    }
+    void centred(int y, int colour, const std::string &line) {
+        text((SCREEN_COLS - static_cast<int>(line.size())) / 2, y, colour, line);
+    }
+    // One line of the help text with its markup: <keys> in the keys' colour, {tiles} as the tiles.
+    void marked(int y, const std::string &line) {
+        int x = 0, colour = HELP_TEXT_COLOUR;
+        for (size_t i = 0; i < line.size(); i++) {
+            char c = line[i];
+            if (c == '<' || c == '>') {
+                colour = c == '<' ? HELP_KEY_COLOUR : HELP_TEXT_COLOUR;
+            } else if (c == '{') {
+                size_t end = line.find('}', i);
+                IO_CHECK(end != std::string::npos, MODULE_NAME);
+                const HelpTile *tile = tile_by_name(line.substr(i + 1, end - i - 1));
+                IO_CHECK(tile != nullptr, MODULE_NAME);
+                put(x++, y, tile->colour, tile->glyph & 255);
+                i = end;
+            } else {
+                put(x++, y, colour, static_cast<unsigned char>(c));
+            }
+        }
+    }
+    // The ten slots, two lines each, from row y.
+    int slots(int y) {
+        for (int slot = 0; slot < SLOT_COUNT; slot++) {
+            std::string first, second;
+            slot_list_lines(slot, &first, &second);
+            text(0, y++, COLOUR_GREEN, first);
+            text(0, y++, HELP_TEXT_COLOUR, second);
+        }
+        return y;
+    }
+};
+
+} // namespace
+
+int help_page_count(int topic) {
+    int count = 0;
+    for (const HelpPageText &text : book().pages)
+        if (text.topic == topic) count++;
+    return count;
+}
+
+int help_page(int topic, int page, IoHelpPage *out) {
+    IO_CHECK(out != nullptr, MODULE_NAME);
+    int pages = help_page_count(topic);
+    // A wait with no page of its own shows the general one.
+    if (pages == 0) {
+        IO_CHECK(topic != HELP_ANY, MODULE_NAME);
+        return help_page(HELP_ANY, page, out);
+    }
+    const HelpPageText *text = page_of(topic, page % pages);
+    std::memset(out->colour, COLOUR_WHITE, sizeof out->colour);
+    std::memset(out->glyph, ' ', sizeof out->glyph);
+    Painter paint{out};
+    paint.centred(HELP_TITLE_ROW, HELP_TITLE_COLOUR, text->title);
+    int y = HELP_FIRST_ROW;
+    for (const std::string &line : text->lines) {
+        IO_CHECK(y <= HELP_LAST_ROW, MODULE_NAME);
+        if (line == "@slots")
+            y = paint.slots(y);
+        else
+            paint.marked(y++, line);
+    }
+    IO_CHECK(y <= HELP_LAST_ROW + 1, MODULE_NAME);
+    char footer[64];
+    if (pages > 1)
+        std::snprintf(footer, sizeof footer, "F1 next page (%d of %d), other keys: back", page % pages + 1,
+                      pages);
+    else
+        std::snprintf(footer, sizeof footer, "Any key but F1 goes back to the game");
+    paint.centred(HELP_FOOTER_ROW, COLOUR_CYAN, footer);
+    return pages;
+}
+
+const HelpTile *help_tiles(int *count) {
+    *count = static_cast<int>(sizeof TILES / sizeof TILES[0]);
+    return TILES;
+}
+
+std::string help_keys_text() {
+    return book().keys;
+}

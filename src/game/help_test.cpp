@@ -1,0 +1,61 @@
+// The help's pages as data/help.txt makes them: every wait's pages fit the screen and show only what
+// every back end can draw, the map's help shows every tile, and the keys listed for --help fit a terminal.
+#include "game/help.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+
+#include "tests/headless_support.h"
+
+TEST(HelpPages, EveryTopicHasPagesThatShowOnlyTextBlanksAndTiles) {
+    headless_start(""); // the slot pages read the current directory
+    for (int topic = 0; topic < HELP_TOPICS; topic++) {
+        IoHelpPage page;
+        int pages = help_page(topic, 0, &page);
+        EXPECT_GE(pages, 1) << topic;
+        EXPECT_GE(help_page_count(topic), 1) << "every wait has a page of its own: " << topic;
+        for (int n = 0; n < pages; n++) {
+            EXPECT_EQ(help_page(topic, n, &page), pages);
+            for (int y = 0; y < SCREEN_ROWS; y++)
+                for (int x = 0; x < SCREEN_COLS; x++) {
+                    int glyph = page.glyph[y][x];
+                    EXPECT_TRUE(glyph == ' ' || glyph_is_text(glyph) || glyph_is_tile(glyph))
+                        << "topic " << topic << " page " << n << " at " << x << "," << y;
+                    EXPECT_LE(page.colour[y][x], 7);
+                }
+        }
+    }
+}
+
+TEST(HelpPages, TheMapsHelpShowsEveryTileAndTheGoal) {
+    headless_start("");
+    std::set<int> tiles;
+    std::string text;
+    for (int n = 0; n < help_page_count(HELP_TURN); n++) {
+        IoHelpPage page;
+        help_page(HELP_TURN, n, &page);
+        for (int y = 0; y < SCREEN_ROWS; y++)
+            for (int x = 0; x < SCREEN_COLS; x++) {
+                if (glyph_is_tile(page.glyph[y][x])) tiles.insert(page.glyph[y][x]);
+                text += glyph_is_tile(page.glyph[y][x]) ? ' ' : static_cast<char>(page.glyph[y][x]);
+            }
+    }
+    EXPECT_EQ(tiles.size(), static_cast<size_t>(GLYPH_TILE_COUNT));
+    for (const char *said : {"Amulet", "six", "stones", "Helm", "F11", "F10", "Alt+Enter", "saving ends"})
+        EXPECT_NE(text.find(said), std::string::npos) << said;
+}
+
+TEST(HelpPages, TheTextIsPlainAsciiAndTheKeysFitATerminal) {
+    for (const char *c = HELP_TEXT; *c; c++)
+        ASSERT_TRUE(*c == '\n' || (*c >= 32 && *c < 127)) << "byte " << (c - HELP_TEXT);
+    std::istringstream keys(help_keys_text());
+    std::string line;
+    int lines = 0;
+    while (std::getline(keys, line)) {
+        EXPECT_LE(line.size(), 80u) << line;
+        lines++;
+    }
+    EXPECT_GE(lines, 10);
+}

@@ -1,0 +1,58 @@
+// The save slots at a glance: each read with the load check, and the time its file was last written.
+#include "game/slot_list.h"
+
+#include <cstdio>
+#include <ctime>
+#include <sys/stat.h>
+
+#include "game/player.h"
+#include "game/player_panel.h"
+#include "io/io.h"
+
+static const char MODULE_NAME[] = "slot";
+
+// Longer values are cut at the list's width.
+static std::string slot_fit(const char *text) {
+    std::string line(text);
+    if (line.size() > SLOT_LIST_WIDTH) line.resize(SLOT_LIST_WIDTH);
+    return line;
+}
+
+// The local time of the slot's last write, as "2026-12-21 07:10"; empty when it cannot be had.
+static std::string slot_saved_time(const char *name) {
+    struct stat info;
+    if (stat(name, &info) != 0) return "";
+    struct tm local;
+    if (!localtime_r(&info.st_mtime, &local)) return "";
+    char text[32];
+    return std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local) ? text : "";
+}
+
+void slot_list_lines(int slot, std::string *first, std::string *second) {
+    IO_CHECK(slot >= 0 && slot < SLOT_COUNT && first && second, MODULE_NAME);
+    char name[16];
+    std::snprintf(name, sizeof name, "DURNAK%d.DAT", slot);
+    GameRecord record;
+    char text[128];
+    second->clear();
+    switch (player_slot_peek(name, &record)) {
+    case SLOT_HOLDS_NOTHING: std::snprintf(text, sizeof text, "%d  empty", slot); break;
+    case SLOT_HOLDS_UNUSABLE: std::snprintf(text, sizeof text, "%d  cannot be used", slot); break;
+    case SLOT_HOLDS_GAME: {
+        std::string saved = slot_saved_time(name);
+        // The name and class as the panel shows them, the time at the right-hand edge.
+        std::snprintf(text, sizeof text, "%d  %.*s the %.*s", slot, static_cast<int>(sizeof record.name),
+                      record.name, static_cast<int>(sizeof record.class_name), record.class_name);
+        std::string line = slot_fit(text);
+        size_t room = SLOT_LIST_WIDTH - saved.size();
+        if (line.size() + 1 > room) line.resize(room > 0 ? room - 1 : 0);
+        line.append(SLOT_LIST_WIDTH - line.size() - saved.size(), ' ');
+        *first = line + saved;
+        std::snprintf(text, sizeof text, "   Treasure %ld  Exp %.0f  Turns %ld",
+                      static_cast<long>(record.treasure), record.experience, static_cast<long>(record.turns));
+        *second = slot_fit(text);
+        return;
+    }
+    }
+    *first = slot_fit(text);
+}

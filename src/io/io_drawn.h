@@ -1,0 +1,9 @@
+// The drawings that the picture still shows, kept so that io_restore_picture can make the same picture
+// again through the back end after something has been drawn over it.
+#pragma once
+
+// Notes a cell's drawing, whose ink reaches `left` cells to the left and `right` to the right.
+void io_drawn_note(int x, int y, int colour, int glyph, int left, int right);
+
+// Forgets every drawing (the grids are reset).
+void io_drawn_reset();
