@@ -26,10 +26,12 @@ target_link_options(durnak-page PRIVATE
   "SHELL:--embed-file ${DURNAK_DATA_FILES_DIR}/FONT.PCX@/data/FONT.PCX"
   "SHELL:--embed-file ${DURNAK_DATA_FILES_DIR}/GRAPHICS.BIN@/data/GRAPHICS.BIN")
 set_property(TARGET durnak-page PROPERTY LINK_DEPENDS ${DURNAK_WEB}/index.html ${DURNAK_WEB}/page.js
-  ${DURNAK_WEB}/library.js ${DURNAK_DATA_FILES_DIR}/FONT.PCX ${DURNAK_DATA_FILES_DIR}/GRAPHICS.BIN)
+  ${DURNAK_WEB}/keys_panel.js ${CMAKE_SOURCE_DIR}/data/help.txt ${DURNAK_WEB}/library.js ${DURNAK_DATA_FILES_DIR}/FONT.PCX ${DURNAK_DATA_FILES_DIR}/GRAPHICS.BIN)
 
-# The page's own files beside the game.
-foreach(page_file index.html page.js)
+# The page's own files beside the game, and the help's text that the keys panel shows.
+foreach(page_file index.html page.js keys_panel.js)
   add_custom_command(TARGET durnak-page POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy ${DURNAK_WEB}/${page_file} ${DURNAK_PAGE_DIR}/${page_file})
 endforeach()
+add_custom_command(TARGET durnak-page POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/data/help.txt ${DURNAK_PAGE_DIR}/help.txt)
