@@ -110,11 +110,17 @@ static void io_note_row(int x, int y, int colour, const uint8_t *glyphs, int cou
         // Ink that stays inside its cell touches no other: which cells must be drawn does not hang on the
         // drawing of the others, so the row is compared as a whole. The usual sheet is so.
         uint16_t *row = shown[y] + x, mark = static_cast<uint16_t>(colour << 8 | SHOWN_STANDS);
-        uint16_t drawn[SCREEN_COLS];
         uint8_t differs[SCREEN_COLS];
+        int8_t *left = reach_left[y] + x, *right = reach_right[y] + x;
         for (int i = 0; i < count; i++) {
-            drawn[i] = static_cast<uint16_t>(glyphs[i] | mark);
-            differs[i] = row[i] != drawn[i];
+            uint16_t drawn = static_cast<uint16_t>(glyphs[i] | mark);
+            differs[i] = row[i] != drawn;
+            // Where the cell does not differ these leave it as it is; where it does, it is drawn with no
+            // reach.
+            row[i] = drawn;
+            int8_t kept = static_cast<int8_t>(differs[i] - 1);
+            left[i] &= kept;
+            right[i] &= kept;
         }
         int from = 0, to = count - 1;
         while (from < count && !differs[from])
@@ -122,12 +128,7 @@ static void io_note_row(int x, int y, int colour, const uint8_t *glyphs, int cou
         if (from == count) return;
         while (!differs[to])
             to--;
-        for (int i = from; i <= to; i++)
-            if (differs[i]) {
-                io_drawn_note(x + i, y, colour, glyphs[i], 0, 0);
-                row[i] = drawn[i];
-                reach_left[y][x + i] = reach_right[y][x + i] = 0;
-            }
+        io_drawn_note_row(x + from, y, colour, glyphs + from, differs + from, to - from + 1);
         *first = from;
         *last = to;
         return;
@@ -140,12 +141,20 @@ static void io_note_row(int x, int y, int colour, const uint8_t *glyphs, int cou
         }
 }
 
+// Every colour's row of cells, for the rows of text that are drawn in one colour.
+static constexpr struct OneColour {
+    uint8_t rows[COLOUR_LAST + 1][SCREEN_COLS];
+    constexpr OneColour() : rows() {
+        for (int colour = 0; colour <= COLOUR_LAST; colour++)
+            for (int x = 0; x < SCREEN_COLS; x++)
+                rows[colour][x] = static_cast<uint8_t>(colour);
+    }
+} ONE_COLOUR;
+
 // Puts count cells of text from (x, y), one colour, as so many io_put calls would, but hands the back end
 // the cells from the first to the last that must be drawn in one row.
 static void io_put_row(int x, int y, int colour, const char *text, int count) {
-    uint8_t colours[SCREEN_COLS], glyphs[SCREEN_COLS];
-    std::memset(colours, colour, static_cast<size_t>(count));
-    std::memcpy(glyphs, text, static_cast<size_t>(count));
+    const uint8_t *glyphs = reinterpret_cast<const uint8_t *>(text);
     int *glyph_row = cell_glyph[y] + x, *colour_row = cell_colour[y] + x;
     unsigned differs = 0;
     for (int i = 0; i < count; i++) {
@@ -157,7 +166,7 @@ static void io_put_row(int x, int y, int colour, const char *text, int count) {
     }
     int first = 0, last = 0;
     io_note_row(x, y, colour, glyphs, count, &first, &last);
-    if (first >= 0) hw_draw_row(x + first, y, last - first + 1, colours + first, glyphs + first);
+    if (first >= 0) hw_draw_row(x + first, y, last - first + 1, ONE_COLOUR.rows[colour], glyphs + first);
     if (differs != 0 || first >= 0) row_version[y]++;
 }
 
