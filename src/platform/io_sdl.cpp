@@ -615,6 +615,10 @@ void sdl_draw_cell(int x, int y, int colour, int glyph) {
     scale_dirty_add(&dirty, pixels_draw_cell(x, y, colour, glyph));
 }
 
+void sdl_draw_row(int x, int y, int count, const uint8_t *colours, const uint8_t *glyphs) {
+    scale_dirty_add(&dirty, pixels_draw_row(x, y, count, colours, glyphs));
+}
+
 // Sleeps in the library until an event, or until the clock reaches the end of the time, a held
 // direction's next step or a switch's deadline.
 void sdl_wait(int32_t ms, bool wake_on_key) {
@@ -647,6 +651,6 @@ void sdl_offer_keys(const char *keys) {
 } // namespace
 
 const HwBackend SDL_BACKEND = {
-    sdl_init,  sdl_term,           sdl_poll_key, sdl_clock,      sdl_draw_cell,
-    sdl_fatal, hw_wall_clock_seed, sdl_wait,     sdl_offer_keys,
+    sdl_init,  sdl_term,           sdl_poll_key, sdl_clock,    sdl_draw_cell,
+    sdl_fatal, hw_wall_clock_seed, sdl_wait,     sdl_draw_row, sdl_offer_keys,
 };

@@ -48,8 +48,9 @@ void driver_offer_keys(const char *keys) {
 
 // The SDL2 window, watched where the game offers keys.
 const HwBackend DRIVEN_BACKEND = {
-    SDL_BACKEND.init,  SDL_BACKEND.term,       SDL_BACKEND.poll_key, SDL_BACKEND.clock, SDL_BACKEND.draw_cell,
-    SDL_BACKEND.fatal, SDL_BACKEND.seed_clock, SDL_BACKEND.wait,     driver_offer_keys,
+    SDL_BACKEND.init,      SDL_BACKEND.term,  SDL_BACKEND.poll_key,   SDL_BACKEND.clock,
+    SDL_BACKEND.draw_cell, SDL_BACKEND.fatal, SDL_BACKEND.seed_clock, SDL_BACKEND.wait,
+    SDL_BACKEND.draw_row,  driver_offer_keys,
 };
 
 [[noreturn]] void driver_fail(const std::string &why) {
