@@ -41,8 +41,11 @@ static volatile std::sig_atomic_t hw_stop_signal_number = 0;
 
 static const int HW_STOP_SIGNALS[] = {SIGINT, SIGTERM, SIGQUIT, SIGHUP};
 
+static void (*volatile hw_stop_listener)() = nullptr;
+
 static void hw_on_stop_signal(int number) {
     hw_stop_signal_number = number;
+    if (hw_stop_listener) hw_stop_listener();
 }
 
 void hw_catch_stop_signals() {
@@ -67,6 +70,11 @@ void hw_add_stop_signals(sigset_t *set) {
 
 void hw_request_stop(int signal_number) {
     hw_stop_signal_number = signal_number;
+    if (hw_stop_listener) hw_stop_listener();
+}
+
+void hw_on_stop_asked(void (*listener)()) {
+    hw_stop_listener = listener;
 }
 
 int hw_stop_signal() {

@@ -58,6 +58,8 @@ void hw_catch_stop_signals();
 void hw_add_stop_signals(sigset_t *set);
 // Notes a stop as a signal would (the window's close button).
 void hw_request_stop(int signal_number);
+// A function to call whenever a stop is noted, from the signal handler too: it must be safe there.
+void hw_on_stop_asked(void (*listener)());
 // The signal that asked the game to stop, or 0.
 int hw_stop_signal();
 
