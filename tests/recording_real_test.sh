@@ -162,6 +162,8 @@ expect_shown() {
     done
 }
 
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
 recording_now() { ls "$recordings"/*.durnak-rec 2>/dev/null | head -n 1; }
 waits_taken() {
     r=$(recording_now)
@@ -181,13 +183,18 @@ while read -r kind name; do
         cp "$(recording_now)" "$work/before_last.rec"
         expect_shown "$work/before_last.rec" "before the last key"
     fi
-    tries=0
+    # A key typed while the game shows a message does not answer the prompt after it: it is typed again
+    # every 0.6 s (by the clock, however slow the machine), so that one lands within any timed prompt.
+    began=$(now_ms)
+    sent_at=
     while [ "$(waits_taken)" -lt "$n" ]; do
-        # A key typed while the game shows a message does not answer the prompt after it: type it again.
-        if [ "$kind" = key ] && [ $((tries % 8)) -eq 0 ]; then send_key "$name"; fi
-        tries=$((tries + 1))
-        [ "$tries" -le 300 ] || fail "the game did not take wait $n ($kind $name) within 30 s"
-        sleep 0.1
+        now=$(now_ms)
+        if [ "$kind" = key ] && { [ -z "$sent_at" ] || [ $((now - sent_at)) -ge 600 ]; }; then
+            send_key "$name"
+            sent_at=$now
+        fi
+        [ $((now - began)) -le 30000 ] || fail "the game did not take wait $n ($kind $name) within 30 s"
+        sleep 0.05
     done
     took=$(waits_of "$(recording_now)" | sed -n "${n}p")
     [ "$took" = "$kind${name:+ $name}" ] || fail "wait $n took '$took', the bot's game '$kind $name'"
