@@ -118,15 +118,15 @@ check_option() {
     [ -s "$work/$other" ] && fail "durnak $1 also wrote to std$other: $(cat "$work/$other")"
     return 0
 }
-check_option --help 0 out "Usage: durnak [--terminal | --allegro | --slots | --help | --version]"
+check_option --help 0 out "Usage: durnak [--terminal | --slots | --help | --version]"
 cp "$work/out" "$work/help.txt"
 check_option --version 0 out "The Durnak 1.0 (04-Dec-01)"
 [ "$(wc -l <"$work/out")" -eq 1 ] || fail "durnak --version says more than its line"
 check_option --bogus 2 err "durnak: unknown argument '--bogus'"
-grep -qx "Usage: durnak \[--terminal | --allegro | --slots | --help | --version\]" "$work/err" ||
+grep -qx "Usage: durnak \[--terminal | --slots | --help | --version\]" "$work/err" ||
     fail "no usage line after a bad argument"
 check_option "--terminal --help" 2 err "durnak: too many arguments"
-check_option -h 0 out "Usage: durnak [--terminal | --allegro | --slots | --help | --version]"
+check_option -h 0 out "Usage: durnak [--terminal | --slots | --help | --version]"
 cmp -s "$work/out" "$work/help.txt" || fail "durnak -h says other than --help"
 # Asked for the terminal with no terminal at either end: said plainly, nothing else tried.
 check_option --terminal 1 err "durnak: --terminal needs a terminal for its input and output"
