@@ -232,9 +232,9 @@ static int io_poll_untimed() {
 // io_get_key, leaving the help's topic to the caller. Every wait reports its start and the key it took
 // (or its time-out) to the recording layer, which writes them down while a game is recorded.
 static int io_get_any_key(const char *offered) {
-    hw_offer_keys(offered);
     recording_wait_begins();
     io_discard_keys();
+    hw_offer_keys(offered);
     for (;;) {
         int key = io_poll_untimed();
         if (key != 0 && key <= 255) {
@@ -278,9 +278,9 @@ static int io_move_digit(int key) {
 }
 
 int io_get_move_key(const char *offered) {
-    hw_offer_keys(offered);
     recording_wait_begins();
     io_discard_keys();
+    hw_offer_keys(offered);
     for (;;) {
         int taken = io_poll_untimed();
         int key = io_move_digit(taken);
@@ -303,9 +303,9 @@ static bool io_clock_reached(int32_t deadline, int32_t *left) {
 
 int io_wait_key(int ms, const char *offered) {
     IO_CHECK(io_in_range(ms, 9999), MODULE_NAME);
-    hw_offer_keys(offered);
     recording_wait_begins();
     io_discard_keys();
+    hw_offer_keys(offered);
     int32_t deadline = static_cast<int32_t>(static_cast<uint32_t>(io_clock()) + static_cast<uint32_t>(ms));
     for (;;) {
         int32_t left = 0;

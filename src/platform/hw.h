@@ -27,8 +27,9 @@ struct HwBackend {
     // draw_cell calls from left to right would: a row of text costs one call. Every cell is drawn when
     // it returns, as by draw_cell; none is kept back for a later call.
     void (*draw_row)(int x, int y, int count, const uint8_t *colours, const uint8_t *glyphs);
-    // The keys that answer the wait at hand (nullptr: any key, e.g. the name entry), given before it;
-    // for a back end that lets the player pick one without a keyboard (a game controller). Every key
+    // The keys that answer the wait at hand (nullptr: any key, e.g. the name entry), given as it begins,
+    // once the keys typed before it are dropped; for a back end that lets the player pick one without a
+    // keyboard (a game controller). Every key
     // still comes in as typed. May be null.
     void (*offer_keys)(const char *keys);
 };

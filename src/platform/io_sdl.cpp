@@ -539,6 +539,11 @@ bool sdl_start(bool may_decline) {
         if (may_decline) return sdl_decline();
         sdl_fail_start(__LINE__, "needs a graphics display: the graphics library could not start");
     }
+    // On X11 the window's pixels are the display's own, and a copy sends only the rectangles that
+    // changed; the library would otherwise go through a renderer of its own that sends the whole
+    // picture each time (in software where there is no graphics card: a third of a second to start).
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Registered after the library's own clean-up, so it runs before it.
     sdl_running.store(true);
     static bool at_exit_set = false;
