@@ -182,7 +182,6 @@ void time_scaled_window() {
     });
 }
 #endif
-// ---- end of the window at its largest factor ----
 
 // ---- Sharp fit: a full redraw of the picture at 3840x2160 ----
 // Only with this tree's scaler, which the baseline does not have.
@@ -209,7 +208,6 @@ void time_sharp_fit() {
     report("sharp fit, full redraw at 3840x2160, median", runs[runs.size() / 2], "ms");
 }
 #endif
-// ---- end of sharp fit ----
 
 } // namespace
 
@@ -221,7 +219,7 @@ int main(int argc, char **argv) {
     bool scaled = std::strcmp(mode, "--window-scaled") == 0;
 #ifdef BENCH_SHARP
     if (std::strcmp(mode, "--sharp") == 0 && argc == 3) {
-        headless_set_data_dir(argv[2]);
+        data_dir_use(argv[2]);
         headless_set_pixels(true);
         hw_select(&HEADLESS_BACKEND);
         io_init();

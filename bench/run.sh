@@ -263,7 +263,6 @@ measure_window_scaled() {
         >"$out.waits" 2>/dev/null || true
     bench_rows "$out.waits"
 }
-# ---- end of the window on a 3840x2160 desktop ----
 
 # Sharp fit at 3840x2160: the scaler alone, from the game's picture into memory. The baseline has no
 # sharp fit: its row stays empty.

@@ -1,8 +1,10 @@
 #!/bin/sh
 # The window game on desktops larger than its picture (Xvfb with openbox): full screen at the desktop's
-# own size with the picture scaled by a whole factor and centred on black, F11 and Alt+Enter to a window
-# and back, the close button, the stop signals, and the cursor keys; every picture against the
-# headless runner's PNG, repeated factor x factor.
+# own size with the picture enlarged (by the whole factor or in sharp fit, as the desktop's size asks) and
+# centred on black, F11 and Alt+Enter to a window and back, F10 between the two ways of enlarging and the
+# choice kept for the next game, a malformed file of that choice, the close button, the stop signals, and
+# the cursor keys; every picture against the headless runner's PNG enlarged by the shared scaler
+# (durnak-scale-picture, beside the probe).
 #
 # Usage: window_desktop_test.sh DURNAK DURNAK_HEADLESS DATA_DIR GRAB_PROBE [WIDTHxHEIGHT...]
 # Exit status 0 when all agrees, 1 on a difference, 77 when Xvfb, openbox or a tool is missing.
@@ -10,6 +12,7 @@ set -u
 
 . "$(dirname "$0")/compare_prelude.sh"
 probe=$(absolute "$4")
+scaler=$(dirname "$probe")/durnak-scale-picture
 shift 4
 [ $# -gt 0 ] || set -- 1024x768 1920x1080 3840x2160
 
@@ -17,6 +20,7 @@ for tool in Xvfb openbox xdotool xwininfo xdpyinfo xprop import convert compare;
     command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
 done
 [ -x "$probe" ] || fail "no grab probe at $probe"
+[ -x "$scaler" ] || fail "no scaler at $scaler"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/durnak-desktop.XXXXXX")
 xvfb_pid=
@@ -71,21 +75,26 @@ game_window() {
     xdotool getactivewindow 2>/dev/null
 }
 
-# Waits until the screen (full) or the game's window (window) shows the expected picture, repeated
-# $factor x $factor, in full screen centred on black; "panel" compares only the window's rows below the
-# map (cell rows 18-27).
+# Waits until the screen (full) or the game's window (window) shows the expected picture, enlarged in
+# the view of that place ($view_full, $view_window: sharp or whole), in full screen centred on black;
+# "panel" compares only the window's rows wholly below the map (cell rows 18-27).
 expect_picture() {
     where=$1
+    convert "$work/expected.png" "$work/expected.ppm"
+    if [ "$where" = full ]; then
+        "$scaler" "$view_full" "$width" "$height" "$work/expected.ppm" "$work/want.ppm" || fail "the scaler failed"
+    else
+        "$scaler" --window "$view_window" "$width" "$height" "$work/expected.ppm" "$work/want.ppm" ||
+            fail "the scaler failed"
+    fi
+    picture_size=$(identify -format '%wx%h' "$work/want.ppm")
     crop="+0+0"
     if [ "${2:-whole}" = panel ]; then
-        crop="$((640 * window_factor))x$((192 * window_factor))+0+$((288 * window_factor))"
+        picture_h=${picture_size#*x}
+        top=$(((288 * picture_h + 479) / 480))
+        crop="${picture_size%x*}x$((picture_h - top))+0+$top"
     fi
-    if [ "$where" = full ]; then
-        convert "$work/expected.png" -sample "$((factor * 100))%" -background black -gravity center \
-            -extent "$screen_size" "$work/want.png"
-    else
-        convert "$work/expected.png" -sample "$((window_factor * 100))%" -crop "$crop" +repage "$work/want.png"
-    fi
+    convert "$work/want.ppm" -crop "$crop" +repage "$work/want.png"
     tries=0
     while :; do
         if [ "$where" = full ]; then
@@ -109,13 +118,27 @@ expect_picture() {
     wait_until_waiting "$game_pid"
 }
 
-# The window has the inside the desktop allows: the largest multiple of 640x480 smaller than it.
+# The window has the inside the desktop allows: the picture as large as its view makes it in the space
+# the desktop leaves a window (what expect_picture last scaled for the window).
 expect_window_size() {
     win=$(game_window)
     [ -n "$win" ] || fail "at $size no window has the focus after '$tokens'"
     inside=$(xwininfo -id "$win" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
-    [ "$inside" = "$((640 * window_factor))x$((480 * window_factor))" ] ||
-        fail "at $size the window is $inside inside, not $((640 * window_factor))x$((480 * window_factor))"
+    [ "$inside" = "$picture_size" ] || fail "at $size the window is $inside inside, not $picture_size"
+}
+
+# F10: the other way of enlarging, in both places, the picture as it was; kept in the game's
+# configuration file.
+switch_view() {
+    [ "$2" = full ] && now=$view_full || now=$view_window
+    [ "$now" = sharp ] && view_full=whole || view_full=sharp
+    view_window=$view_full
+    xdotool key F10
+    render_expected --png ../expected.png
+    expect_picture "$2"
+    [ "$2" = window ] && expect_window_size
+    [ "$(grep -v '^#' "$work/config/durnak/view.conf" 2>/dev/null)" = "scaling=$view_full" ] ||
+        fail "at $size after F10 the configuration file holds '$(cat "$work/config/durnak/view.conf" 2>&1)'"
 }
 
 expect_grab() {
@@ -149,9 +172,10 @@ switch_to() {
     [ "$2" = window ] && expect_window_size
 }
 
+# The game with a configuration home of its own ($work/config, as openbox's), never the user's.
 start_game() {
     new_dir "$work/window"
-    (cd "$work/window" && exec "$game" >../game.out 2>../game.err) &
+    (cd "$work/window" && XDG_CONFIG_HOME="$work/config" exec "$game" >../game.out 2>../game.err) &
     game_pid=$!
     tokens=
     render_expected --png ../expected.png
@@ -205,11 +229,13 @@ first=yes
 for size in "$@"; do
     width=${size%x*}
     height=${size#*x}
-    factor=$((width / 640 < height / 480 ? width / 640 : height / 480))
-    window_factor=$(((width - 1) / 640 < (height - 1) / 480 ? (width - 1) / 640 : (height - 1) / 480))
-    [ "$window_factor" -ge 1 ] || window_factor=1
-    echo "$size: full screen at factor $factor, the window at $window_factor"
+    default_full=$("$scaler" --mode "$width" "$height")
+    default_window=$("$scaler" --window --mode "$width" "$height")
+    view_full=$default_full
+    view_window=$default_window
+    echo "$size: full screen in $view_full, the window in $view_window (sharp fit or whole factor)"
     start_desktop "$size"
+    rm -rf "$work/config/durnak"
 
     start_game
     expect_grab grabbed
@@ -226,13 +252,31 @@ for size in "$@"; do
     switch_to F11 window
     expect_grab free
     press 5 5 window
+    switch_view F10 window
     switch_to F11 full
     expect_grab grabbed
     press e e full
+    # At the rating, which any key ends, F10 is no key of the game's.
+    switch_view F10 full
     switch_to alt+Return window
     press SPACE SPACE window
     click_close_button
     expect_end 130 "the close button"
+    grep -q . "$work/game.err" && fail "at $size the game said: $(cat "$work/game.err")"
+
+    # The choice outlives the game; a malformed file is ignored, with a line, and left as it was.
+    start_game
+    printf 'scaling=huge\n' >"$work/config/durnak/view.conf"
+    kill -s HUP "$game_pid"
+    expect_end 129 SIGHUP
+    view_full=$default_full
+    view_window=$default_window
+    start_game
+    [ "$(cat "$work/config/durnak/view.conf")" = "scaling=huge" ] || fail "at $size the malformed file was rewritten"
+    [ "$(cat "$work/game.err")" = "The Durnak ignores $work/config/durnak/view.conf: it should hold one line, scaling=sharp or scaling=whole." ] ||
+        fail "at $size the malformed file gave: $(cat "$work/game.err")"
+    kill -s HUP "$game_pid"
+    expect_end 129 SIGHUP
 
     if [ "$first" = yes ]; then
         first=no

@@ -93,7 +93,8 @@ press() {
 # Standard output goes to ../game.out, or to the file given.
 start_game() {
     new_dir "$work/window"
-    (cd "$work/window" && exec "$game" >"${1:-../game.out}" 2>../game.err) &
+    # A configuration home of its own: no choice of view the user has kept.
+    (cd "$work/window" && XDG_CONFIG_HOME="$work/config" exec "$game" >"${1:-../game.out}" 2>../game.err) &
     game_pid=$!
     tokens=
     render_expected --png ../expected.png

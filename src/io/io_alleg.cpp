@@ -1,5 +1,5 @@
-// The Allegro window back end: full screen or a window at a whole factor of the picture, palette, timer,
-// keyboard, waits that block, and the copy of changed areas.
+// The Allegro window back end: full screen or a window, the picture at a whole factor or in sharp fit
+// (F10), palette, timer, keyboard, waits that block, and the copy of changed areas.
 #include "io/io_alleg.h"
 
 #include <allegro.h>
@@ -19,6 +19,7 @@
 #include "platform/data_dir.h"
 #include "platform/pixels.h"
 #include "platform/scale.h"
+#include "platform/view_config.h"
 
 // Allegro's X11 driver gives the window manager this picture as the window's icon; it is read when the
 // window is made, in allegro_init. The library's headers do not declare it.
@@ -39,11 +40,13 @@ std::atomic<int32_t> ms_count{0};
 std::atomic<bool> alleg_running{false};
 std::atomic<int> alleg_lost_status{1};
 
-// The desktop's size, 0 x 0 where it could not be found; the mode now set; the picture's factor and
-// place on it.
+// The desktop's size, 0 x 0 where it could not be found; the mode now set; the picture's size and place
+// on it. The player's choice of view (F10), where there is one; else each space has its default.
 int desktop_w = 0, desktop_h = 0;
 bool windowed = false;
-int factor = 1, origin_x = 0, origin_y = 0;
+ScaleView view;
+bool view_chosen = false;
+ScaleMode view_choice = SCALE_WHOLE;
 
 // The changed areas of the picture, scaled into the canvas and copied to the screen at the next poll,
 // clock reading or wait.
@@ -54,7 +57,7 @@ ScaleDirty dirty = {};
 // wait for a key, a switch of mode or the close button.
 int key_ring[KEY_RING_SIZE];
 std::atomic<unsigned> key_head{0}, key_tail{0};
-std::atomic<bool> switch_wanted{false};
+std::atomic<bool> switch_wanted{false}, view_switch_wanted{false};
 int wake_pipe[2] = {-1, -1};
 
 void alleg_wake() {
@@ -79,12 +82,15 @@ void hw_tick() {
 }
 
 // Runs on Allegro's input thread with the key readkey() would give. F11 and Alt+Enter switch between
-// full screen and the window and reach the game as nothing; every other key goes to the ring.
+// full screen and the window, F10 between sharp fit and the whole factor; they reach the game as nothing,
+// not even as an extended key. Every other key goes to the ring.
 int alleg_on_key(int key) {
     int scancode = key >> 8;
     bool alt = (key_shifts & KB_ALT_FLAG) != 0;
     if (scancode == KEY_F11 || (alt && (scancode == KEY_ENTER || scancode == KEY_ENTER_PAD))) {
         switch_wanted.store(true);
+    } else if (scancode == KEY_F10) {
+        view_switch_wanted.store(true);
     } else {
         unsigned head = key_head.load(std::memory_order_relaxed);
         if (head - key_tail.load(std::memory_order_acquire) < KEY_RING_SIZE) {
@@ -160,8 +166,12 @@ int depth = 8;
 uint8_t colours8[256];
 uint16_t colours16[256];
 uint32_t colours32[256];
+// For sharp fit, which blends the colours: the palette's channels and the canvas's 32-bit format.
+uint8_t colours_rgb[768];
+int canvas_depth = 8;
 
 void alleg_take_colours() {
+    pixels_palette_rgb(colours_rgb);
     for (int i = 0; i < 256; i++) {
         colours8[i] = static_cast<uint8_t>(i);
         colours16[i] = static_cast<uint16_t>(palette_color[i]);
@@ -199,21 +209,51 @@ bool alleg_try_mode(int card, int bits, int width, int height, int virtual_width
     return true;
 }
 
+// The picture's size and place on a screen of w x h and bits colour, full screen or a window: the
+// player's choice of view, else the space's default, which view_wanted keeps; only whole factors where
+// the screen has 8-bit colour, which cannot show the blends.
+ScaleMode view_wanted = SCALE_WHOLE;
+
+void alleg_choose_view(bool window, int w, int h, int bits) {
+    int space_w = w, space_h = h;
+    if (window && desktop_w > 0) scale_window_space(desktop_w, desktop_h, &space_w, &space_h);
+    view_wanted = view_chosen ? view_choice : scale_default_mode(space_w, space_h);
+    ScaleMode mode = bits == 8 ? SCALE_WHOLE : view_wanted;
+    if (window && desktop_w > 0)
+        scale_window_view(&view, desktop_w, desktop_h, mode);
+    else
+        scale_view_set(&view, w, h, mode);
+    // A window set smaller than asked for still shows the picture whole.
+    if (w < view.width || h < view.height) scale_view_set(&view, w, h, SCALE_WHOLE);
+    view.x = (w - view.width) / 2;
+    view.y = (h - view.height) / 2;
+}
+
+// The picture's canvas for the view, the screen black and all of the picture to be copied.
+void alleg_lay_out() {
+    clear_to_color(screen, makecol(0, 0, 0));
+    canvas_depth = view.mode == SCALE_SHARP ? 32 : depth;
+    if (alleg_canvas) destroy_bitmap(alleg_canvas);
+    alleg_canvas = create_bitmap_ex(canvas_depth, view.width, view.height);
+    if (!alleg_canvas) alleg_fail_start(__LINE__, "could not start: no memory for the picture");
+    scale_dirty_all(&dirty);
+}
+
 // Full screen at the desktop's own size and colour depth (no change of the monitor's mode), or the
-// window; where the desktop's size is unknown or that mode cannot be set, the plain 640x480 8-bit
-// screen. False when none could be set.
+// window at the size its view asks; where the desktop's size is unknown or that mode cannot be set, the
+// plain 640x480 8-bit screen. False when none could be set.
 bool alleg_set_mode(bool window) {
     int width = PIXELS_W, height = PIXELS_H;
+    int bits = desktop_color_depth();
+    if (bits != 32 && bits != 16 && bits != 15) bits = 8;
     if (desktop_w > 0 && window) {
-        int window_factor = scale_window_factor(desktop_w, desktop_h);
-        width = PIXELS_W * window_factor;
-        height = PIXELS_H * window_factor;
+        alleg_choose_view(true, desktop_w, desktop_h, bits);
+        width = view.width;
+        height = view.height;
     } else if (desktop_w > 0) {
         width = desktop_w;
         height = desktop_h;
     }
-    int bits = desktop_color_depth();
-    if (bits != 32 && bits != 16 && bits != 15) bits = 8;
     int card = window ? GFX_AUTODETECT_WINDOWED : GFX_AUTODETECT_FULLSCREEN;
     bool set = (window || desktop_w > 0) && alleg_try_mode(card, bits, width, height, 0, 0);
     // The screen as the game always had it.
@@ -221,16 +261,10 @@ bool alleg_set_mode(bool window) {
                                 PIXELS_W, PIXELS_H))
         return false;
     windowed = window;
-    factor = scale_fit_factor(SCREEN_W, SCREEN_H);
-    origin_x = (SCREEN_W - PIXELS_W * factor) / 2;
-    origin_y = (SCREEN_H - PIXELS_H * factor) / 2;
+    alleg_choose_view(window, SCREEN_W, SCREEN_H, depth);
     set_close_button_callback(alleg_on_close_button);
     alleg_set_palette();
-    clear_to_color(screen, makecol(0, 0, 0));
-    if (alleg_canvas) destroy_bitmap(alleg_canvas);
-    alleg_canvas = create_bitmap_ex(depth, PIXELS_W * factor, PIXELS_H * factor);
-    if (!alleg_canvas) alleg_fail_start(__LINE__, "could not start: no memory for the picture");
-    scale_dirty_all(&dirty);
+    alleg_lay_out();
     return true;
 }
 
@@ -238,16 +272,20 @@ bool alleg_set_mode(bool window) {
 void alleg_flush() {
     const uint8_t *frame = pixels_frame();
     int pitch = static_cast<int>(alleg_canvas->line[1] - alleg_canvas->line[0]);
+    // The canvas of sharp fit has the library's own 32-bit format, which blit converts where the
+    // screen's differs.
+    const ScaleFormat format = {_rgb_r_shift_32, _rgb_g_shift_32, _rgb_b_shift_32, 0};
     for (int i = 0; i < dirty.count; i++) {
         const PixelRect &area = dirty.rects[i];
-        if (depth == 32)
-            scale_copy(frame, area, factor, colours32, alleg_canvas->line[0], pitch);
-        else if (depth == 8)
-            scale_copy(frame, area, factor, colours8, alleg_canvas->line[0], pitch);
+        PixelRect shown = scale_view_area(view, area);
+        if (canvas_depth == 32)
+            scale_picture(view, frame, area, colours_rgb, format, alleg_canvas->line[0], pitch);
+        else if (canvas_depth == 8)
+            scale_copy(frame, area, view.factor, colours8, alleg_canvas->line[0], pitch);
         else
-            scale_copy(frame, area, factor, colours16, alleg_canvas->line[0], pitch);
-        blit(alleg_canvas, screen, area.x1 * factor, area.y1 * factor, origin_x + area.x1 * factor,
-             origin_y + area.y1 * factor, (area.x2 - area.x1 + 1) * factor, (area.y2 - area.y1 + 1) * factor);
+            scale_copy(frame, area, view.factor, colours16, alleg_canvas->line[0], pitch);
+        blit(alleg_canvas, screen, shown.x1, shown.y1, view.x + shown.x1, view.y + shown.y1,
+             shown.x2 - shown.x1 + 1, shown.y2 - shown.y1 + 1);
     }
     dirty.count = 0;
 }
@@ -261,10 +299,26 @@ void alleg_switch() {
     alleg_fail_start(__LINE__, "lost its screen: no graphics mode could be set again");
 }
 
+// F10: the other view, kept for the next game; a window takes the new picture's size. The time it takes
+// is the clock's, so a timed prompt keeps its own end.
+void alleg_switch_view() {
+    view_choice = view_wanted == SCALE_SHARP ? SCALE_WHOLE : SCALE_SHARP;
+    view_chosen = true;
+    view_config_save(view_choice);
+    if (windowed) {
+        if (!alleg_set_mode(true))
+            alleg_fail_start(__LINE__, "lost its screen: no graphics mode could be set again");
+        return;
+    }
+    alleg_choose_view(false, SCREEN_W, SCREEN_H, depth);
+    alleg_lay_out();
+}
+
 // What every poll, clock reading and wait first does.
 void alleg_service() {
     alleg_check_stop();
     if (switch_wanted.exchange(false)) alleg_switch();
+    if (view_switch_wanted.exchange(false)) alleg_switch_view();
     if (dirty.count > 0) alleg_flush();
 }
 
@@ -306,6 +360,7 @@ bool alleg_start(bool may_decline) {
         alleg_fail_start(__LINE__, "could not start: the keyboard could not be installed");
     keyboard_callback = alleg_on_key;
     alleg_find_desktop();
+    view_chosen = view_config_load(&view_choice);
     if (!alleg_set_mode(false)) {
         alleg_shut_down(1);
         if (may_decline) return false;
@@ -410,7 +465,7 @@ void alleg_mark_all_changed() {
 }
 
 int alleg_factor() {
-    return factor;
+    return view.factor;
 }
 
 const HwBackend ALLEGRO_BACKEND = {

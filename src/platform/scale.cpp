@@ -14,12 +14,6 @@ void scale_window_space(int w, int h, int *space_w, int *space_h) {
     *space_h = h - h / 10;
 }
 
-int scale_window_factor(int w, int h) {
-    int space_w, space_h;
-    scale_window_space(w, h, &space_w, &space_h);
-    return std::max(1, scale_fit_factor(space_w, space_h));
-}
-
 ScaleMode scale_default_mode(int w, int h) {
     int factor = scale_fit_factor(w, h);
     // Filled at least 80 %: 5 * picture >= 4 * space on either axis.
@@ -159,6 +153,17 @@ void scale_view_set(ScaleView *view, int space_w, int space_h, ScaleMode mode) {
     view->y = std::max(0, (space_h - view->height) / 2);
     scale_axis_set(&view->columns, PIXELS_W, view->width);
     scale_axis_set(&view->rows, PIXELS_H, view->height);
+}
+
+void scale_window_view(ScaleView *view, int desktop_w, int desktop_h, ScaleMode mode) {
+    int space_w, space_h;
+    scale_window_space(desktop_w, desktop_h, &space_w, &space_h);
+    if (scale_fit_factor(space_w, space_h) < 1) {
+        space_w = PIXELS_W;
+        space_h = PIXELS_H;
+    }
+    scale_view_set(view, space_w, space_h, mode);
+    view->x = view->y = 0;
 }
 
 // The screen pixels of one axis that show any of picture pixels from..to.

@@ -12,9 +12,6 @@ int scale_fit_factor(int w, int h);
 // The space a window may take on a desktop of w x h: room is left for the window's frame and the
 // desktop's panels.
 void scale_window_space(int w, int h, int *space_w, int *space_h);
-// The largest whole factor by which the picture fits that space; at least 1, so that a window can always
-// be had.
-int scale_window_factor(int w, int h);
 
 // How the picture fills a space: repeated by the largest whole factor, or sharp fit, as large as the
 // space allows at any scale, each screen pixel the mean of the picture's pixels under it.
@@ -52,6 +49,9 @@ struct ScaleView {
 };
 // In whole mode where the picture does not fit even once, sharp fit shrinks it instead.
 void scale_view_set(ScaleView *view, int space_w, int space_h, ScaleMode mode);
+// The picture of a window on a desktop of desktop_w x desktop_h: as in a space of scale_window_space, the
+// window being the picture's size; never smaller than the picture itself at the whole factor 1.
+void scale_window_view(ScaleView *view, int desktop_w, int desktop_h, ScaleMode mode);
 // The screen pixels, relative to the picture's corner, that show any of the area's pixels.
 PixelRect scale_view_area(const ScaleView &view, PixelRect area);
 

@@ -29,7 +29,10 @@ TEST(ScaleFactors, FullScreenFitsAndTheWindowStaysSmaller) {
     };
     for (const auto &c : cases) {
         EXPECT_EQ(scale_fit_factor(c.w, c.h), c.fit) << c.w << "x" << c.h;
-        EXPECT_EQ(scale_window_factor(c.w, c.h), c.window) << c.w << "x" << c.h;
+        ScaleView window;
+        scale_window_view(&window, c.w, c.h, SCALE_WHOLE);
+        EXPECT_EQ(window.factor, c.window) << c.w << "x" << c.h;
+        EXPECT_EQ(window.width, PIXELS_W * c.window);
     }
 }
 
@@ -110,9 +113,14 @@ TEST(ScaleView, SharpFitTakesTheSmallerScaleAndCentresThePicture) {
         ScaleMode mode;
         int width, height, x, y;
     } cases[] = {
-        {1366, 768, SCALE_SHARP, 1024, 768, 171, 0},  {1600, 900, SCALE_SHARP, 1200, 900, 200, 0},
-        {1001, 700, SCALE_SHARP, 933, 700, 34, 0},    {1170, 2400, SCALE_SHARP, 1170, 877, 0, 761},
-        {1366, 768, SCALE_WHOLE, 640, 480, 363, 144}, {1920, 1080, SCALE_WHOLE, 1280, 960, 320, 60},
+        {1366, 768, SCALE_SHARP, 1024, 768, 171, 0},
+        {1600, 900, SCALE_SHARP, 1200, 900, 200, 0},
+        {1001, 700, SCALE_SHARP, 933, 700, 34, 0},
+        {1170, 2400, SCALE_SHARP, 1170, 877, 0, 761},
+        {1366, 768, SCALE_WHOLE, 640, 480, 363, 144},
+        {1920, 1080, SCALE_WHOLE, 1280, 960, 320, 60},
+        // A window on a desktop of 1366x768 takes 1229x691 at most.
+        {1229, 691, SCALE_SHARP, 921, 691, 154, 0},
         {600, 480, SCALE_WHOLE, 600, 450, 0, 15}, // whole where not even once: shrunk as sharp fit
     };
     for (const auto &c : cases) {

@@ -1,0 +1,130 @@
+// The file of the view: one line "scaling=sharp" or "scaling=whole"; blank lines and lines starting
+// with # are allowed around it.
+#include "platform/view_config.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/regular_file.h"
+
+enum { VIEW_CONFIG_MAX = 4096 }; // far more than the file ever holds
+
+static const char VIEW_CONFIG_DIR[] = "durnak";
+static const char VIEW_CONFIG_FILE[] = "view.conf";
+
+// The configuration home: $XDG_CONFIG_HOME when it is an absolute path, as the base directory rules
+// ask, else ~/.config.
+static std::string view_config_home() {
+    const char *xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg && xdg[0] == '/') return xdg;
+    const char *home = std::getenv("HOME");
+    if (home && home[0] == '/') return std::string(home) + "/.config";
+    return "";
+}
+
+std::string view_config_path() {
+    std::string home = view_config_home();
+    if (home.empty()) return "";
+    return home + "/" + VIEW_CONFIG_DIR + "/" + VIEW_CONFIG_FILE;
+}
+
+static std::string view_config_trim(const std::string &text) {
+    size_t from = text.find_first_not_of(" \t\r"), to = text.find_last_not_of(" \t\r");
+    return from == std::string::npos ? "" : text.substr(from, to - from + 1);
+}
+
+// The choice a file's text makes; false when it makes none or says anything else.
+static bool view_config_parse(const std::string &text, ScaleMode *mode) {
+    bool found = false;
+    size_t at = 0;
+    while (at <= text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = view_config_trim(text.substr(at, end - at));
+        at = end + 1;
+        if (line.empty() || line[0] == '#') continue;
+        size_t equals = line.find('=');
+        if (found || equals == std::string::npos || view_config_trim(line.substr(0, equals)) != "scaling")
+            return false;
+        std::string value = view_config_trim(line.substr(equals + 1));
+        if (value == "sharp")
+            *mode = SCALE_SHARP;
+        else if (value == "whole")
+            *mode = SCALE_WHOLE;
+        else
+            return false;
+        found = true;
+    }
+    return found;
+}
+
+bool view_config_load(ScaleMode *mode) {
+    std::string path = view_config_path();
+    if (path.empty()) return false;
+    std::vector<uint8_t> bytes;
+    const char *fault = nullptr;
+    switch (regular_file_read(path.c_str(), VIEW_CONFIG_MAX, &bytes)) {
+    case FILE_READ_MISSING: return false;
+    case FILE_READ_NOT_REGULAR: fault = "it is not a regular file"; break;
+    case FILE_READ_FAILED: fault = "it cannot be read"; break;
+    case FILE_READ_LONGER: fault = "it is far too long"; break;
+    case FILE_READ_OK:
+        if (view_config_parse(std::string(bytes.begin(), bytes.end()), mode)) return true;
+        fault = "it should hold one line, scaling=sharp or scaling=whole";
+        break;
+    }
+    std::fprintf(stderr, "The Durnak ignores %s: %s.\n", path.c_str(), fault);
+    return false;
+}
+
+// Makes the directory and those above it that are missing, private to the user as the base directory
+// rules ask.
+static bool view_config_make_dirs(const std::string &dir) {
+    for (size_t at = 1; at <= dir.size(); at++) {
+        if (at < dir.size() && dir[at] != '/') continue;
+        std::string part = dir.substr(0, at);
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    return true;
+}
+
+static bool view_config_not_kept(const std::string &path, int error) {
+    std::fprintf(stderr, "The Durnak could not keep the view in %s: %s.\n", path.c_str(),
+                 std::strerror(error));
+    return false;
+}
+
+bool view_config_save(ScaleMode mode) {
+    std::string path = view_config_path();
+    if (path.empty()) {
+        std::fprintf(stderr, "The Durnak cannot keep the view: neither XDG_CONFIG_HOME nor HOME is set.\n");
+        return false;
+    }
+    std::string dir = path.substr(0, path.rfind('/')), part = path + ".new";
+    const char *text = mode == SCALE_SHARP ? "# The Durnak's view, switched with F10.\nscaling=sharp\n"
+                                           : "# The Durnak's view, switched with F10.\nscaling=whole\n";
+    if (!view_config_make_dirs(dir)) return view_config_not_kept(path, errno);
+    // Written beside it and renamed over it: the file is the old one or the new one, whole.
+    std::FILE *file = std::fopen(part.c_str(), "w");
+    if (!file) return view_config_not_kept(path, errno);
+    bool written = std::fputs(text, file) >= 0;
+    int error = errno;
+    if (std::fclose(file) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (written && std::rename(part.c_str(), path.c_str()) == 0) return true;
+    if (written) error = errno;
+    std::remove(part.c_str());
+    return view_config_not_kept(path, error);
+}
+
+ScaleMode view_config_mode(int w, int h) {
+    ScaleMode mode;
+    return view_config_load(&mode) ? mode : scale_default_mode(w, h);
+}

@@ -1,0 +1,161 @@
+// The view's file: found where the base directory rules put it, read when it says one choice, ignored
+// with one line (and left alone) otherwise, written whole.
+#include "platform/view_config.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class ViewConfig : public testing::Test {
+  protected:
+    std::string home;
+    // The process's own, put back afterwards for the tests that follow.
+    std::string saved_home, saved_xdg;
+    bool had_home = false, had_xdg = false;
+    void SetUp() override {
+        if (const char *value = std::getenv("HOME")) had_home = true, saved_home = value;
+        if (const char *value = std::getenv("XDG_CONFIG_HOME")) had_xdg = true, saved_xdg = value;
+        char pattern[] = "/tmp/durnak-view-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        home = pattern;
+        setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+        setenv("HOME", home.c_str(), 1);
+    }
+    void TearDown() override {
+        std::string command = "rm -rf '" + home + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        if (had_home)
+            setenv("HOME", saved_home.c_str(), 1);
+        else
+            unsetenv("HOME");
+        if (had_xdg)
+            setenv("XDG_CONFIG_HOME", saved_xdg.c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
+    }
+    static std::string read(const std::string &path) {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    void write(const std::string &text) {
+        mkdir((home + "/config").c_str(), 0700);
+        mkdir((home + "/config/durnak").c_str(), 0700);
+        std::ofstream(view_config_path()) << text;
+    }
+};
+
+TEST_F(ViewConfig, ThePathFollowsTheBaseDirectoryRules) {
+    EXPECT_EQ(view_config_path(), home + "/config/durnak/view.conf");
+    setenv("XDG_CONFIG_HOME", "relative/dir", 1); // not absolute: ignored
+    EXPECT_EQ(view_config_path(), home + "/.config/durnak/view.conf");
+    unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(view_config_path(), home + "/.config/durnak/view.conf");
+    unsetenv("HOME");
+    EXPECT_EQ(view_config_path(), "");
+    ScaleMode mode;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(view_config_load(&mode));
+    EXPECT_FALSE(view_config_save(SCALE_SHARP));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("neither XDG_CONFIG_HOME nor HOME"),
+              std::string::npos);
+}
+
+TEST_F(ViewConfig, NoFileIsNoChoiceAndTheDefaultRuleHolds) {
+    ScaleMode mode;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(view_config_load(&mode));
+    EXPECT_EQ(view_config_mode(1366, 768), SCALE_SHARP);
+    EXPECT_EQ(view_config_mode(1920, 1080), SCALE_WHOLE);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    struct stat info;
+    EXPECT_NE(stat((home + "/config/durnak").c_str(), &info), 0) << "reading made the directory";
+}
+
+TEST_F(ViewConfig, ASavedChoiceIsReadBackAndReplacesTheOther) {
+    ASSERT_TRUE(view_config_save(SCALE_SHARP));
+    EXPECT_EQ(view_config_mode(1920, 1080), SCALE_SHARP);
+    ASSERT_TRUE(view_config_save(SCALE_WHOLE));
+    EXPECT_EQ(view_config_mode(1366, 768), SCALE_WHOLE);
+    struct stat info;
+    ASSERT_EQ(stat((home + "/config/durnak").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_NE(stat((view_config_path() + ".new").c_str(), &info), 0) << "the part written is left behind";
+}
+
+TEST_F(ViewConfig, AFileSayingOneChoiceIsRead) {
+    const struct {
+        const char *text;
+        ScaleMode mode;
+    } cases[] = {
+        {"scaling=sharp\n", SCALE_SHARP},
+        {"scaling=whole", SCALE_WHOLE},
+        {"# kept by hand\n\n  scaling = sharp \r\n\n", SCALE_SHARP},
+    };
+    for (const auto &c : cases) {
+        write(c.text);
+        ScaleMode mode = c.mode == SCALE_SHARP ? SCALE_WHOLE : SCALE_SHARP;
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(view_config_load(&mode)) << c.text;
+        EXPECT_EQ(mode, c.mode) << c.text;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    }
+}
+
+TEST_F(ViewConfig, AMalformedFileIsIgnoredWithOneLineAndLeftAsItIs) {
+    const char *texts[] = {"",
+                           "# nothing else\n",
+                           "scaling=big\n",
+                           "zoom=sharp\n",
+                           "scaling\n",
+                           "scaling=sharp\nscaling=whole\n",
+                           "scaling=sharp\nextra\n",
+                           "\x01\x02\xff"};
+    for (const char *text : texts) {
+        write(text);
+        ScaleMode mode = SCALE_WHOLE;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(view_config_load(&mode)) << text;
+        EXPECT_EQ(view_config_mode(1366, 768), SCALE_SHARP) << text;
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.substr(0, said.find('\n') + 1),
+                  "The Durnak ignores " + view_config_path() +
+                      ": it should hold one line, scaling=sharp or scaling=whole.\n")
+            << text;
+        EXPECT_EQ(read(view_config_path()), text);
+    }
+    write(std::string(5000, '#'));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(view_config_mode(1920, 1080), SCALE_WHOLE);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("far too long"), std::string::npos);
+}
+
+TEST_F(ViewConfig, WhatCannotBeReadOrWrittenIsNeverFatal) {
+    // A directory where the file should be: not read, and not replaced.
+    mkdir((home + "/config").c_str(), 0700);
+    mkdir((home + "/config/durnak").c_str(), 0700);
+    mkdir(view_config_path().c_str(), 0700);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(view_config_mode(1366, 768), SCALE_SHARP);
+    EXPECT_FALSE(view_config_save(SCALE_WHOLE));
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("ignores " + view_config_path() + ": it is not a regular file."), std::string::npos);
+    EXPECT_NE(said.find("could not keep the view in " + view_config_path()), std::string::npos);
+    // A file where the directory should be.
+    setenv("XDG_CONFIG_HOME", (home + "/config/durnak/view.conf/x").c_str(), 1);
+    rmdir((home + "/config/durnak/view.conf").c_str());
+    std::ofstream(home + "/config/durnak/view.conf") << "scaling=sharp\n";
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(view_config_save(SCALE_WHOLE));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Not a directory"), std::string::npos);
+}
+
+} // namespace
