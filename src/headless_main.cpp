@@ -5,15 +5,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "game/main.h"
+#include "game/slot_file.h"
+#include "game/slot_replay.h"
 #include "io/io.h"
 #include "io/io_help.h"
 #include "platform/data_dir.h"
 #include "platform/io_headless.h"
 #include "platform/pixels.h"
+#include "platform/recording.h"
 #include "platform/std_output.h"
 #include "platform/term_symbols.h"
 
@@ -24,6 +29,8 @@ const char *record_path = nullptr;
 const char *png_path = nullptr;
 const char *text_path = nullptr;       // as a UTF-8 terminal shows the screen
 const char *ascii_text_path = nullptr; // as any other terminal shows it
+const char *recording_out_path = nullptr;
+bool recording_out_failed = false; // it could not be opened
 
 // Each output reports its own failure: the others are still written.
 bool output_failed(const char *path) {
@@ -87,6 +94,7 @@ bool write_outputs() {
     if (png_path && !pixels_write_png(png_path)) ok = output_failed(png_path);
     if (text_path && !write_terminal_text(text_path, true)) ok = false;
     if (ascii_text_path && !write_terminal_text(ascii_text_path, false)) ok = false;
+    if (recording_out_failed || recording_write_failed()) ok = false;
     return ok;
 }
 
@@ -98,7 +106,9 @@ void write_outputs_at_script_end() {
 }
 
 const char USAGE[] = "usage: durnak-headless [--clock N] [--screen FILE] [--record FILE] [--png FILE]\n"
-                     "                      [--text FILE] [--text-ascii FILE] SCRIPT\n"
+                     "                      [--text FILE] [--text-ascii FILE] [--recording-out FILE] SCRIPT\n"
+                     "       durnak-headless [--screen FILE] [--record FILE] [--png FILE]\n"
+                     "                      [--text FILE] [--text-ascii FILE] --replay RECORDING\n"
                      "       durnak-headless --help | --version\n";
 
 [[noreturn]] void usage(const char *why) {
@@ -112,14 +122,16 @@ void print_help() {
     std::fputs("Runs The Durnak without a window, its keys read from SCRIPT (\"-\": standard input),\n"
                "with FONT.PCX, GRAPHICS.BIN and the save slots of the current directory.\n"
                "\n"
-               "  --clock N          the seed clock's first reading (0 to 4294967295; default 1)\n"
-               "  --screen FILE      the cells at the end: glyph/colour, 40 a line, 28 lines\n"
-               "  --record FILE      the game record at the end, as a save slot holds it\n"
-               "  --png FILE         the picture at the end, 640x480\n"
-               "  --text FILE        the screen at the end as a UTF-8 terminal shows it\n"
-               "  --text-ascii FILE  the same with ASCII symbols\n"
-               "  --help             show this help and exit\n"
-               "  --version          show the version and exit\n"
+               "  --clock N             the seed clock's first reading (0 to 4294967295; default 1)\n"
+               "  --screen FILE         the cells at the end: glyph/colour, 40 a line, 28 lines\n"
+               "  --record FILE         the game record at the end, as a save slot holds it\n"
+               "  --png FILE            the picture at the end, 640x480\n"
+               "  --text FILE           the screen at the end as a UTF-8 terminal shows it\n"
+               "  --text-ascii FILE     the same with ASCII symbols\n"
+               "  --recording-out FILE  the run written as a recording too\n"
+               "  --replay RECORDING    play a recording instead of a script; no slot is read\n"
+               "  --help                show this help and exit\n"
+               "  --version             show the version and exit\n"
                "\n"
                "SCRIPT holds tokens separated by white space, '#' to the end of a line a comment:\n"
                "a printable character, SPACE, ENTER, BACKSPACE, ESC, HASH, EXT (an extended key),\n"
@@ -127,9 +139,48 @@ void print_help() {
                "until the timed wait runs out).\n"
                "\n"
                "Exit status: the game's (0) when it ended by itself, 3 when the script ran out,\n"
-               "2 for a bad script or option or an output that could not be written, 1 when the\n"
-               "game stopped on an error.\n",
+               "2 for a bad script, recording or option or an output that could not be written,\n"
+               "1 when the game stopped on an error, 4 when a replay went another way than its\n"
+               "recording. See docs/recording-format.md for recordings.\n",
                stdout);
+}
+
+// Where a replay stops early: the outputs as they stand, then its status (3: 2 when an output failed).
+void write_outputs_at_replay_stop(int status) {
+    if (!write_outputs() && status == 3) std::exit(2);
+}
+
+// The replay's recording, refused whole (status 2) when it cannot be played.
+void load_replay(const char *path) {
+    Recording recording;
+    std::string error;
+    if (!recording_read_file(path, slot_replay_accepts, &recording, &error)) {
+        std::fprintf(stderr, "durnak-headless: cannot replay %s: %s\n", path, error.c_str());
+        std::exit(2);
+    }
+    if (recording.data_fingerprint != data_dir_fingerprint())
+        std::fprintf(stderr, "durnak-headless: %s was made with other data files: its pictures may differ\n",
+                     path);
+    ReplayOptions options;
+    options.program = "durnak-headless";
+    options.on_stop = write_outputs_at_replay_stop;
+    replay_begin(std::move(recording), options);
+    slot_file_set_ops(&SLOT_FILE_REPLAY);
+}
+
+// The run written as a recording too; one that cannot be written is reported and the game still runs.
+void begin_recording(const char *path) {
+    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        recording_out_failed = true;
+        output_failed(path);
+    }
+    RecordingOptions options;
+    options.program = "durnak-headless";
+    options.fd = fd;
+    options.header = recording_header(GAME_VERSION_LINE, data_dir_fingerprint());
+    options.now_ms = headless_ms_now;
+    recording_begin(options);
 }
 
 // The clock is decimal or 0x hex (a leading 0 does not make it octal), 0 to 4294967295.
@@ -181,14 +232,20 @@ int main(int argc, char **argv) {
         std::printf("%s\n", GAME_VERSION_LINE);
         return std_output_status("durnak-headless", 0);
     }
+    const char *replay_path = nullptr;
+    bool clock_given = false;
     for (int i = 1; i < argc; i++) {
         std::string arg = argv[i];
         bool takes_value = arg == "--clock" || arg == "--screen" || arg == "--record" || arg == "--png" ||
-                           arg == "--text" || arg == "--text-ascii";
+                           arg == "--text" || arg == "--text-ascii" || arg == "--recording-out" ||
+                           arg == "--replay";
         if (takes_value) {
             if (i + 1 >= argc) usage(("missing value for " + arg).c_str());
             const char *value = argv[++i];
             if (arg == "--clock" && !parse_clock(value, &clock_start)) usage("--clock takes 0 to 4294967295");
+            if (arg == "--clock") clock_given = true;
+            if (arg == "--recording-out") recording_out_path = value;
+            if (arg == "--replay") replay_path = value;
             if (arg == "--screen") screen_path = value;
             if (arg == "--record") record_path = value;
             if (arg == "--png") png_path = value;
@@ -200,10 +257,16 @@ int main(int argc, char **argv) {
             usage(("unexpected argument " + arg).c_str());
         }
     }
-    if (!script_path) usage("no script given");
+    if (replay_path && script_path) usage("a replay takes no script");
+    if (replay_path && (clock_given || recording_out_path))
+        usage("a replay takes its seed clock from the recording and writes no recording");
+    if (!script_path && !replay_path) usage("no script given");
     // A reader of standard output that has gone must not keep the outputs from being written.
     std::signal(SIGPIPE, SIG_IGN);
-    {
+    // The runner reads its data files from the current directory alone.
+    data_dir_use("");
+    if (replay_path) load_replay(replay_path);
+    if (script_path) {
         std::string text;
         if (!read_script(script_path, &text)) {
             std::fprintf(stderr, "durnak-headless: cannot read script %s: %s\n", script_path,
@@ -219,8 +282,7 @@ int main(int argc, char **argv) {
     headless_reset_clocks(clock_start);
     headless_set_pixels(png_path != nullptr);
     headless_on_script_end(write_outputs_at_script_end);
-    // The runner reads its data files from the current directory alone.
-    data_dir_use("");
+    if (recording_out_path) begin_recording(recording_out_path);
     hw_select(&HEADLESS_BACKEND);
     // The exit text lost is the game's failure; the outputs are still written.
     int status = std_output_status("durnak-headless", game_main());

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Another build of the runner (WebAssembly under Node, ARM64 under qemu) against the native one: the
 # scenario tests with it standing in for the native runner, then the soak bot's games replayed one after
-# another by both, each in a directory of its own, screen for screen and record byte for byte.
+# another by both, each in a directory of its own, screen for screen, record and recording byte for byte.
 # (The numbers probe first: durnak-numbers beside each runner.)
 # Usage: cross_test.sh NAME DURNAK_TESTS DURNAK_SOAK DURNAK_HEADLESS DATA_DIR GAMES RUNNER_FILE RUNNER_COMMAND...
 # Skipped (77) when RUNNER_FILE was not built (its toolchain could not be installed).
@@ -36,8 +36,8 @@ if ! cmp -s "$work/numbers-native.txt" "$work/numbers-other.txt"; then
 fi
 echo "$name: $(wc -l <"$work/numbers-native.txt") lines of boundary numbers, all the native build's"
 
-# The scenarios: whole fights, loads, saves, the runner's contract.
-DURNAK_RUNNER="$command" "$tests" --gtest_brief=1 --gtest_filter='Campaign.*:WholeFight.*:LostFight.*:HeadlessRunner.*:OverlandMap.*:Creation.*:Walking.*:Quitting.*:Rating.*:Castle.*:Loading.*:SceneTrip.*:ExitRule.*:StartSquare.*:Stairways.*:LoadingInside.*'
+# The scenarios: whole fights, loads, saves, the runner's contract, recordings and the catalogue.
+DURNAK_RUNNER="$command" "$tests" --gtest_brief=1 --gtest_filter='RecordingCatalogue.*:Recording.Replays*:Recording.Every*:Recording.Damaged*:Recording.AReplayThatGoes*:Campaign.*:WholeFight.*:LostFight.*:HeadlessRunner.*:OverlandMap.*:Creation.*:Walking.*:Quitting.*:Rating.*:Castle.*:Loading.*:SceneTrip.*:ExitRule.*:StartSquare.*:Stairways.*:LoadingInside.*'
 
 # The soak bot's games; slot 5 holds bytes no load accepts, as in the soak.
 mkdir "$work/scripts" "$work/native" "$work/other"
@@ -52,10 +52,10 @@ for keys in "$work"/scripts/*.keys; do
     game=$(basename "$keys" .keys)
     status_native=0 status_other=0
     (cd "$work/native" && timeout -k 5 120 "$native" --clock "$clock" --screen screen.txt --record record.bin \
-        "$keys" >out.txt 2>err.txt) || status_native=$?
+        --recording-out recording.txt "$keys" >out.txt 2>err.txt) || status_native=$?
     (cd "$work/other" && timeout -k 5 300 $command --clock "$clock" --screen screen.txt --record record.bin \
-        "$keys" >out.txt 2>err.txt) || status_other=$?
-    for output in screen.txt record.bin out.txt; do
+        --recording-out recording.txt "$keys" >out.txt 2>err.txt) || status_other=$?
+    for output in screen.txt record.bin out.txt recording.txt; do
         if ! cmp -s "$work/native/$output" "$work/other/$output"; then
             echo "$name: FAILED: $game (--clock $clock): $output differs from the native runner's" >&2
             cp "$keys" "/tmp/durnak-$name-$game.keys"
@@ -69,5 +69,5 @@ for keys in "$work"/scripts/*.keys; do
     fi
     played=$((played + 1))
 done
-echo "$name: $played soak games replayed, every screen, record and output the native runner's"
+echo "$name: $played soak games replayed, every screen, record, recording and output the native runner's"
 head -1 "$work/soak.txt"

@@ -2,12 +2,16 @@
 #include "tests/in_process.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "game/main.h"
 #include "io/io.h"
+#include "platform/data_dir.h"
+#include "platform/recording.h"
 #include "tests/headless_support.h"
 
 namespace {
@@ -35,8 +39,39 @@ bool get_text(std::FILE *file, std::string *text) {
     return size == 0 || std::fread(&(*text)[0], 1, text->size(), file) == text->size();
 }
 
+// DURNAK_TEST_RECORDINGS names a directory where each game played here leaves its recording, with a
+// line in index.txt on how it ended (the catalogue of tests/recordings was chosen from such games).
+std::string recording_path;
+
+void begin_test_recording() {
+    const char *dir = std::getenv("DURNAK_TEST_RECORDINGS");
+    if (!dir || !*dir) return;
+    recording_path = std::string(dir) + "/game-" + std::to_string(getpid()) + ".rec";
+    RecordingOptions options;
+    options.fd = open(recording_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    options.header = recording_header(GAME_VERSION_LINE, data_dir_fingerprint());
+    options.now_ms = headless_ms_now;
+    recording_begin(options);
+}
+
+void note_test_recording(bool ended) {
+    if (recording_path.empty()) return;
+    std::string index = recording_path.substr(0, recording_path.rfind('/')) + "/index.txt";
+    std::FILE *file = std::fopen(index.c_str(), "a");
+    if (!file) return;
+    const GameRecord *record = game_live_record();
+    unsigned long long hash = record ? recording_hash(record, sizeof *record) : 0;
+    std::fprintf(file, "%s %s record=%016llx turns=%d amulet=%d stones=%d helm=%d revivals=%d deaths=%d\n",
+                 recording_path.c_str(), ended ? "ended" : "waits", hash, record ? record->turns : 0,
+                 record ? record->amulet : 0, record ? record->amulet_stones : 0, record ? record->helm : 0,
+                 headless_message_count("Alarian's Amulet protects thy soul"),
+                 headless_message_count("Oh, what a frail shell"));
+    std::fclose(file);
+}
+
 // Runs in the child, when the game has ended or its keys have run out.
 void write_result() {
+    note_test_recording(false);
     std::FILE *file = std::fopen(result_path.c_str(), "wb");
     if (!file) return;
     const GameRecord *record = game_live_record();
@@ -77,7 +112,10 @@ void write_result() {
     headless_set_pixels(false);
     headless_set_token_source(source);
     headless_on_script_end(write_result);
+    begin_test_recording();
     int status = game_main();
+    note_test_recording(true);
+    recording_path.clear();
     write_result();
     std::fflush(stdout);
     _exit(status);

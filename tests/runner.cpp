@@ -49,6 +49,14 @@ GameDir::~GameDir() {
 
 RunResult GameDir::run(const std::string &script, uint32_t clock, const std::string &extra_args) const {
     write_file(file("script.txt"), std::vector<uint8_t>(script.begin(), script.end()));
+    return execute("--clock " + std::to_string(clock) + " " + extra_args + " script.txt");
+}
+
+RunResult GameDir::replay(const std::string &recording, const std::string &extra_args) const {
+    return execute(extra_args + " --replay '" + recording + "'");
+}
+
+RunResult GameDir::execute(const std::string &args) const {
     std::remove(file("screen.txt").c_str());
     std::remove(file("record.bin").c_str());
     std::ostringstream command;
@@ -56,9 +64,8 @@ RunResult GameDir::run(const std::string &script, uint32_t clock, const std::str
     // ARM64 build under its emulator), so that the same scenarios prove the other builds too.
     const char *runner = std::getenv("DURNAK_RUNNER");
     std::string program = runner && *runner ? runner : "'" + std::string(DURNAK_HEADLESS) + "'";
-    command << "cd '" << dir_ << "' && timeout -k 5 120 " << program << " --clock " << clock
-            << " --screen screen.txt --record record.bin " << extra_args
-            << " script.txt >stdout.txt 2>stderr.txt";
+    command << "cd '" << dir_ << "' && timeout -k 5 120 " << program
+            << " --screen screen.txt --record record.bin " << args << " >stdout.txt 2>stderr.txt";
     int raw = std::system(command.str().c_str());
     RunResult result;
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

@@ -27,8 +27,11 @@ class GameDir {
     std::string file(const std::string &name) const { return dir_ + "/" + name; }
     // Runs the headless game here; one that has not ended after two minutes is stopped (status 124).
     RunResult run(const std::string &script, uint32_t clock = 1, const std::string &extra_args = "") const;
+    // Replays the recording (a path, or a file name in this directory) in place of a script.
+    RunResult replay(const std::string &recording, const std::string &extra_args = "") const;
 
   private:
+    RunResult execute(const std::string &args) const;
     std::string dir_;
 };
 

@@ -33,7 +33,7 @@ server_up() {
     shift 3
     tries=0
     until "$@"; do
-        start_problem="$server_name could not start: $(tail -n 1 "$server_log")"
+        start_problem="$server_name could not start: $(tail -n 1 "$server_log" 2>/dev/null)"
         kill -0 "$server_pid" 2>/dev/null || return 1
         tries=$((tries + 1))
         start_problem="$server_name did not come up within 10 s"
@@ -51,6 +51,16 @@ start_xvfb() {
     server_up "$xvfb_pid" Xvfb "$work/xvfb.log" grep -qs '[0-9]' "$work/display" || return 1
     xvfb_display=:$(head -n 1 "$work/display")
 }
+
+# openbox on $DISPLAY with settings of its own, none of the user's: true with $wm_pid set once it
+# manages the display; false, with $start_problem saying why.
+start_openbox() {
+    mkdir -p "$work/config"
+    XDG_CONFIG_HOME="$work/config" openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    server_up "$wm_pid" openbox "$work/openbox.log" window_manager_runs
+}
+window_manager_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
 # A game that has drawn its prompt may not have begun to wait yet, and the keys typed before a prompt
 # are dropped: this waits, up to 10 s, until game process $1 sleeps in its wait for input, seen twice

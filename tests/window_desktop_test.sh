@@ -63,12 +63,8 @@ try_desktop() {
     start_xvfb "$1x24" || return 1
     DISPLAY=$xvfb_display
     export DISPLAY
-    mkdir -p "$work/config"
-    XDG_CONFIG_HOME="$work/config" openbox --sm-disable >"$work/openbox.log" 2>&1 &
-    wm_pid=$!
-    server_up "$wm_pid" openbox "$work/openbox.log" window_manager_runs
+    start_openbox
 }
-window_manager_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
 # The game's own window (openbox gives the new window the focus), or nothing.
 game_window() {

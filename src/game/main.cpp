@@ -8,6 +8,7 @@
 #include "game/player.h"
 #include "game/player_panel.h"
 #include "io/io.h"
+#include "platform/recording.h"
 #include "scenes/class.h"
 
 // The one record of the run. Static, so that the headless runner can still dump it after the game.
@@ -152,6 +153,7 @@ int game_main() {
     class_message(MSG_SHOW, record, nullptr);
 
     turn_loop(record);
+    recording_game_ends(live_record);
 
     io_term();
     std::printf("%s\n", GAME_VERSION_LINE);

@@ -12,10 +12,15 @@
 #include "game/slot_file.h"
 #include "game/slot_temp.h"
 #include "io/io.h"
+#include "platform/recording.h"
 
 static const char MODULE_NAME[] = "player";
 
 enum { SLOT_NAME_SIZE = 16 };
+
+static int slot_digit(const char *name) {
+    return name[6] - '0';
+}
 
 const char *player_slot_name() {
     static char name[SLOT_NAME_SIZE];
@@ -85,7 +90,10 @@ static bool slot_save(const char *name, const GameRecord *record) {
 
 int player_save(GameRecord *record) {
     IO_CHECK(record, MODULE_NAME);
-    if (slot_save(player_slot_name(), record)) return 1;
+    const char *name = player_slot_name();
+    bool kept = slot_save(name, record);
+    recording_saved(slot_digit(name), kept, record);
+    if (kept) return 1;
     player_message("The game could not be saved", MESSAGE_DELAY_LONG);
     return 0;
 }
@@ -128,8 +136,15 @@ int player_load(GameRecord *record) {
 
         // The record is written only once the bytes have passed the check.
         GameRecord loaded;
-        SlotRead result = slot_read(player_slot_name(), reinterpret_cast<unsigned char *>(&loaded));
-        if (result == SLOT_READ_OK && player_record_is_valid(&loaded)) {
+        const char *name = player_slot_name();
+        SlotRead result = slot_read(name, reinterpret_cast<unsigned char *>(&loaded));
+        bool usable = result == SLOT_READ_OK && player_record_is_valid(&loaded);
+        recording_slot_read(slot_digit(name),
+                            usable                        ? REC_SLOT_RECORD
+                            : result == SLOT_READ_MISSING ? REC_SLOT_EMPTY
+                                                          : REC_SLOT_REFUSED,
+                            &loaded);
+        if (usable) {
             std::memcpy(record, &loaded, sizeof loaded);
             return 1;
         }

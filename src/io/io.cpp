@@ -7,6 +7,7 @@
 #include "io/io_help.h"
 #include "platform/codes.h"
 #include "platform/hw.h"
+#include "platform/recording.h"
 
 static const char MODULE_NAME[] = "io";
 
@@ -147,16 +148,22 @@ static void io_discard_keys() {
 static int io_poll_untimed() {
     int key = hw_poll_key();
     if (key != HW_KEY_F1) return key;
+    recording_key_taken(key);
     io_help_run();
     return 0;
 }
 
-// io_get_key, leaving the help's topic to the caller.
+// io_get_key, leaving the help's topic to the caller. Every wait reports its start and the key it took
+// (or its time-out) to the recording layer, which writes them down while a game is recorded.
 static int io_get_any_key() {
+    recording_wait_begins();
     io_discard_keys();
     for (;;) {
         int key = io_poll_untimed();
-        if (key != 0 && key <= 255) return key;
+        if (key != 0 && key <= 255) {
+            recording_key_taken(key);
+            return key;
+        }
         hw_wait(-1, true);
     }
 }
@@ -194,10 +201,13 @@ static int io_move_digit(int key) {
 }
 
 int io_get_move_key() {
+    recording_wait_begins();
     io_discard_keys();
     for (;;) {
-        int key = io_move_digit(io_poll_untimed());
+        int taken = io_poll_untimed();
+        int key = io_move_digit(taken);
         if (key != 0) {
+            recording_key_taken(taken); // a cursor key as itself, so that a replay takes the same path
             io_help_wait_ended();
             return key;
         }
@@ -215,13 +225,20 @@ static bool io_clock_reached(int32_t deadline, int32_t *left) {
 
 int io_wait_key(int ms) {
     IO_CHECK(io_in_range(ms, 9999), MODULE_NAME);
+    recording_wait_begins();
     io_discard_keys();
     int32_t deadline = static_cast<int32_t>(static_cast<uint32_t>(io_clock()) + static_cast<uint32_t>(ms));
     for (;;) {
         int32_t left = 0;
-        if (io_clock_reached(deadline, &left)) return 0;
+        if (io_clock_reached(deadline, &left)) {
+            recording_timed_out();
+            return 0;
+        }
         int key = io_poll_key();
-        if (key != 0) return key;
+        if (key != 0) {
+            recording_key_taken(key);
+            return key;
+        }
         hw_wait(left, true);
     }
 }

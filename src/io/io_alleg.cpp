@@ -10,8 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <poll.h>
+#include <ctime>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -20,6 +19,8 @@
 #include "platform/pixels.h"
 #include "platform/scale.h"
 #include "platform/view_config.h"
+#include "platform/wake_pipe.h"
+#include "platform/watchdog.h"
 
 // Allegro's X11 driver gives the window manager this picture as the window's icon; it is read when the
 // window is made, in allegro_init. The library's headers do not declare it.
@@ -31,6 +32,13 @@ enum {
     KEY_RING_SIZE = 64, // as many keys as Allegro's own buffer holds
     // A wait wakes at least this often, so that a stop signal taken by another thread is seen soon.
     WAIT_SLICE_MS = 100,
+    // A mode set that takes longer waits for something that is not coming (a window manager that
+    // never shows the window): the game ends rather than hang.
+    MODE_SET_BOUND_S = 5,
+    // A press of F11 that comes while the window is being made again is lost with it: the presses that
+    // follow one another this closely are gathered before the first switch.
+    SWITCH_GATHER_MS = 60,
+    SWITCH_GATHER_ROUNDS = 10,
 };
 
 std::atomic<int32_t> ms_count{0};
@@ -54,17 +62,15 @@ BITMAP *alleg_canvas = nullptr;
 ScaleDirty dirty = {};
 
 // Keys from Allegro's input thread to the game's: one writer, one reader. A byte on the pipe wakes a
-// wait for a key, a switch of mode or the close button.
+// wait for a key, a switch of mode or the close button. Every F11 is a switch, however quick the next.
 int key_ring[KEY_RING_SIZE];
 std::atomic<unsigned> key_head{0}, key_tail{0};
-std::atomic<bool> switch_wanted{false}, view_switch_wanted{false};
-int wake_pipe[2] = {-1, -1};
+std::atomic<unsigned> switches_wanted{0};
+std::atomic<bool> view_switch_wanted{false};
+WakePipe wake_pipe;
 
 void alleg_wake() {
-    char byte = 1;
-    if (write(wake_pipe[1], &byte, 1) < 0) {
-        // The pipe is full: a wake-up is pending already.
-    }
+    wake_pipe_wake(&wake_pipe);
 }
 
 // The clock reading at which a timed wait is to end; the tick that reaches it wakes the wait, so that
@@ -88,7 +94,7 @@ int alleg_on_key(int key) {
     int scancode = key >> 8;
     bool alt = (key_shifts & KB_ALT_FLAG) != 0;
     if (scancode == KEY_F11 || (alt && (scancode == KEY_ENTER || scancode == KEY_ENTER_PAD))) {
-        switch_wanted.store(true);
+        switches_wanted.fetch_add(1);
     } else if (scancode == KEY_F10) {
         view_switch_wanted.store(true);
     } else {
@@ -203,8 +209,16 @@ void alleg_find_desktop() {
 }
 
 bool alleg_try_mode(int card, int bits, int width, int height, int virtual_width, int virtual_height) {
+    static char stuck[256];
+    std::snprintf(stuck, sizeof stuck,
+                  "The Durnak could not show its screen: the graphics library did not set up the %s within "
+                  "%d s (is a window manager showing the window?).\nError at %d of io_alleg.\n\n",
+                  card == GFX_AUTODETECT_WINDOWED ? "window" : "full screen", MODE_SET_BOUND_S, __LINE__);
     set_color_depth(bits);
-    if (set_gfx_mode(card, width, height, virtual_width, virtual_height) != 0) return false;
+    watchdog_bound(MODE_SET_BOUND_S * 1000, stuck);
+    bool set = set_gfx_mode(card, width, height, virtual_width, virtual_height) == 0;
+    watchdog_unbound();
+    if (!set) return false;
     depth = bits;
     return true;
 }
@@ -299,6 +313,18 @@ void alleg_switch() {
     alleg_fail_start(__LINE__, "lost its screen: no graphics mode could be set again");
 }
 
+// Waits while further presses of F11 keep coming, each within SWITCH_GATHER_MS of the one before.
+void alleg_gather_switches() {
+    for (int round = 0; round < SWITCH_GATHER_ROUNDS; round++) {
+        unsigned seen = switches_wanted.load();
+        struct timespec pause = {0, SWITCH_GATHER_MS * 1000000L};
+        // A stop signal cuts the pause short, and is acted on at once.
+        nanosleep(&pause, nullptr);
+        alleg_check_stop();
+        if (switches_wanted.load() == seen) return;
+    }
+}
+
 // F10: the other view, kept for the next game; a window takes the new picture's size. The time it takes
 // is the clock's, so a timed prompt keeps its own end.
 void alleg_switch_view() {
@@ -317,7 +343,11 @@ void alleg_switch_view() {
 // What every poll, clock reading and wait first does.
 void alleg_service() {
     alleg_check_stop();
-    if (switch_wanted.exchange(false)) alleg_switch();
+    if (switches_wanted.load() > 0) alleg_gather_switches();
+    for (unsigned wanted = switches_wanted.load(); wanted > 0; wanted = switches_wanted.load()) {
+        switches_wanted.fetch_sub(1);
+        alleg_switch();
+    }
     if (view_switch_wanted.exchange(false)) alleg_switch_view();
     if (dirty.count > 0) alleg_flush();
 }
@@ -329,14 +359,6 @@ void alleg_block_stop_signals(int how) {
     sigemptyset(&set);
     hw_add_stop_signals(&set);
     pthread_sigmask(how, &set, nullptr);
-}
-
-bool alleg_open_wake_pipe() {
-    if (wake_pipe[0] >= 0) return true;
-    if (pipe(wake_pipe) != 0) return false;
-    for (int end : wake_pipe)
-        fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
-    return true;
 }
 
 bool alleg_start(bool may_decline) {
@@ -355,14 +377,17 @@ bool alleg_start(bool may_decline) {
     if (install_timer() != 0) alleg_fail_start(__LINE__, "could not start: the timer could not be installed");
     if (install_int(hw_tick, 10) != 0)
         alleg_fail_start(__LINE__, "could not start: the 10 ms timer could not be started");
-    if (!alleg_open_wake_pipe()) alleg_fail_start(__LINE__, "could not start: no pipe to wait on");
+    if (!wake_pipe_open(&wake_pipe)) alleg_fail_start(__LINE__, "could not start: no pipe to wait on");
     if (install_keyboard() != 0)
         alleg_fail_start(__LINE__, "could not start: the keyboard could not be installed");
+    // Started while the stop signals are blocked, as Allegro's threads are: they stay the game's.
+    if (!watchdog_start()) alleg_fail_start(__LINE__, "could not start: no thread to watch the display with");
     keyboard_callback = alleg_on_key;
     alleg_find_desktop();
     view_chosen = view_config_load(&view_choice);
     if (!alleg_set_mode(false)) {
         alleg_shut_down(1);
+        watchdog_stop();
         if (may_decline) return false;
         alleg_fail_start(__LINE__,
                          "needs a graphics display: the 640x480 8-bit screen mode could not be set");
@@ -443,13 +468,9 @@ void alleg_wait(int32_t ms, bool wake_on_key) {
             static_cast<int32_t>(static_cast<uint32_t>(ms_count.load()) + static_cast<uint32_t>(ms)));
         wake_armed.store(true);
     }
-    struct pollfd wake = {wake_pipe[0], POLLIN, 0};
     // The tick should wake it first; the time-out is only a safety net.
-    poll(&wake, 1, ms < 0 || ms + 20 > WAIT_SLICE_MS ? WAIT_SLICE_MS : ms + 20);
+    wake_pipe_sleep(&wake_pipe, ms < 0 || ms + 20 > WAIT_SLICE_MS ? WAIT_SLICE_MS : ms + 20);
     wake_armed.store(false);
-    char bytes[64];
-    while (read(wake_pipe[0], bytes, sizeof bytes) > 0) {
-    }
     alleg_service();
 }
 

@@ -4,6 +4,7 @@
 
 #include "io/io.h"
 #include "platform/hw.h"
+#include "platform/recording.h"
 
 static const char MODULE_NAME[] = "io";
 
@@ -39,11 +40,16 @@ static int io_help_draw_page(int page) {
     return pages;
 }
 
-// The next key of any kind, as the back end gives it: the help is itself a wait without a time limit.
+// The next key of any kind, as the back end gives it: the help is itself a wait without a time limit,
+// and its keys are recorded as any other wait's.
 static int io_help_next_key() {
+    recording_wait_begins();
     for (;;) {
         int key = hw_poll_key();
-        if (key != 0) return key;
+        if (key != 0) {
+            recording_key_taken(key);
+            return key;
+        }
         hw_wait(-1, true);
     }
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/pixels.h"
+#include "platform/recording_format.h"
 
 static const char *const DATA_FILE_NAMES[] = {"FONT.PCX", "GRAPHICS.BIN"};
 
@@ -59,4 +60,10 @@ void data_dir_use(const std::string &dir) {
 void data_dir_load_files() {
     std::string prefix = data_dir_prefix(data_dir_chosen);
     pixels_load_data((prefix + DATA_FILE_NAMES[0]).c_str(), (prefix + DATA_FILE_NAMES[1]).c_str());
+}
+
+uint64_t data_dir_fingerprint() {
+    std::string prefix = data_dir_prefix(data_dir_chosen);
+    return recording_data_fingerprint((prefix + DATA_FILE_NAMES[0]).c_str(),
+                                      (prefix + DATA_FILE_NAMES[1]).c_str());
 }

@@ -3,6 +3,7 @@
 // below, the runner keeps to the current directory, the page to the folder its build embeds them in.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,3 +23,5 @@ std::string data_dir_of_executable();
 void data_dir_use(const std::string &dir);
 // Reads both data files from the chosen directory; a fault there ends the game as pixels_load_data says.
 void data_dir_load_files();
+// The fingerprint of both data files of the chosen directory, as recordings hold it.
+uint64_t data_dir_fingerprint();

@@ -8,9 +8,18 @@
 #include <cstring>
 
 static const HwBackend *hw_backend = nullptr;
+// The table the hw_ operations go to once the back end has started: its own, or the layer's copy.
+static const HwBackend *hw_active = nullptr;
+static HwBackend hw_layered;
+static void (*hw_layer)(HwBackend *table) = nullptr;
 
 void hw_select(const HwBackend *backend) {
     hw_backend = backend;
+    hw_active = backend;
+}
+
+void hw_set_layer(void (*layer)(HwBackend *table)) {
+    hw_layer = layer;
 }
 const HwBackend *hw_selected() {
     return hw_backend;
@@ -32,8 +41,11 @@ static volatile std::sig_atomic_t hw_stop_signal_number = 0;
 
 static const int HW_STOP_SIGNALS[] = {SIGINT, SIGTERM, SIGQUIT, SIGHUP};
 
+static void (*volatile hw_stop_listener)() = nullptr;
+
 static void hw_on_stop_signal(int number) {
     hw_stop_signal_number = number;
+    if (hw_stop_listener) hw_stop_listener();
 }
 
 void hw_catch_stop_signals() {
@@ -58,6 +70,11 @@ void hw_add_stop_signals(sigset_t *set) {
 
 void hw_request_stop(int signal_number) {
     hw_stop_signal_number = signal_number;
+    if (hw_stop_listener) hw_stop_listener();
+}
+
+void hw_on_stop_asked(void (*listener)()) {
+    hw_stop_listener = listener;
 }
 
 int hw_stop_signal() {
@@ -73,37 +90,43 @@ void hw_report_and_exit(int line, const char *module) {
 
 void hw_init() {
     if (!hw_backend) hw_report_and_exit(__LINE__, "io_alleg");
-    if (hw_backend->init(hw_fallback != nullptr)) return;
-    // Used once: a fallback that cannot start either reports its own failure.
-    hw_backend = hw_fallback;
-    hw_fallback = nullptr;
-    hw_backend->init(false);
+    if (!hw_backend->init(hw_fallback != nullptr)) {
+        // Used once: a fallback that cannot start either reports its own failure.
+        hw_backend = hw_fallback;
+        hw_fallback = nullptr;
+        hw_backend->init(false);
+    }
+    hw_active = hw_backend;
+    if (!hw_layer) return;
+    hw_layered = *hw_backend;
+    hw_layer(&hw_layered);
+    hw_active = &hw_layered;
 }
 
 void hw_term() {
-    if (hw_backend) hw_backend->term();
+    if (hw_active) hw_active->term();
 }
 
 int hw_poll_key() {
-    return hw_backend->poll_key();
+    return hw_active->poll_key();
 }
 int32_t hw_clock() {
-    return hw_backend->clock();
+    return hw_active->clock();
 }
 void hw_draw_cell(int x, int y, int colour, int glyph) {
-    hw_backend->draw_cell(x, y, colour, glyph);
+    hw_active->draw_cell(x, y, colour, glyph);
 }
 
 void hw_fatal(int line, const char *module) {
     // Works before a back end is chosen too: the error line and the status are the same.
-    if (hw_backend && hw_backend->fatal) hw_backend->fatal(line, module);
+    if (hw_active && hw_active->fatal) hw_active->fatal(line, module);
     hw_report_and_exit(line, module);
 }
 
 uint32_t hw_seed_clock() {
-    return hw_backend->seed_clock();
+    return hw_active->seed_clock();
 }
 
 void hw_wait(int32_t ms, bool wake_on_key) {
-    if (hw_backend->wait) hw_backend->wait(ms, wake_on_key);
+    if (hw_active->wait) hw_active->wait(ms, wake_on_key);
 }

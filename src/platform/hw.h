@@ -33,7 +33,11 @@ const HwBackend *hw_selected();
 // graphics display); registered once, before io_init.
 void hw_set_fallback(const HwBackend *backend);
 
-// Starts the selected back end, or the fallback where that one declines.
+// A layer over whichever back end starts (a recording or a replay, platform/recording.h): given a copy
+// of that back end's table, it takes over the members it needs. Set before io_init; null: none.
+void hw_set_layer(void (*layer)(HwBackend *table));
+
+// Starts the selected back end, or the fallback where that one declines, under the layer if one is set.
 void hw_init();
 void hw_term();
 int hw_poll_key();
@@ -54,6 +58,8 @@ void hw_catch_stop_signals();
 void hw_add_stop_signals(sigset_t *set);
 // Notes a stop as a signal would (the window's close button).
 void hw_request_stop(int signal_number);
+// A function to call whenever a stop is noted, from the signal handler too: it must be safe there.
+void hw_on_stop_asked(void (*listener)());
 // The signal that asked the game to stop, or 0.
 int hw_stop_signal();
 

@@ -226,6 +226,10 @@ void headless_reset_clocks(uint32_t seed_clock_start) {
     seed_clock_next = seed_clock_start;
 }
 
+uint32_t headless_ms_now() {
+    return ms_clock;
+}
+
 void headless_set_ms_clock(uint32_t ms) {
     ms_clock = ms;
 }

@@ -19,6 +19,9 @@ bool headless_load_script(const std::string &text, std::string *error);
 // Resets the virtual clocks: the millisecond clock to 0, the seed clock to first give n.
 void headless_reset_clocks(uint32_t seed_clock_start);
 
+// The millisecond clock's next reading, without taking it (the recording's time of a key).
+uint32_t headless_ms_now();
+
 // Sets the millisecond clock's next reading (tests of the clock's wrap-around).
 void headless_set_ms_clock(uint32_t ms);
 

@@ -17,6 +17,7 @@
 #include "io/io.h"
 #include "platform/data_dir.h"
 #include "platform/io_headless.h"
+#include "platform/recording.h"
 #include "scenes/class.h"
 #include "tests/soak/soak_bot.h"
 
@@ -32,7 +33,8 @@ struct Options {
     bool help_keys = false; // every game twice: without the help, then with it opened now and then
     const char *data_dir = DURNAK_DATA_DIR;
     const char *corpus_dir = nullptr;
-    const char *scripts_dir = nullptr; // every game's keys, for replays by other builds of the runner
+    const char *scripts_dir = nullptr;    // every game's keys, for replays by other builds of the runner
+    const char *recordings_dir = nullptr; // every game's recording, with a line about it in index.txt
 };
 
 enum { PROGRESS_GAMES = 2000 };
@@ -50,7 +52,8 @@ long helps_opened = 0;
     std::fprintf(stderr, "durnak-soak: %s\n", why);
     std::fprintf(stderr,
                  "usage: durnak-soak [--seed N] [--games N] [--first-game N] [--keys N] [--game-seconds N]\n"
-                 "                   [--pixels] [--help-keys] [--data DIR] [--corpus DIR] [--scripts DIR]\n");
+                 "                   [--pixels] [--help-keys] [--data DIR] [--corpus DIR] [--scripts DIR]\n"
+                 "                   [--recordings DIR]\n");
     std::exit(64);
 }
 
@@ -92,6 +95,8 @@ void parse(int argc, char **argv) {
             options.corpus_dir = value;
         else if (arg == "--scripts")
             options.scripts_dir = value;
+        else if (arg == "--recordings")
+            options.recordings_dir = value;
         else
             usage(("unknown argument " + arg).c_str());
     }
@@ -149,8 +154,15 @@ const char *kind_name(int kind) {
 
 // The first time a new game stands in a scene kind (or on a tower floor), its keys so far and the
 // record as it stands become a seed of the fuzzing corpus.
+// What the game under way went through, for the index of the recordings.
+unsigned kinds_seen = 0, floors_seen = 0;
+bool helm_seen = false;
+
 void write_corpus_entry(int kind, int tower_floor) {
     static bool written[SOAK_KINDS + SOAK_FLOORS] = {};
+    if (kind >= 0 && kind < SOAK_KINDS) kinds_seen |= 1u << kind;
+    if (kind == KIND_TOWER) floors_seen |= 1u << tower_floor;
+    if (game_live_record() && game_live_record()->helm) helm_seen = true;
     if (!options.corpus_dir || !soak_game_is_new()) return;
     const GameRecord *record = game_live_record();
     // On the map, a character that has lived a while.
@@ -190,6 +202,48 @@ void write_game_script(long number) {
     }
     std::fprintf(keys, "# durnak-headless --clock %u\n%s\n", current_clock, script.c_str());
     std::fclose(keys);
+}
+
+// Each game recorded as durnak would record it, named by its number; index.txt says what it went
+// through, so that games for the catalogue of recordings can be chosen.
+std::string recording_name(long number) {
+    char name[32];
+    std::snprintf(name, sizeof name, "game-%06ld.rec", number);
+    return name;
+}
+
+int recording_fd = -1;
+
+void begin_game_recording(long number) {
+    kinds_seen = floors_seen = 0;
+    helm_seen = false;
+    if (!options.recordings_dir) return;
+    std::string path = std::string(options.recordings_dir) + "/" + recording_name(number);
+    recording_fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (recording_fd < 0) {
+        std::fprintf(stderr, "durnak-soak: cannot write %s\n", path.c_str());
+        std::_Exit(70);
+    }
+    RecordingOptions recording;
+    recording.program = "durnak-soak";
+    recording.fd = recording_fd;
+    recording.header = recording_header(GAME_VERSION_LINE, data_dir_fingerprint());
+    recording.now_ms = headless_ms_now;
+    recording_begin(recording);
+}
+
+void end_game_recording(long number, SoakEnd end, long loads, long saves) {
+    if (!options.recordings_dir) return;
+    recording_stop();
+    close(recording_fd);
+    std::FILE *index = std::fopen((std::string(options.recordings_dir) + "/index.txt").c_str(), "a");
+    if (!index) std::_Exit(70);
+    const GameRecord *record = game_live_record();
+    std::fprintf(index, "%s end=%s turns=%d kinds=%02x floors=%02x helm=%d revivals=%d loads=%ld saves=%ld\n",
+                 recording_name(number).c_str(), soak_end_name(end), record->turns, kinds_seen, floors_seen,
+                 helm_seen ? 1 : 0, headless_message_count("Alarian's Amulet protects thy soul"), loads,
+                 saves);
+    std::fclose(index);
 }
 
 void print_report(double seconds) {
@@ -326,7 +380,7 @@ int main(int argc, char **argv) {
     }
     data_dir_use(options.data_dir);
     headless_set_pixels(options.pixels);
-    soak_on_turn_prompt(write_corpus_entry);
+    soak_on_turn_prompt(write_corpus_entry); // it notes what each game went through too
 
     double start = now_seconds();
     for (long n = options.first_game; n < options.first_game + options.games; n++) {
@@ -348,6 +402,10 @@ int main(int argc, char **argv) {
             game.help = options.help_keys ? help : SOAK_HELP_NONE;
             if (help == SOAK_HELP_OPEN) put_back_slots(slots_before);
             soak_begin_game(game, options.corpus_dir != nullptr || options.scripts_dir != nullptr);
+            // The game as played without the help opened is the one recorded.
+            bool recorded = help != SOAK_HELP_OPEN;
+            long loads_before = soak_counts().loads, saves_before = soak_counts().saves;
+            if (recorded) begin_game_recording(n);
             alarm(static_cast<unsigned>(options.game_seconds));
             int status = game_main();
             alarm(0);
@@ -355,7 +413,9 @@ int main(int argc, char **argv) {
                 std::fprintf(stderr, "soak: FAILED: game %ld returned status %d\n", n, status);
                 return 2;
             }
-            soak_end_game();
+            SoakEnd end = soak_end_game();
+            if (recorded)
+                end_game_recording(n, end, soak_counts().loads - loads_before, soak_counts().saves - saves_before);
             check_exit_text(n);
             if (!options.help_keys) break;
             if (help == SOAK_HELP_NOTE) {

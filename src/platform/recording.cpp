@@ -1,0 +1,290 @@
+// The recording layer: writes a game's events as they happen, or plays them back through the back end.
+#include "platform/recording.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+#include "platform/hw.h"
+#include "platform/recording_pace.h"
+
+namespace {
+
+enum Mode { MODE_NONE, MODE_RECORD, MODE_REPLAY };
+
+Mode mode = MODE_NONE;
+HwBackend real; // the started back end's own table, under the layer
+
+// ---- Recording ----
+RecordingOptions rec;
+bool write_failed = false;
+uint32_t wait_start = 0;
+
+void write_line(const std::string &line) {
+    if (rec.fd < 0 || write_failed) return;
+    // One write a line, so that a game killed at any moment leaves whole lines.
+    const char *data = line.data();
+    size_t left = line.size();
+    while (left > 0) {
+        ssize_t written = write(rec.fd, data, left);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            write_failed = true;
+            std::fprintf(stderr, "%s: the recording cannot be written: %s; the game plays on\n", rec.program,
+                         written < 0 ? std::strerror(errno) : "nothing was written");
+            return;
+        }
+        data += written;
+        left -= static_cast<size_t>(written);
+    }
+}
+
+void write_event(const RecordingEvent &event, const void *slot_record = nullptr) {
+    write_line(recording_line(event, static_cast<const uint8_t *>(slot_record)));
+}
+
+uint32_t recorded_seed_clock() {
+    RecordingEvent event;
+    event.kind = REC_CLOCK;
+    event.value = rec.seed_given ? rec.seed++ : real.seed_clock();
+    write_event(event);
+    return event.value;
+}
+
+void record_layer(HwBackend *table) {
+    real = *table;
+    table->seed_clock = recorded_seed_clock;
+}
+
+uint32_t elapsed_ms() {
+    return rec.now_ms ? rec.now_ms() - wait_start : 0;
+}
+
+// ---- Replaying ----
+Recording played;
+ReplayOptions replay_options;
+size_t next_event = 0;
+bool key_ready = false; // the next poll hands over the next key: every other one answers "no key"
+uint32_t virtual_ms = 0;
+
+enum { TIMEOUT_JUMP_MS = 10000 };
+
+[[noreturn]] void stop(int status) {
+    if (replay_options.on_stop) replay_options.on_stop(status);
+    std::exit(status);
+}
+
+const char *what_the_game_does(RecordingKind kind) {
+    switch (kind) {
+    case REC_CLOCK: return "read the seed clock";
+    case REC_KEY:
+    case REC_TIMEOUT: return "waited for a key";
+    case REC_SLOT: return "read a slot";
+    case REC_SAVE: return "saved";
+    case REC_CHECK: return "had saved";
+    case REC_END: return "ended";
+    }
+    return "?";
+}
+
+std::string what_stands(const RecordingEvent &event) {
+    std::string line = recording_line(event, played.slot_bytes.data() + event.bytes_at);
+    line.pop_back();
+    return line.size() > 40 ? line.substr(0, 40) + "..." : line;
+}
+
+[[noreturn]] void went_another_way(const std::string &game_did) {
+    std::fflush(stdout);
+    const RecordingEvent &event = played.events[next_event];
+    std::fprintf(stderr,
+                 "%s: the replay went another way than the recorded game at line %u: the game %s, the "
+                 "recording has \"%s\"\n",
+                 replay_options.program, event.line, game_did.c_str(), what_stands(event).c_str());
+    stop(4);
+}
+
+// The next event, which must be of one of the kinds the game asks for (a and b).
+const RecordingEvent &take(RecordingKind a, RecordingKind b) {
+    if (next_event >= played.events.size()) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "recording ended\n");
+        stop(3);
+    }
+    const RecordingEvent &event = played.events[next_event];
+    if (event.kind != a && event.kind != b) went_another_way(what_the_game_does(a));
+    next_event++;
+    return event;
+}
+
+int replay_poll_key() {
+    if (!key_ready) {
+        key_ready = true;
+        return 0;
+    }
+    key_ready = false;
+    const RecordingEvent &event = take(REC_KEY, REC_TIMEOUT);
+    if (replay_options.paced) pace_until(event.ms);
+    if (event.kind == REC_KEY) return static_cast<int>(event.value);
+    virtual_ms += TIMEOUT_JUMP_MS;
+    return 0;
+}
+
+int32_t replay_clock() {
+    uint32_t now = virtual_ms;
+    virtual_ms += 10;
+    return static_cast<int32_t>(now);
+}
+
+uint32_t replay_seed_clock() {
+    return take(REC_CLOCK, REC_CLOCK).value;
+}
+
+// The waits between clock readings (a message's delay) show the game at its pace; the waits of a
+// prompt end at once, the pace of their keys being kept by the poll.
+void replay_wait(int32_t ms, bool wake_on_key) {
+    if (!replay_options.paced || wake_on_key || ms <= 0) return;
+    pace_pause(static_cast<uint32_t>(ms));
+    virtual_ms += static_cast<uint32_t>(ms);
+}
+
+void replay_layer(HwBackend *table) {
+    real = *table;
+    table->poll_key = replay_poll_key;
+    table->clock = replay_clock;
+    table->seed_clock = replay_seed_clock;
+    table->wait = replay_wait;
+    if (replay_options.paced) pace_start(&real, stop);
+}
+
+void check(const RecordingEvent &event, const void *record, const char *where) {
+    uint64_t hash = record ? recording_hash(record, RECORDING_SLOT_BYTES) : 0;
+    bool matches = event.kind == REC_END && event.no_record ? record == nullptr
+                                                            : record != nullptr && hash == event.hash;
+    if (matches) return;
+    std::fflush(stdout);
+    std::fprintf(stderr,
+                 "%s: the checkpoint at line %u (%s) does not match: the replayed record's hash is %016llx\n",
+                 replay_options.program, event.line, where, static_cast<unsigned long long>(hash));
+    stop(4);
+}
+
+} // namespace
+
+void recording_begin(const RecordingOptions &options) {
+    recording_stop();
+    rec = options;
+    write_failed = false;
+    mode = MODE_RECORD;
+    write_line(rec.header);
+    hw_set_layer(record_layer);
+}
+
+bool recording_write_failed() {
+    return write_failed;
+}
+
+void replay_begin(Recording recording, const ReplayOptions &options) {
+    recording_stop();
+    played = std::move(recording);
+    replay_options = options;
+    next_event = 0;
+    key_ready = false;
+    virtual_ms = 0;
+    mode = MODE_REPLAY;
+    hw_set_layer(replay_layer);
+}
+
+bool replay_active() {
+    return mode == MODE_REPLAY;
+}
+
+RecordingSlot replay_slot(int digit, const uint8_t **record) {
+    const RecordingEvent &event = take(REC_SLOT, REC_SLOT);
+    if (static_cast<int>(event.value) != digit) {
+        next_event--;
+        went_another_way("read slot " + std::to_string(digit));
+    }
+    *record = played.slot_bytes.data() + event.bytes_at;
+    return event.slot;
+}
+
+bool replay_save_kept(int digit) {
+    const RecordingEvent &event = take(REC_SAVE, REC_SAVE);
+    if (static_cast<int>(event.value >> 1) != digit) {
+        next_event--;
+        went_another_way("saved into slot " + std::to_string(digit));
+    }
+    return (event.value & 1) != 0;
+}
+
+void recording_stop() {
+    mode = MODE_NONE;
+    hw_set_layer(nullptr);
+    played = Recording();
+    rec = RecordingOptions();
+}
+
+void recording_wait_begins() {
+    if (mode == MODE_RECORD && rec.now_ms) wait_start = rec.now_ms();
+    if (mode == MODE_REPLAY && replay_options.paced) pace_wait_begins();
+}
+
+void recording_key_taken(int key) {
+    if (mode != MODE_RECORD) return;
+    RecordingEvent event;
+    event.kind = REC_KEY;
+    event.value = static_cast<uint32_t>(key);
+    event.ms = elapsed_ms();
+    write_event(event);
+}
+
+void recording_timed_out() {
+    if (mode != MODE_RECORD) return;
+    RecordingEvent event;
+    event.kind = REC_TIMEOUT;
+    event.ms = elapsed_ms();
+    write_event(event);
+}
+
+void recording_slot_read(int digit, RecordingSlot slot, const void *record) {
+    if (mode != MODE_RECORD) return;
+    RecordingEvent event;
+    event.kind = REC_SLOT;
+    event.value = static_cast<uint32_t>(digit);
+    event.slot = slot;
+    write_event(event, record);
+}
+
+void recording_saved(int digit, bool kept, const void *record) {
+    if (mode == MODE_REPLAY) {
+        const RecordingEvent &event = take(REC_CHECK, REC_CHECK);
+        check(event, record, ("after the save into slot " + std::to_string(digit)).c_str());
+        return;
+    }
+    if (mode != MODE_RECORD) return;
+    RecordingEvent event;
+    event.kind = REC_SAVE;
+    event.value = static_cast<uint32_t>(digit) << 1 | (kept ? 1u : 0u);
+    write_event(event);
+    event.kind = REC_CHECK;
+    event.hash = recording_hash(record, RECORDING_SLOT_BYTES);
+    write_event(event);
+}
+
+void recording_game_ends(const void *record) {
+    if (mode == MODE_REPLAY) {
+        // A recording cut off after the last key has nothing more to check.
+        if (next_event == played.events.size()) return;
+        const RecordingEvent &event = take(REC_END, REC_END);
+        check(event, record, "at the end of the game");
+        return;
+    }
+    if (mode != MODE_RECORD) return;
+    RecordingEvent event;
+    event.kind = REC_END;
+    event.no_record = record == nullptr;
+    if (record) event.hash = recording_hash(record, RECORDING_SLOT_BYTES);
+    write_event(event);
+}

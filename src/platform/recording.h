@@ -1,0 +1,56 @@
+// Recording and replaying games: a layer over whichever back end starts. While recording, every event
+// that decides the game is written as it happens (platform/recording_format.h); while replaying, the
+// keys, time-outs, seed clock readings, slots and save outcomes come from a recording and the back end
+// only shows the game. The waits of the cell screen and the save slots report their events here; the
+// game takes the same path whether it is recorded, replayed or neither.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/recording_format.h"
+
+struct RecordingOptions {
+    const char *program = "durnak"; // names the program in the one line said on a failed write
+    int fd = -1;                    // where the recording goes; -1: no recording
+    std::string header;             // recording_header's lines
+    uint32_t (*now_ms)() = nullptr; // the time the keys' waits are measured in
+    bool seed_given = false;        // the seed clock gives seed, seed + 1, ... (durnak --seed)
+    uint32_t seed = 0;
+};
+
+// Takes effect at the next hw_init (io_init) and lasts until recording_stop.
+void recording_begin(const RecordingOptions &options);
+// Whether a write of the recording failed (said once on standard error; the game plays on).
+bool recording_write_failed();
+
+struct ReplayOptions {
+    const char *program = "durnak-headless";
+    // At the recorded pace, with the back end's keys controlling the playback (durnak --replay); else
+    // as fast as the game goes, the back end's keys left alone (the runner).
+    bool paced = false;
+    // Called before the replay ends the program with `status`: 3 where the recording ends while the game
+    // waits, 4 where the game went another way than the recording or a checkpoint does not match. The
+    // line saying why is on standard error already.
+    void (*on_stop)(int status) = nullptr;
+};
+
+// Takes effect at the next hw_init (io_init) and lasts until recording_stop.
+void replay_begin(Recording recording, const ReplayOptions &options);
+bool replay_active();
+// The recorded state of the slot the game reads at the load question, which must be this one.
+RecordingSlot replay_slot(int digit, const uint8_t **record);
+// The recorded outcome of the save into the slot, which must be this one: true when it was kept.
+bool replay_save_kept(int digit);
+
+// Back to neither recording nor replaying (tests that run several games in one process).
+void recording_stop();
+
+// The events, from the cell screen's waits and the slots.
+void recording_wait_begins();
+void recording_key_taken(int key);
+void recording_timed_out();
+void recording_slot_read(int digit, RecordingSlot slot, const void *record);
+void recording_saved(int digit, bool kept, const void *record);
+// The game has ended by itself; record is null when none was made.
+void recording_game_ends(const void *record);

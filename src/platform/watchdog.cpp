@@ -1,0 +1,83 @@
+// The watchdog: a thread that sleeps on a pipe until a stop is asked for or a bound is set, then until
+// the time it gives runs out.
+#include "platform/watchdog.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <ctime>
+#include <pthread.h>
+#include <unistd.h>
+
+#include "platform/hw.h"
+#include "platform/wake_pipe.h"
+
+namespace {
+
+enum { STOP_GRACE_MS = 500 };
+
+WakePipe wake_pipe;
+// The end of the bounded call under way (on the monotonic clock, in ms), 0 when there is none.
+std::atomic<int64_t> bound_end{0};
+std::atomic<const char *> bound_message{nullptr};
+
+int64_t watchdog_now_ms() {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Safe in a signal handler.
+void watchdog_wake() {
+    wake_pipe_wake(&wake_pipe);
+}
+
+[[noreturn]] void watchdog_end(int status, const char *message) {
+    if (message && write(STDERR_FILENO, message, std::strlen(message)) < 0) {
+    }
+    _exit(status);
+}
+
+void *watchdog_run(void *) {
+    int64_t stop_end = 0;
+    for (;;) {
+        int64_t now = watchdog_now_ms();
+        int stop = hw_stop_signal();
+        if (stop != 0 && stop_end == 0) stop_end = now + STOP_GRACE_MS;
+        if (stop_end != 0 && now >= stop_end) watchdog_end(128 + stop, nullptr);
+        int64_t bound = bound_end.load();
+        if (bound != 0 && now >= bound) watchdog_end(1, bound_message.load());
+        int64_t next = stop_end;
+        if (bound != 0 && (next == 0 || bound < next)) next = bound;
+        wake_pipe_sleep(&wake_pipe, next == 0 ? -1 : static_cast<int>(next - now));
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool watchdog_start() {
+    if (wake_pipe.read_end >= 0) return true;
+    if (!wake_pipe_open(&wake_pipe)) return false;
+    pthread_t thread;
+    if (pthread_create(&thread, nullptr, watchdog_run, nullptr) != 0) return false;
+    pthread_detach(thread);
+    hw_on_stop_asked(watchdog_wake);
+    return true;
+}
+
+void watchdog_stop() {
+    hw_on_stop_asked(nullptr);
+    watchdog_unbound();
+}
+
+void watchdog_bound(int bound_ms, const char *message) {
+    bound_message.store(message);
+    bound_end.store(watchdog_now_ms() + bound_ms);
+    watchdog_wake();
+}
+
+void watchdog_unbound() {
+    bound_end.store(0);
+    watchdog_wake();
+}
