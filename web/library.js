@@ -6,10 +6,16 @@ mergeInto(LibraryManager.library, {
       Module.durnak.wait(ms, wakeOnKey !== 0, wakeUp);
     });
   },
-  web_keep_slot: function (path) {
+  web_keep_slot: function (path, slot) {
+    var from = UTF8ToString(path), name = UTF8ToString(slot);
+    return Asyncify.handleSleep(function (wakeUp) {
+      Module.durnak.keepSlot(from, name).then(function () { wakeUp(0); }, function () { wakeUp(1); });
+    });
+  },
+  web_fetch_slot: function (path) {
     var name = UTF8ToString(path);
     return Asyncify.handleSleep(function (wakeUp) {
-      Module.durnak.keepSlot(name).then(function () { wakeUp(0); }, function () { wakeUp(1); });
+      Module.durnak.fetchSlot(name).then(function () { wakeUp(0); }, function () { wakeUp(1); });
     });
   },
   web_poll_key: function () {

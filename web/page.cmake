@@ -11,7 +11,7 @@ endif()
 # uncompressed, though the page never writes one), not the headless back end or the window's scaled copy.
 set(DURNAK_PAGE_SOURCES ${DURNAK_GAME_SOURCES} ${DURNAK_PICTURE_SOURCES})
 list(FILTER DURNAK_PAGE_SOURCES EXCLUDE REGEX "/(io_headless|scale)\\.cpp$")
-add_executable(durnak-page src/web_main.cpp src/platform/io_web.cpp ${DURNAK_PAGE_SOURCES})
+add_executable(durnak-page src/web_main.cpp src/web_slots.cpp src/platform/io_web.cpp ${DURNAK_PAGE_SOURCES})
 target_include_directories(durnak-page PRIVATE src)
 target_compile_definitions(durnak-page PRIVATE DURNAK_NO_ZLIB)
 set_target_properties(durnak-page PROPERTIES OUTPUT_NAME durnak SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${DURNAK_PAGE_DIR})
@@ -19,17 +19,19 @@ set(DURNAK_WEB ${CMAKE_SOURCE_DIR}/web)
 target_link_options(durnak-page PRIVATE
   -sENVIRONMENT=web
   -sASYNCIFY
-  "-sASYNCIFY_IMPORTS=['web_wait','web_keep_slot']"
+  "-sASYNCIFY_IMPORTS=['web_wait','web_keep_slot','web_fetch_slot']"
   -sASYNCIFY_STACK_SIZE=65536
-  "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']"
+  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_web_slot_summary']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS']"
   "SHELL:--js-library ${DURNAK_WEB}/library.js"
   "SHELL:--embed-file ${DURNAK_DATA_FILES_DIR}/FONT.PCX@/data/FONT.PCX"
   "SHELL:--embed-file ${DURNAK_DATA_FILES_DIR}/GRAPHICS.BIN@/data/GRAPHICS.BIN")
-set_property(TARGET durnak-page PROPERTY LINK_DEPENDS ${DURNAK_WEB}/index.html ${DURNAK_WEB}/page.js
-  ${DURNAK_WEB}/keys_panel.js ${CMAKE_SOURCE_DIR}/data/help.txt ${DURNAK_WEB}/library.js ${DURNAK_DATA_FILES_DIR}/FONT.PCX ${DURNAK_DATA_FILES_DIR}/GRAPHICS.BIN)
-
-# The page's own files beside the game, and the help's text that the keys panel shows.
-foreach(page_file index.html page.js keys_panel.js)
+# The page's own files beside the game (and the help's text that the keys panel shows, below).
+set(DURNAK_PAGE_FILES index.html page.js storage.js slots.js keys_panel.js)
+list(TRANSFORM DURNAK_PAGE_FILES PREPEND ${DURNAK_WEB}/ OUTPUT_VARIABLE page_file_paths)
+set_property(TARGET durnak-page PROPERTY LINK_DEPENDS ${page_file_paths} ${DURNAK_WEB}/library.js
+  ${CMAKE_SOURCE_DIR}/data/help.txt ${DURNAK_DATA_FILES_DIR}/FONT.PCX ${DURNAK_DATA_FILES_DIR}/GRAPHICS.BIN)
+foreach(page_file ${DURNAK_PAGE_FILES})
   add_custom_command(TARGET durnak-page POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy ${DURNAK_WEB}/${page_file} ${DURNAK_PAGE_DIR}/${page_file})
 endforeach()

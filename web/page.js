@@ -1,22 +1,18 @@
-// The page around the game: the canvas and its scale, the keyboard, the save slots kept in the browser,
-// their download and upload, and the end of the game. Loaded before durnak.js, which it configures
-// through Module; the back end reaches it as Module.durnak (web/library.js).
+// The page around the game: the canvas and its scale, the keyboard and the end of the game (the save
+// slots are web/slots.js's). Loaded before durnak.js, which it configures through Module; the back end
+// reaches it as Module.durnak (web/library.js).
 'use strict';
 
 var Module = (function () {
   var WIDTH = 640, HEIGHT = 480;
   // As the window's key buffer: keys beyond it are dropped until the game reads some.
   var KEY_QUEUE_SIZE = 64;
-  // A slot is 932 bytes and a longer file still loads; anything this big is no saved game.
-  var UPLOAD_LIMIT = 65536;
-  var SLOT_NAME = /^DURNAK[0-9]\.DAT$/;
 
   var canvas = document.getElementById('screen');
   var context = canvas.getContext('2d', { alpha: false });
   var image = context.createImageData(WIDTH, HEIGHT);
   var pixels = new Uint32Array(image.data.buffer);
   var palette = new Uint32Array(256);
-  var note = document.getElementById('note');
 
   // ---- The picture: the game's 640x480 scaled by the largest whole factor that fits, on black ----
   function fit() {
@@ -85,6 +81,14 @@ var Module = (function () {
     if (keyWaiter) keyWaiter();
   }
   window.addEventListener('keydown', onKeyDown);
+  // A control of the page, once used, gives the keyboard back to the game.
+  document.addEventListener('change', function (event) {
+    if (event.target.tagName === 'SELECT') event.target.blur();
+  });
+  document.addEventListener('click', function (event) {
+    var button = event.target.closest && event.target.closest('button, summary');
+    if (button) button.blur();
+  });
 
   function pollKey() {
     return keys.length ? keys.shift() : 0;
@@ -109,108 +113,6 @@ var Module = (function () {
     if (ms >= 0) timer = setTimeout(done, Math.max(0, clockTime + ms - performance.now()));
     if (wakeOnKey) keyWaiter = done;
   }
-
-  // ---- Save slots: files in /saves for the game, each kept whole in the browser's IndexedDB ----
-  var slotStore = new Promise(function (resolve, reject) {
-    if (!window.indexedDB) return reject(new Error('this browser keeps no data for pages'));
-    var request = indexedDB.open('durnak', 1);
-    request.onupgradeneeded = function () { request.result.createObjectStore('slots'); };
-    request.onsuccess = function () { resolve(request.result); };
-    request.onerror = function () { reject(request.error); };
-  });
-  slotStore.catch(function (error) {
-    tell('Saved games will not outlast this page (' + error.message + '); download them to keep them.');
-  });
-
-  // One transaction per slot: the stored slot is the old record or the new one, whole.
-  function storeSlot(name, bytes) {
-    return slotStore.then(function (db) {
-      return new Promise(function (resolve, reject) {
-        var transaction = db.transaction('slots', 'readwrite');
-        transaction.objectStore('slots').put(bytes, name);
-        transaction.oncomplete = function () { resolve(); };
-        transaction.onerror = transaction.onabort = function () { reject(transaction.error); };
-      });
-    });
-  }
-
-  function keepSlot(path) {
-    var name = path.replace(/^.*\//, '');
-    if (!SLOT_NAME.test(name)) return Promise.reject(new Error('not a slot: ' + name));
-    var bytes;
-    try {
-      bytes = Module.FS.readFile('/saves/' + name);
-    } catch (error) {
-      return Promise.reject(error);
-    }
-    return storeSlot(name, bytes);
-  }
-
-  // Before the game starts: every kept slot back into /saves.
-  function restoreSlots() {
-    Module.FS.mkdir('/saves');
-    Module.addRunDependency('saves');
-    slotStore.then(function (db) {
-      return new Promise(function (resolve, reject) {
-        var request = db.transaction('slots', 'readonly').objectStore('slots').openCursor();
-        request.onsuccess = function () {
-          var cursor = request.result;
-          if (!cursor) return resolve();
-          if (SLOT_NAME.test(cursor.key)) Module.FS.writeFile('/saves/' + cursor.key, cursor.value);
-          cursor.continue();
-        };
-        request.onerror = function () { reject(request.error); };
-      });
-    }).catch(function () {}).then(function () { Module.removeRunDependency('saves'); });
-  }
-
-  var slotChoice = document.getElementById('slot');
-
-  function slotPath() {
-    return '/saves/DURNAK' + slotChoice.value + '.DAT';
-  }
-
-  function tell(text) {
-    note.textContent = text;
-  }
-
-  document.getElementById('download').addEventListener('click', function (event) {
-    event.currentTarget.blur();
-    var bytes;
-    try {
-      bytes = Module.FS.readFile(slotPath());
-    } catch (error) {
-      return tell('Slot ' + slotChoice.value + ' holds no saved game.');
-    }
-    var link = document.createElement('a');
-    link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
-    link.download = 'DURNAK' + slotChoice.value + '.DAT';
-    link.click();
-    setTimeout(function () { URL.revokeObjectURL(link.href); }, 1000);
-    tell('Slot ' + slotChoice.value + ' downloaded as ' + link.download + '.');
-  });
-
-  var upload = document.getElementById('file');
-  document.getElementById('upload').addEventListener('click', function (event) {
-    event.currentTarget.blur();
-    upload.click();
-  });
-  // The file goes into the slot as it is: the game's own check decides, when it is loaded.
-  upload.addEventListener('change', function () {
-    var file = upload.files[0];
-    upload.value = '';
-    if (!file) return;
-    var slot = slotChoice.value;
-    if (file.size > UPLOAD_LIMIT) return tell(file.name + ' is too large to be a saved game; nothing was changed.');
-    file.arrayBuffer().then(function (buffer) {
-      var bytes = new Uint8Array(buffer);
-      Module.FS.writeFile('/saves/DURNAK' + slot + '.DAT', bytes);
-      tell(file.name + ' is now in slot ' + slot + ': answer Y to "Load a game" and pick ' + slot + '.');
-      return storeSlot('DURNAK' + slot + '.DAT', bytes).catch(function () {
-        tell(file.name + ' is in slot ' + slot + ' for this page only: the browser could not keep it.');
-      });
-    });
-  });
 
   // ---- The end: the exit text, or what went wrong, with a way to play again ----
   var output = [], errors = [];
@@ -238,11 +140,10 @@ var Module = (function () {
     canvas: canvas,
     print: function (line) { output.push(line); },
     printErr: function (line) { errors.push(line); },
-    preRun: [restoreSlots],
     onAbort: function (what) { fail('The game could not go on: ' + what); },
     durnak: {
       wait: wait, pollKey: pollKey, clock: clock, setPalette: setPalette, present: present,
-      keepSlot: keepSlot, gameOver: gameOver, fail: fail,
+      gameOver: gameOver, fail: fail,
     },
   };
 })();

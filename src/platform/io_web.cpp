@@ -1,6 +1,7 @@
-// The browser back end. The page (web/page.js) owns the canvas, the key queue and the kept slots; the
-// functions declared here come from web/library.js. Waits suspend the game (Asyncify) and give the
-// browser its thread back, so an idle prompt costs next to nothing and a timed one keeps real time.
+// The browser back end. The page (web/page.js) owns the canvas and the key queue; the functions declared
+// here come from web/library.js (the slots the page keeps reach the game through src/web_slots.cpp).
+// Waits suspend the game (Asyncify) and give the browser its thread back, so an idle prompt costs next
+// to nothing and a timed one keeps real time.
 #include "platform/io_web.h"
 
 #include <cstdio>
@@ -21,7 +22,7 @@ void web_present(const uint8_t *frame, int x1, int y1, int x2, int y2);
 void web_failed();
 }
 
-// Where the page puts the slots it keeps.
+// The game's directory of slots.
 static const char WEB_SAVES_DIR[] = "/saves";
 
 // The part of the picture drawn since the canvas was last brought up to date.
@@ -48,6 +49,7 @@ static void web_show_picture() {
 static bool web_init(bool) {
     // The browser's file system starts with a umask that leaves new files unreadable; a desktop's instead.
     umask(022);
+    mkdir(WEB_SAVES_DIR, 0755);
     if (chdir(WEB_SAVES_DIR) != 0) {
         std::fprintf(stderr, "The Durnak could not open its save slots.\n");
         web_fatal(__LINE__, "io_web");

@@ -4,210 +4,18 @@
 //
 // Usage: node web_test.mjs PAGE_DIR DURNAK_HEADLESS DATA_DIR SERVER_JS
 // Exit status 0 when every check passes, 1 on a failure.
-import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
-import { chromium } from 'playwright-core';
+import { harness, screenRow, VIEWPORT } from './harness.mjs';
 
-const [pageDir, headless, dataDir, serverScript] = process.argv.slice(2).map((arg) => path.resolve(arg));
-const work = fs.mkdtempSync(path.join(os.tmpdir(), 'durnak-web-'));
-const CHROMIUM = process.env.DURNAK_CHROMIUM || '/usr/bin/chromium';
-// The world of every seed-dependent check: the runner's --clock and the page's pinned time of day.
-const SEED = 12345;
-const VIEWPORT = { width: 1400, height: 1040 }; // room for a factor of 2 above the page's bar
-
-let failures = 0;
-function check(ok, what) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
-  if (!ok) failures++;
-}
-
-// ---- The headless runner: the expected pictures, records and exit texts ----
-
-let runs = 0;
-// Runs the tokens in a fresh directory holding the data files and the given slot files.
-function runHeadless(tokens, { slots = {}, clock = SEED } = {}) {
-  const dir = path.join(work, `headless-${runs++}`);
-  fs.mkdirSync(dir);
-  for (const name of ['FONT.PCX', 'GRAPHICS.BIN']) fs.copyFileSync(path.join(dataDir, name), path.join(dir, name));
-  for (const [name, bytes] of Object.entries(slots)) fs.writeFileSync(path.join(dir, name), bytes);
-  const result = spawnSync(headless, ['--clock', String(clock), '--png', 'shot.png', '--screen', 'screen.txt', '-'],
-                           { cwd: dir, input: tokens, encoding: 'latin1' });
-  const read = (name) => (fs.existsSync(path.join(dir, name)) ? fs.readFileSync(path.join(dir, name)) : null);
-  return { status: result.status, stdout: result.stdout, png: read('shot.png'), screen: read('screen.txt'), read };
-}
-
-// The text of a row of the runner's screen grid.
-function screenRow(screen, row) {
-  const cells = screen.toString('latin1').split('\n')[row].split(' ');
-  return cells.map((cell) => {
-    const glyph = Number(cell.split('/')[0]) & 255;
-    return glyph >= 32 && glyph < 127 ? String.fromCharCode(glyph) : '.';
-  }).join('').trimEnd();
-}
-
-// The picture the runner leaves when the tokens have run out at a prompt.
-function expectedPicture(tokens, options) {
-  const run = runHeadless(tokens, options);
-  if (run.status !== 3) throw new Error(`the runner ended '${tokens}' with status ${run.status}, not at a prompt`);
-  return run;
-}
-
-// ---- The page ----
-
-// The address the static server prints once it takes connections.
-function serverAddress(server) {
-  return new Promise((resolve, reject) => {
-    server.stdout.on('data', (data) => {
-      const found = /http:\/\/127\.0\.0\.1:\d+\//.exec(data.toString());
-      if (found) resolve(found[0]);
-    });
-    server.on('exit', () => reject(new Error('the static server did not start')));
-  });
-}
-const servers = [];
-// However the test ends, no server outlives it.
-process.on('exit', () => servers.forEach((server) => server.kill()));
-function startServer(dir) {
-  const server = spawn(process.execPath, [serverScript, dir, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
-  servers.push(server);
-  return serverAddress(server);
-}
-const address = await startServer(pageDir);
-
-const browser = await chromium.launch({
-  executablePath: CHROMIUM,
-  // Chromium's sandbox cannot start as root.
-  args: process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [],
-});
-
-const consoleErrors = [];
-// recordFrames: every animation frame notes when the picture, and the message row, changed.
-async function openPage(context, { recordFrames = true } = {}) {
-  const page = await context.newPage();
-  page.on('console', (message) => {
-    if (message.type() === 'error') consoleErrors.push(message.text());
-  });
-  page.on('pageerror', (error) => consoleErrors.push(error.message));
-  if (recordFrames) await page.addInitScript(recordFramesInPage);
-  await page.goto(address);
-  return page;
-}
-
-// Runs in the page before its own scripts. testFrames: a hash of the canvas (whole, and the message row,
-// row 24 of 16-pixel cells) at every animation frame where it changed; testPuts: the same at every
-// change of the canvas, when it is made; testKeys: the time of every key.
-function recordFramesInPage() {
-  window.testFrames = [];
-  window.testPuts = [];
-  window.testKeys = [];
-  window.testHash = function (data, y1, y2) {
-    let hash = 2166136261;
-    const words = new Uint32Array(data.buffer);
-    for (let i = y1 * 640; i < y2 * 640; i++) hash = Math.imul(hash ^ words[i], 16777619);
-    return hash >>> 0;
-  };
-  function note(list, context) {
-    const data = context.getImageData(0, 0, 640, 480).data;
-    const whole = window.testHash(data, 0, 480), row = window.testHash(data, 384, 400);
-    const last = list[list.length - 1];
-    if (!last || last.whole !== whole || last.row !== row) list.push({ time: performance.now(), whole, row });
-  }
-  const put = CanvasRenderingContext2D.prototype.putImageData;
-  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
-    put.apply(this, args);
-    note(window.testPuts, this);
-  };
-  window.addEventListener('keydown', () => window.testKeys.push(performance.now()), true);
-  function frame() {
-    const canvas = document.getElementById('screen');
-    if (canvas) note(window.testFrames, canvas.getContext('2d'));
-    requestAnimationFrame(frame);
-  }
-  requestAnimationFrame(frame);
-}
-
-// The number of pixels where the canvas differs from the PNG, as soon as they agree or after ms.
-async function canvasDifference(page, png, ms = 5000) {
-  return page.evaluate(async ({ base64, ms }) => {
-    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-    const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
-    const scratch = new OffscreenCanvas(640, 480).getContext('2d');
-    scratch.drawImage(bitmap, 0, 0);
-    const want = new Uint32Array(scratch.getImageData(0, 0, 640, 480).data.buffer);
-    const canvas = document.getElementById('screen').getContext('2d');
-    const started = performance.now();
-    for (;;) {
-      const got = new Uint32Array(canvas.getImageData(0, 0, 640, 480).data.buffer);
-      let differing = 0;
-      for (let i = 0; i < want.length; i++) if (want[i] !== got[i]) differing++;
-      if (differing === 0 || performance.now() - started > ms) return differing;
-      await new Promise((resolve) => requestAnimationFrame(resolve));
-    }
-  }, { base64: png.toString('base64'), ms });
-}
-
-// Hashes of a PNG in the page's way: the whole picture and its message row.
-async function pictureHashes(page, png) {
-  return page.evaluate(async (base64) => {
-    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-    const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
-    const scratch = new OffscreenCanvas(640, 480).getContext('2d');
-    scratch.drawImage(bitmap, 0, 0);
-    const data = scratch.getImageData(0, 0, 640, 480).data;
-    return { whole: window.testHash(data, 0, 480), row: window.testHash(data, 384, 400) };
-  }, png.toString('base64'));
-}
-
-const KEY_NAMES = { SPACE: 'Space', ENTER: 'Enter', BACKSPACE: 'Backspace', ESC: 'Escape', EXT: 'Insert',
-                    UP: 'ArrowUp', DOWN: 'ArrowDown', LEFT: 'ArrowLeft', RIGHT: 'ArrowRight' };
-// A token typed as a player types it: letters in lower case, the keys by their names.
-function keyName(token) {
-  return KEY_NAMES[token] || (token.length === 1 ? token.toLowerCase() : token);
-}
-
-// Types each token and checks that the canvas then shows the runner's picture for the tokens so far.
-async function typeAndCompare(page, before, tokens, what, options) {
-  let typed = before;
-  for (const token of tokens.split(' ')) {
-    typed = `${typed} ${token}`.trim();
-    await page.keyboard.press(keyName(token));
-    const differing = await canvasDifference(page, expectedPicture(typed, options).png);
-    check(differing === 0, `${what}: after '${typed}' the canvas equals the runner's picture` +
-                           (differing ? ` (${differing} pixels differ)` : ''));
-    if (differing) return typed;
-  }
-  return typed;
-}
-
-// The exit text the page shows at the end.
-async function endText(page) {
-  await page.waitForSelector('#end.shown', { timeout: 5000 });
-  return page.textContent('#end-text');
-}
-
-// The world of a fixed seed: the time of day is pinned where the seed clock reads it.
-async function pinTimeOfDay(context) {
-  await context.addInitScript(`Date.now = () => ${SEED};`);
-}
+const h = await harness(process.argv.slice(2));
+const { check, runHeadless, expectedPicture, openPage, canvasDifference, pictureHashes, typeAndCompare,
+        endText, pinTimeOfDay, awaitTitle, uploadSlot, storeSlot, startServer } = h;
+const { browser, pageDir, work } = h;
 
 // A slot made by the runner: a Warrior who rested at the first castle and saved in slot 3.
 const madeSlot = runHeadless('SPACE N f r e d ENTER 4 5 Y 3').read('DURNAK3.DAT');
 if (!madeSlot || madeSlot.length !== 932) throw new Error('the runner made no slot to play from');
-
-// Keys typed before the title's prompt waits are dropped, as on the desktop: wait for its picture.
-const titlePicture = expectedPicture('').png;
-async function awaitTitle(page) {
-  if (await canvasDifference(page, titlePicture, 10000) !== 0) throw new Error('the page shows no title');
-}
-
-async function uploadSlot(page, slot, name, bytes) {
-  await page.selectOption('#slot', String(slot));
-  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('#upload')]);
-  await chooser.setFiles({ name, mimeType: 'application/octet-stream', buffer: bytes });
-  await page.waitForFunction((n) => document.getElementById('note').textContent.includes(`slot ${n}`), slot);
-}
 
 try {
   // ---- Loading: the title within a second, then a new character typed as a player would ----
@@ -349,10 +157,10 @@ try {
 
     // A damaged slot is refused by the game's load check, with its message, and the question comes again.
     await page.reload();
-    // Cut short, as by a download that broke off.
+    // Cut short, as by a write that broke off; no upload puts such a file in a slot.
     const damaged = madeSlot.subarray(0, 600);
     await awaitTitle(page);
-    await uploadSlot(page, 5, 'DURNAK5.DAT', damaged);
+    await storeSlot(page, 5, damaged);
     const refused = { slots: { 'DURNAK5.DAT': damaged } };
     const before = await page.evaluate(() => window.testPuts.length);
     await typeAndCompare(page, '', 'SPACE Y 5', 'the damaged slot', refused);
@@ -400,13 +208,7 @@ try {
           `without its WebAssembly the page says so: ${JSON.stringify(text.slice(0, 120))}`);
     await page.close();
   }
-
-  check(consoleErrors.length === 0, `no error in the console${consoleErrors.length ? ': ' + consoleErrors.join(' | ') : ''}`);
 } catch (error) {
   check(false, `the test could not go on: ${error.stack || error}`);
-} finally {
-  await browser.close();
-  fs.rmSync(work, { recursive: true, force: true });
 }
-console.log(failures ? `${failures} checks failed` : 'all checks passed');
-process.exit(failures ? 1 : 0);
+await h.finish();
