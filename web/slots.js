@@ -94,14 +94,19 @@
       resolve({ bytes: Module.FS.readFile(path), saved: Date.now() });
     }).then(function (value) {
       return DurnakStorage.write(STORE, name, value);
-    }).then(showList);
+    }).then(function () { showList(); });
   }
 
-  // The file at path becomes the slot as stored now, or goes when the slot is empty.
+  // The file at path becomes the slot as stored now, written when it was saved (the game's list of the
+  // slots shows that time), or goes when the slot is empty.
   function fetchSlot(path) {
     var name = path.replace(/^.*\//, '');
     return DurnakStorage.read(STORE, name).then(function (value) {
-      if (value) return Module.FS.writeFile(path, value.bytes);
+      if (value) {
+        Module.FS.writeFile(path, value.bytes);
+        if (value.saved !== null) Module.FS.utime(path, value.saved, value.saved);
+        return;
+      }
       try {
         Module.FS.unlink(path);
       } catch (error) {

@@ -87,14 +87,15 @@ export async function harness(args) {
   // ---- The headless runner: the expected pictures, records and exit texts ----
   let runs = 0;
   // Runs the tokens in a fresh directory holding the data files and the given slot files (a slot given
-  // as null is a directory, where no save can go).
-  h.runHeadless = function (tokens, { slots = {}, clock = SEED } = {}) {
+  // as null is a directory, where no save can go), each written at the time of saved[name] (ms) if given.
+  h.runHeadless = function (tokens, { slots = {}, clock = SEED, saved = {} } = {}) {
     const dir = path.join(work, `headless-${runs++}`);
     fs.mkdirSync(dir);
     for (const name of ['FONT.PCX', 'GRAPHICS.BIN']) fs.copyFileSync(path.join(dataDir, name), path.join(dir, name));
     for (const [name, bytes] of Object.entries(slots)) {
       if (bytes === null) fs.mkdirSync(path.join(dir, name));
       else fs.writeFileSync(path.join(dir, name), bytes);
+      if (name in saved) fs.utimesSync(path.join(dir, name), saved[name] / 1000, saved[name] / 1000);
     }
     const result = spawnSync(headless, ['--clock', String(clock), '--png', 'shot.png', '--screen', 'screen.txt', '-'],
                              { cwd: dir, input: tokens, encoding: 'latin1' });
@@ -212,19 +213,20 @@ export async function harness(args) {
                              slot);
   };
 
-  // Puts the bytes straight into the page's storage as the slot, as a slot damaged there would be.
-  h.storeSlot = async function (page, slot, bytes) {
-    await page.evaluate(({ slot, data }) => new Promise((resolve, reject) => {
+  // Puts the bytes straight into the page's storage as the slot, saved at that time (ms) or at a time
+  // unknown: a slot damaged there, say.
+  h.storeSlot = async function (page, slot, bytes, saved = null) {
+    await page.evaluate(({ slot, data, saved }) => new Promise((resolve, reject) => {
       const request = indexedDB.open('durnak');
       request.onerror = () => reject(request.error);
       request.onsuccess = () => {
         const db = request.result;
         const transaction = db.transaction('slots', 'readwrite');
-        transaction.objectStore('slots').put({ bytes: Uint8Array.from(data), saved: null }, `DURNAK${slot}.DAT`);
+        transaction.objectStore('slots').put({ bytes: Uint8Array.from(data), saved }, `DURNAK${slot}.DAT`);
         transaction.oncomplete = () => { db.close(); resolve(); };
         transaction.onerror = transaction.onabort = () => reject(transaction.error);
       };
-    }), { slot, data: [...bytes] });
+    }), { slot, data: [...bytes], saved });
   };
 
   // Runs a group of checks; one that cannot go on is a failure, and the next group runs all the same.

@@ -244,6 +244,27 @@ await h.group('The slot list and the upload check: no upload costs a game', asyn
   check(wanted.every((part) => listed.includes(part)), `the slot list shows slot 2 as ${JSON.stringify(listed)}`);
   check(/empty/.test(await slotText(5)), `and slot 5 as ${JSON.stringify(await slotText(5))}`);
 
+  // The game's own list of the slots, in its help at the load question, gives the time each was saved.
+  const saved = new Date(2026, 0, 2, 3, 4).getTime();
+  await h.storeSlot(page, 7, fredSlot, saved);
+  await page.evaluate(() => window.dispatchEvent(new Event('focus')));
+  await page.waitForFunction(() => /Fred/.test(document.querySelector('#slot option[value="7"]').textContent));
+  check(/saved 2026-01-02 03:04/.test(await slotText(7)), `a slot saved at a known time is listed so: ${JSON.stringify(await slotText(7))}`);
+  const inHelp = { slots: { 'DURNAK2.DAT': fredSlot, 'DURNAK7.DAT': fredSlot }, saved: { 'DURNAK7.DAT': saved } };
+  const uploadedAt = await page.evaluate(() => new Promise((resolve) => {
+    const request = indexedDB.open('durnak');
+    request.onsuccess = () => {
+      const get = request.result.transaction('slots').objectStore('slots').get('DURNAK2.DAT');
+      get.onsuccess = () => { request.result.close(); resolve(get.result.saved); };
+    };
+  }));
+  inHelp.saved['DURNAK2.DAT'] = uploadedAt;
+  await typeAndCompare(page, '', 'SPACE F1', 'the help\'s list of the slots', inHelp);
+  await page.keyboard.press('Escape');
+  await page.keyboard.press('n');
+  await page.reload();
+  await awaitTitle(page);
+
   // Files the load check refuses: the slot keeps its game, and the note says why.
   const inFight = Buffer.from(fredSlot);
   inFight.writeInt32LE(1, 892);
