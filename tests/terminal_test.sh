@@ -31,7 +31,9 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM
-printf 'set -g status off\n' >"$work/tmux.conf"
+# One server for all the games: it stays when a game's session is closed, so that the next game does not
+# meet a server that is still shutting down.
+printf 'set -g status off\nset -s exit-empty off\n' >"$work/tmux.conf"
 
 # The runner's rendering of the tokens typed so far, in the terminal's symbols for the game's
 # locale ($symbols: text or text-ascii).
@@ -116,7 +118,7 @@ start_game() {
         after_game="mv ../status.tmp ../status"
         ignore="trap '' HUP;"
     fi
-    tm kill-server 2>/dev/null
+    tm kill-session -t durnak 2>/dev/null
     new_dir "$work/game"
     rm -f "$work/status" "$work/game.pid"
     tm new-session -d -s durnak -x "$cols" -y "$rows" \
