@@ -44,12 +44,25 @@ server_up() {
 
 # Xvfb with a screen of $1 (WIDTHxHEIGHTxDEPTH) on a display it chooses, which it writes once it takes
 # connections: true with $xvfb_pid and $xvfb_display (":N") set; false, with $start_problem saying why.
+# An X server resets itself when its last client leaves, and refuses whoever connects meanwhile (on a
+# busy machine the window game then found no display and played in the terminal): this one never does.
 start_xvfb() {
     rm -f "$work/display"
-    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     server_up "$xvfb_pid" Xvfb "$work/xvfb.log" grep -qs '[0-9]' "$work/display" || return 1
     xvfb_display=:$(head -n 1 "$work/display")
+}
+
+# What the X server started by start_xvfb is doing, for a failure.
+xvfb_report() {
+    if [ -z "${xvfb_pid:-}" ] || ! kill -0 "$xvfb_pid" 2>/dev/null; then
+        echo "the X server has ended: $(tail -n 3 "$work/xvfb.log" 2>/dev/null)"
+    elif DISPLAY=$xvfb_display xdpyinfo >/dev/null 2>&1; then
+        echo "the X server at $xvfb_display answers"
+    else
+        echo "the X server at $xvfb_display runs but does not answer: $(tail -n 3 "$work/xvfb.log" 2>/dev/null)"
+    fi
 }
 
 # openbox on $DISPLAY with settings of its own, none of the user's: true with $wm_pid set once it

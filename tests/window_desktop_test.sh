@@ -78,9 +78,10 @@ expect_picture() {
     where=$1
     convert "$work/expected.png" "$work/expected.ppm"
     if [ "$where" = full ]; then
-        "$scaler" "$view_full" "$width" "$height" "$work/expected.ppm" "$work/want.ppm" || fail "the scaler failed"
+        "$scaler" "$view_full" "$width" "$height" "$work/expected.ppm" "$work/want.ppm" >/dev/null ||
+            fail "the scaler failed"
     else
-        "$scaler" --window "$view_window" "$width" "$height" "$work/expected.ppm" "$work/want.ppm" ||
+        "$scaler" --window "$view_window" "$width" "$height" "$work/expected.ppm" "$work/want.ppm" >/dev/null ||
             fail "the scaler failed"
     fi
     picture_size=$(identify -format '%wx%h' "$work/want.ppm")
@@ -101,7 +102,7 @@ expect_picture() {
         fi
         differing=$(compare -metric AE "$work/want.png" "$work/got.png" /dev/null 2>&1) &&
             [ "${differing%% *}" = 0 ] && break
-        kill -0 "$game_pid" 2>/dev/null || fail "the game ended early after '$tokens' at $size"
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended early after '$tokens' at $size: $(head -c 600 "$work/game.err")"
         tries=$((tries + 1))
         if [ "$tries" -gt 40 ]; then
             mkdir -p window_desktop_test_failed

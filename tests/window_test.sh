@@ -57,7 +57,7 @@ expect_picture() {
         import -window root "$work/shot.png" 2>/dev/null && crop "$work/shot.png" "$region" "$work/got.png" &&
             differing=$(compare -metric AE "$work/want.png" "$work/got.png" "$work/diff.png" 2>&1) &&
             [ "${differing%% *}" = 0 ] && break
-        kill -0 "$game_pid" 2>/dev/null || fail "the game ended early after '$tokens'"
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended early after '$tokens': $(head -c 600 "$work/game.err")"
         tries=$((tries + 1))
         if [ "$tries" -gt 80 ]; then
             mkdir -p window_test_failed

@@ -2,7 +2,8 @@
 // sizes a desktop asks for (PNG) and as the XPM image the window hands to the window manager.
 //
 // Usage: mkicon FONT.PCX GRAPHICS.BIN OUT_DIR XPM_HEADER
-// Writes OUT_DIR/durnak-N.png for N = 16, 24, 32, 48, 64, 128, 256, and XPM_HEADER, a C++ header
+// Writes OUT_DIR/durnak-N.png for N = 16, 24, 32, 48, 64, 128, 256 (the desktop's) and 192, 512 (the
+// page's, for a phone's home screen), and XPM_HEADER, a C++ header
 // defining DURNAK_ICON_XPM (48 x 48). Sizes are made by repeating pixels, never by smoothing, so
 // the icon stays as sharp as the tile on the screen.
 #include <cstdint>
@@ -19,7 +20,7 @@
 namespace {
 
 enum { TILE_SIDE = 16, XPM_SIDE = 48 };
-const int PNG_SIDES[] = {16, 24, 32, 48, 64, 128, 256};
+const int PNG_SIDES[] = {16, 24, 32, 48, 64, 128, 256, 192, 512};
 
 // The tile as the map shows it: the player in yellow.
 struct Icon {

@@ -24,11 +24,8 @@ mergeInto(LibraryManager.library, {
   web_clock: function () {
     return Module.durnak.clock();
   },
-  web_set_palette: function (rgb) {
-    Module.durnak.setPalette(HEAPU8.subarray(rgb, rgb + 768));
-  },
-  web_present: function (frame, x1, y1, x2, y2) {
-    Module.durnak.present(HEAPU8, frame, x1, y1, x2, y2);
+  web_present: function (pixels, width, height, x, y, x1, y1, x2, y2) {
+    Module.durnak.view.present(HEAPU8, pixels, width, height, x, y, x1, y1, x2, y2);
   },
   web_failed: function () {
     Module.durnak.gameOver(1);

@@ -7,10 +7,10 @@ if(NOT EXISTS ${DURNAK_DATA_FILES_DIR}/FONT.PCX OR NOT EXISTS ${DURNAK_DATA_FILE
   message(FATAL_ERROR "DURNAK_DATA_FILES_DIR must name a directory with FONT.PCX and GRAPHICS.BIN")
 endif()
 
-# The game and the picture as everywhere (zlib is not at hand here: the PNG writer stores its data
-# uncompressed, though the page never writes one), not the headless back end or the window's scaled copy.
+# The game and the picture as everywhere, enlarged by the windows' scaler (zlib is not at hand here: the
+# PNG writer stores its data uncompressed, though the page never writes one), not the headless back end.
 set(DURNAK_PAGE_SOURCES ${DURNAK_GAME_SOURCES} ${DURNAK_PICTURE_SOURCES})
-list(FILTER DURNAK_PAGE_SOURCES EXCLUDE REGEX "/(io_headless|scale)\\.cpp$")
+list(FILTER DURNAK_PAGE_SOURCES EXCLUDE REGEX "/io_headless\\.cpp$")
 add_executable(durnak-page src/web_main.cpp src/web_slots.cpp src/platform/io_web.cpp ${DURNAK_PAGE_SOURCES})
 target_include_directories(durnak-page PRIVATE src)
 target_compile_definitions(durnak-page PRIVATE DURNAK_NO_ZLIB)
@@ -21,15 +21,19 @@ target_link_options(durnak-page PRIVATE
   -sASYNCIFY
   "-sASYNCIFY_IMPORTS=['web_wait','web_keep_slot','web_fetch_slot']"
   -sASYNCIFY_STACK_SIZE=65536
-  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_web_slot_summary']"
+  # The enlarged picture: up to 4 bytes for each pixel of the device's screen.
+  -sALLOW_MEMORY_GROWTH
+  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_web_slot_summary','_web_view_set']"
   "-sEXPORTED_RUNTIME_METHODS=['FS']"
   "SHELL:--js-library ${DURNAK_WEB}/library.js"
   "SHELL:--embed-file ${DURNAK_DATA_FILES_DIR}/FONT.PCX@/data/FONT.PCX"
   "SHELL:--embed-file ${DURNAK_DATA_FILES_DIR}/GRAPHICS.BIN@/data/GRAPHICS.BIN")
 # The page's own files beside the game (and the help's text that the keys panel shows, below).
-set(DURNAK_PAGE_FILES index.html page.js storage.js slots.js keys_panel.js)
+set(DURNAK_PAGE_FILES index.html page.js view.js touch.js offline.js storage.js slots.js keys_panel.js
+  manifest.webmanifest)
 list(TRANSFORM DURNAK_PAGE_FILES PREPEND ${DURNAK_WEB}/ OUTPUT_VARIABLE page_file_paths)
 set_property(TARGET durnak-page PROPERTY LINK_DEPENDS ${page_file_paths} ${DURNAK_WEB}/library.js
+  ${DURNAK_WEB}/service_worker.js ${DURNAK_WEB}/offline.cmake
   ${CMAKE_SOURCE_DIR}/data/help.txt ${DURNAK_DATA_FILES_DIR}/FONT.PCX ${DURNAK_DATA_FILES_DIR}/GRAPHICS.BIN)
 foreach(page_file ${DURNAK_PAGE_FILES})
   add_custom_command(TARGET durnak-page POST_BUILD
@@ -37,3 +41,12 @@ foreach(page_file ${DURNAK_PAGE_FILES})
 endforeach()
 add_custom_command(TARGET durnak-page POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/data/help.txt ${DURNAK_PAGE_DIR}/help.txt)
+# The icons of the page's manifest, made by mkicon in the native tree.
+foreach(side 192 512)
+  add_custom_command(TARGET durnak-page POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy ${DURNAK_DATA_FILES_DIR}/icon/durnak-${side}.png ${DURNAK_PAGE_DIR}/icon-${side}.png)
+endforeach()
+# Last, once every file of the page is there: the service worker that keeps them, named by their hash.
+add_custom_command(TARGET durnak-page POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${DURNAK_PAGE_DIR} -DTEMPLATE=${DURNAK_WEB}/service_worker.js
+    -P ${DURNAK_WEB}/offline.cmake)

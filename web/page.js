@@ -1,45 +1,11 @@
-// The page around the game: the canvas and its scale, the keyboard and the end of the game (the save
-// slots are web/slots.js's). Loaded before durnak.js, which it configures through Module; the back end
-// reaches it as Module.durnak (web/library.js).
+// The page around the game: the keyboard and the end of the game (the canvas is web/view.js's, the touch
+// keys web/touch.js's, the save slots web/slots.js's). Loaded before durnak.js, which it configures
+// through Module; the back end reaches it as Module.durnak (web/library.js).
 'use strict';
 
 var Module = (function () {
-  var WIDTH = 640, HEIGHT = 480;
   // As the window's key buffer: keys beyond it are dropped until the game reads some.
   var KEY_QUEUE_SIZE = 64;
-
-  var canvas = document.getElementById('screen');
-  var context = canvas.getContext('2d', { alpha: false });
-  var image = context.createImageData(WIDTH, HEIGHT);
-  var pixels = new Uint32Array(image.data.buffer);
-  var palette = new Uint32Array(256);
-
-  // ---- The picture: the game's 640x480 scaled by the largest whole factor that fits, on black ----
-  function fit() {
-    var ratio = window.devicePixelRatio || 1;
-    var room = document.getElementById('room');
-    var factor = Math.floor(Math.min(room.clientWidth * ratio / WIDTH, room.clientHeight * ratio / HEIGHT));
-    if (factor < 1) factor = 1;
-    var width = WIDTH * factor / ratio, height = HEIGHT * factor / ratio;
-    // Whole pixels from the corner, or the blocks would straddle the screen's pixels.
-    canvas.style.width = width + 'px';
-    canvas.style.height = height + 'px';
-    canvas.style.left = Math.max(0, Math.floor((room.clientWidth - width) / 2)) + 'px';
-    canvas.style.top = Math.max(0, Math.floor((room.clientHeight - height) / 2)) + 'px';
-  }
-  window.addEventListener('resize', fit);
-  fit();
-
-  function setPalette(rgb) {
-    for (var i = 0; i < 256; i++)
-      palette[i] = (0xff000000 | rgb[i * 3 + 2] << 16 | rgb[i * 3 + 1] << 8 | rgb[i * 3]) >>> 0;
-  }
-
-  function present(heap, frame, x1, y1, x2, y2) {
-    for (var y = y1; y <= y2; y++)
-      for (var x = x1, at = y * WIDTH + x1; x <= x2; x++, at++) pixels[at] = palette[heap[frame + at]];
-    context.putImageData(image, 0, 0, x1, y1, x2 - x1 + 1, y2 - y1 + 1);
-  }
 
   // ---- Keys, as the window delivers them ----
   var keys = [];
@@ -76,7 +42,12 @@ var Module = (function () {
     var code = gameKey(event);
     if (code === null) return;
     if (!BROWSER_KEYS.test(event.key)) event.preventDefault();
-    if (keys.length >= KEY_QUEUE_SIZE) return;
+    typeKey(code);
+  }
+
+  // A key for the game, from the keyboard or a touch key.
+  function typeKey(code) {
+    if (over || keys.length >= KEY_QUEUE_SIZE) return;
     keys.push(code);
     if (keyWaiter) keyWaiter();
   }
@@ -137,12 +108,12 @@ var Module = (function () {
   window.addEventListener('unhandledrejection', function (event) { fail('The page stopped: ' + event.reason); });
 
   return {
-    canvas: canvas,
+    canvas: document.getElementById('screen'),
     print: function (line) { output.push(line); },
     printErr: function (line) { errors.push(line); },
     onAbort: function (what) { fail('The game could not go on: ' + what); },
     durnak: {
-      wait: wait, pollKey: pollKey, clock: clock, setPalette: setPalette, present: present,
+      wait: wait, pollKey: pollKey, clock: clock, typeKey: typeKey,
       gameOver: gameOver, fail: fail,
     },
   };

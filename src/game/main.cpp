@@ -49,11 +49,11 @@ void show_title() {
         "press Q.",
     };
     io_clear_screen();
-    write_centred(0, 3, "The Durnak");
-    write_centred(27, 6, "Press SPACE to start");
+    write_centred(0, COLOUR_YELLOW, "The Durnak");
+    write_centred(SCREEN_LAST_ROW, COLOUR_CYAN, "Press SPACE to start");
     int row = 2;
     for (const char *line : instructions)
-        write_centred(row++, 2, line);
+        write_centred(row++, COLOUR_GREEN, line);
     io_help_topic_next(HELP_TITLE);
     io_get_key_from(" ");
 }
@@ -92,16 +92,16 @@ void player_death(GameRecord *record) {
         record->combat_str = 30;
         record->psi_str = 30;
         record->stamina = 150;
-        io_write(0, SCREEN_MESSAGE_ROW, 3, "Alarian's Amulet protects thy soul");
-        io_write(0, SCREEN_MESSAGE_ROW + 1, 3, "Live Again");
+        io_write(0, SCREEN_MESSAGE_ROW, COLOUR_YELLOW, "Alarian's Amulet protects thy soul");
+        io_write(0, SCREEN_MESSAGE_ROW + 1, COLOUR_YELLOW, "Live Again");
         io_wait_key(999);
         record->scene_index = 0;
         player_redraw(record);
         class_message(MSG_SHOW, record, nullptr);
         return;
     }
-    io_write(0, SCREEN_MESSAGE_ROW, 1, "Oh, what a frail shell");
-    io_write(0, SCREEN_MESSAGE_ROW + 1, 1, "is that which we call man");
+    io_write(0, SCREEN_MESSAGE_ROW, COLOUR_RED, "Oh, what a frail shell");
+    io_write(0, SCREEN_MESSAGE_ROW + 1, COLOUR_RED, "is that which we call man");
     io_wait_key(3000);
     record->game_over = 1;
 }

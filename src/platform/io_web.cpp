@@ -1,23 +1,27 @@
-// The browser back end. The page (web/page.js) owns the canvas and the key queue; the functions declared
-// here come from web/library.js (the slots the page keeps reach the game through src/web_slots.cpp).
-// Waits suspend the game (Asyncify) and give the browser its thread back, so an idle prompt costs next
-// to nothing and a timed one keeps real time.
+// The browser back end. The page (web/page.js) owns the key queue, web/view.js the canvas, whose space in
+// the device's own pixels it gives here (web_view_set): the picture is enlarged for it by the shared
+// scaler, as in the windows. The functions declared here come from web/library.js (the slots the page
+// keeps reach the game through src/web_slots.cpp). Waits suspend the game (Asyncify) and give the
+// browser its thread back, so an idle prompt costs next to nothing and a timed one keeps real time.
 #include "platform/io_web.h"
 
 #include <cstdio>
+#include <emscripten/emscripten.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/data_dir.h"
 #include "platform/pixels.h"
+#include "platform/scale.h"
 
 extern "C" {
 // Suspends the game: ms < 0 waits for a key only; with wake_on_key the first queued key ends the wait.
 void web_wait(int32_t ms, int wake_on_key);
 int web_poll_key();
 int32_t web_clock();
-void web_set_palette(const uint8_t *rgb);
-void web_present(const uint8_t *frame, int x1, int y1, int x2, int y2);
+// Shows screen pixels x1..x2, y1..y2 of the enlarged picture (width x height, RGBA) at (x, y) of the space.
+void web_present(const uint8_t *pixels, int width, int height, int x, int y, int x1, int y1, int x2, int y2);
 // The game has stopped on an error: the page shows what it wrote to standard error.
 void web_failed();
 }
@@ -28,10 +32,34 @@ static const char WEB_SAVES_DIR[] = "/saves";
 // The part of the picture drawn since the canvas was last brought up to date.
 static PixelRect web_dirty = {0, 0, -1, -1};
 
+// The picture enlarged for the canvas (the bytes of ImageData: red, green, blue, alpha), and its colours,
+// scaled as the PNG writer scales them, so the canvas shows the runner's very colours.
+static ScaleView web_view;
+static std::vector<uint8_t> web_screen;
+static uint8_t web_rgb[768];
+static bool web_started = false;
+static const ScaleFormat WEB_FORMAT = {0, 8, 16, 0xFF000000u};
+
 static void web_show_picture() {
-    if (web_dirty.x2 < web_dirty.x1) return;
-    web_present(pixels_frame(), web_dirty.x1, web_dirty.y1, web_dirty.x2, web_dirty.y2);
+    if (web_dirty.x2 < web_dirty.x1 || !web_started) return;
+    PixelRect shown = scale_picture(web_view, pixels_frame(), web_dirty, web_rgb, WEB_FORMAT,
+                                    web_screen.data(), web_view.width * 4);
+    web_present(web_screen.data(), web_view.width, web_view.height, web_view.x, web_view.y, shown.x1,
+                shown.y1, shown.x2, shown.y2);
     web_dirty = {0, 0, -1, -1};
+}
+
+// Called by the page whenever its space changes (a resize, a zoom, a turn of the phone) or F10 chooses:
+// the space in device pixels and the choice (1 sharp fit, 0 the whole factor, -1 the space's default).
+// The picture is shown again at once, even while the game waits. Returns 1 when the view asked for is
+// sharp fit, for the page's F10 to turn to the other.
+extern "C" EMSCRIPTEN_KEEPALIVE int web_view_set(int width, int height, int choice) {
+    ScaleMode mode = choice < 0 ? scale_default_mode(width, height) : choice ? SCALE_SHARP : SCALE_WHOLE;
+    scale_view_set(&web_view, width, height, mode);
+    web_screen.assign(static_cast<size_t>(web_view.width) * web_view.height * 4, 0);
+    web_dirty = {0, 0, PIXELS_W - 1, PIXELS_H - 1};
+    web_show_picture();
+    return mode == SCALE_SHARP ? 1 : 0;
 }
 
 [[noreturn]] static void web_fatal(int line, const char *module) {
@@ -55,10 +83,9 @@ static bool web_init(bool) {
         web_fatal(__LINE__, "io_web");
     }
     data_dir_load_files();
-    // Scaled as the PNG writer scales it, so the canvas shows the runner's very colours.
-    uint8_t rgb[768];
-    pixels_palette_rgb(rgb);
-    web_set_palette(rgb);
+    pixels_palette_rgb(web_rgb);
+    if (web_view.width == 0) web_view_set(PIXELS_W, PIXELS_H, 0);
+    web_started = true;
     // The rows below the cells are never drawn: they are shown once, black as in the runner's picture.
     web_dirty = {0, 0, PIXELS_W - 1, PIXELS_H - 1};
     return true;

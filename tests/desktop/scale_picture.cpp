@@ -1,11 +1,12 @@
 // The shared scaler applied to a 640x480 picture (a binary PPM, as ImageMagick's convert writes it), for
-// the window tests to compare the screen with: the picture as full screen shows it on a screen of the
-// given size, centred on black, or (--window) as the window shows it on a desktop of that size.
+// the window and page tests to compare the screen with: the picture as full screen shows it on a screen of
+// the given size, centred on black, or (--window) as the window shows it on a desktop of that size.
 //
 // Usage: durnak-scale-picture [--window] sharp|whole|default WIDTH HEIGHT IN.ppm OUT.ppm
 //        durnak-scale-picture [--window] --mode WIDTH HEIGHT
 // "default" is the rule the windows follow when the player has made no choice; --mode prints which mode
-// that rule gives ("sharp" or "whole").
+// that rule gives ("sharp" or "whole"). The picture's size and place in OUT.ppm are printed, as
+// WIDTHxHEIGHT+X+Y.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -101,5 +102,6 @@ int main(int argc, char **argv) {
     std::fprintf(out, "P6\n%d %d\n255\n", out_w, out_h);
     bool written = std::fwrite(screen.data(), 1, screen.size(), out) == screen.size();
     if (std::fclose(out) != 0 || !written) fail(std::string("cannot write ") + argv[5]);
+    std::printf("%dx%d+%d+%d\n", view.width, view.height, window ? 0 : view.x, window ? 0 : view.y);
     return 0;
 }

@@ -39,12 +39,27 @@ pane_game_pid() {
     echo "${1:-}"
 }
 
+# What the game in the pane is doing, for a failure: running (where it sleeps) or ended (its status),
+# what the pane shows, and what it wrote on standard error.
+game_report() {
+    pid=$(pane_game_pid)
+    if [ -f "$work/status" ]; then
+        echo "the game ended with status $(cat "$work/status");"
+    elif [ -n "$pid" ]; then
+        echo "the game runs (process $pid, sleeping in $(cat "/proc/$pid/wchan" 2>/dev/null));"
+    else
+        echo "no game runs in the pane;"
+    fi
+    echo "the pane shows: $(shown_text | grep -v '^ *$' | head -n 6)"
+    echo "its standard error: $(head -c 600 "$work/game.err" 2>/dev/null)"
+}
+
 wait_for_text() {
     tries=0
     until shown_text | grep -qF -- "$1"; do
-        [ -f "$work/status" ] && fail "$2: the game ended early: $(cat "$work/game.err")"
+        [ -f "$work/status" ] && fail "$2: the game ended early: $(game_report)"
         tries=$((tries + 1))
-        [ "$tries" -le 80 ] || fail "$2: the pane never showed '$1', but: $(shown_text)"
+        [ "$tries" -le 80 ] || fail "$2: the pane never showed '$1' within 20 s: $(game_report)"
         sleep 0.25
     done
     wait_until_waiting "$(pane_game_pid)"
@@ -54,7 +69,7 @@ wait_for_end() {
     tries=0
     until [ -f "$work/status" ]; do
         tries=$((tries + 1))
-        [ "$tries" -le 100 ] || fail "$2: the game is still running after 10 s"
+        [ "$tries" -le 100 ] || fail "$2: the game is still running after 10 s: $(game_report)"
         sleep 0.1
     done
     [ "$(cat "$work/status")" -eq "$1" ] || fail "$2: status $(cat "$work/status"), not $1: $(cat "$work/game.err")"

@@ -14,7 +14,7 @@ build=$(absolute "$1")
 icon_dump=$(absolute "$2")
 version=$3
 
-for tool in tmux desktop-file-validate gio appstreamcli man Xvfb xdotool identify compare; do
+for tool in tmux desktop-file-validate gio appstreamcli man Xvfb xdotool xprop identify compare; do
     command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
 done
 [ "$(LC_ALL=C.UTF-8 locale charmap 2>/dev/null)" = UTF-8 ] || skip "there is no C.UTF-8 locale to play in"
@@ -219,6 +219,11 @@ status=$?
 echo "With a display reachable, --terminal plays in the terminal; the window bears the name and icon"
 start_xvfb 640x480x24 || fail "$start_problem"
 display=$xvfb_display
+# The server keeps what a client left once it has gone: one that reset itself then would refuse whoever
+# connects meanwhile, and the window game would play in the terminal instead.
+DISPLAY=$display xprop -root -f DURNAK_KEPT 8s -set DURNAK_KEPT yes
+DISPLAY=$display xprop -root DURNAK_KEPT 2>&1 | grep -qF '"yes"' ||
+    fail "the X server resets itself when its last client leaves"
 start_in "$work/empty" "DISPLAY=$display '$game' --terminal"
 wait_for_text "$title" "--terminal with a display"
 [ -z "$(DISPLAY=$display xdotool search --name 'The Durnak' 2>/dev/null)" ] ||
@@ -229,9 +234,11 @@ wait_for_end 130 "Ctrl-C at the title in the terminal"
 start_in "$work/empty" "DISPLAY=$display '$game'"
 tries=0
 until window=$(DISPLAY=$display xdotool search --name '^The Durnak$' 2>/dev/null | head -n 1) && [ -n "$window" ]; do
-    [ -f "$work/status" ] && fail "the window game ended: $(cat "$work/game.err")"
+    [ -f "$work/status" ] && fail "the window game ended: $(game_report)"
+    # A game that could not reach the display plays in the terminal instead: no window will come.
+    shown_text | grep -qF "$title" && fail "the window game (DISPLAY=$display) plays in the terminal: $(game_report); $(xvfb_report)"
     tries=$((tries + 1))
-    [ "$tries" -le 240 ] || fail "no window named The Durnak within 60 s"
+    [ "$tries" -le 240 ] || fail "no window named The Durnak within 60 s: $(game_report); $(xvfb_report)"
     sleep 0.25
 done
 # The icon the window manager is given is the installed 48 x 48 one, pixel for pixel.

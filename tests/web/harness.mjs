@@ -41,6 +41,20 @@ function serverAddress(server) {
   });
 }
 
+// Runs in the page before its own scripts. testPicture: the game's 640x480 picture as the canvas shows
+// it at a whole factor (a pixel of each block: the canvas is the device's pixels), as ImageData's bytes;
+// null when the canvas holds no whole multiple of it.
+function pictureOfCanvas() {
+  const scratch = new OffscreenCanvas(640, 480).getContext('2d', { willReadFrequently: true });
+  scratch.imageSmoothingEnabled = false;
+  window.testPicture = function (canvas = document.getElementById('screen')) {
+    const factor = canvas.width / 640;
+    if (!Number.isInteger(factor) || canvas.height !== 480 * factor) return null;
+    scratch.drawImage(canvas, 0, 0, 640, 480);
+    return scratch.getImageData(0, 0, 640, 480).data;
+  };
+}
+
 // Runs in the page before its own scripts. testFrames: a hash of the canvas (whole, and the message row,
 // row 24 of 16-pixel cells) at every animation frame where it changed; testPuts: the same at every
 // change of the canvas, when it is made; testKeys: the time of every key.
@@ -55,7 +69,8 @@ function recordFramesInPage() {
     return hash >>> 0;
   };
   function note(list, context) {
-    const data = context.getImageData(0, 0, 640, 480).data;
+    const data = window.testPicture(context.canvas);
+    if (!data) return;
     const whole = window.testHash(data, 0, 480), row = window.testHash(data, 384, 400);
     const last = list[list.length - 1];
     if (!last || last.whole !== whole || last.row !== row) list.push({ time: performance.now(), whole, row });
@@ -135,6 +150,7 @@ export async function harness(args) {
       if (message.type() === 'error') h.consoleErrors.push(message.text());
     });
     page.on('pageerror', (error) => h.consoleErrors.push(error.message));
+    await page.addInitScript(pictureOfCanvas);
     if (recordFrames) await page.addInitScript(recordFramesInPage);
     if (go) await page.goto(h.address);
     return page;
@@ -148,10 +164,10 @@ export async function harness(args) {
       const scratch = new OffscreenCanvas(640, 480).getContext('2d');
       scratch.drawImage(bitmap, 0, 0);
       const want = new Uint32Array(scratch.getImageData(0, 0, 640, 480).data.buffer);
-      const canvas = document.getElementById('screen').getContext('2d');
       const started = performance.now();
       for (;;) {
-        const got = new Uint32Array(canvas.getImageData(0, 0, 640, 480).data.buffer);
+        const picture = window.testPicture();
+        const got = picture ? new Uint32Array(picture.buffer) : new Uint32Array(want.length);
         let differing = 0;
         for (let i = 0; i < want.length; i++) if (want[i] !== got[i]) differing++;
         if (differing === 0 || performance.now() - started > ms) return differing;

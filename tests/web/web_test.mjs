@@ -39,7 +39,8 @@ try {
       .reduce((sum, name) => sum + fs.statSync(path.join(pageDir, name)).size, 0);
     check(bytes <= 1024 * 1024, `the page is ${bytes} bytes to download (at most 1 MB)`);
 
-    // Crisp scaling: the viewport leaves room for twice the size; every game pixel a 2x2 block.
+    // Crisp scaling: the viewport leaves room for twice the size, which fills most of it; the canvas has
+    // the screen's own pixels, shown as they are, every game pixel a 2x2 block of them.
     const shot = await page.locator('#screen').screenshot();
     const blocks = await page.evaluate(async (base64) => {
       const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
@@ -48,11 +49,15 @@ try {
       const scratch = new OffscreenCanvas(1280, 960).getContext('2d');
       scratch.drawImage(bitmap, 0, 0);
       const big = new Uint32Array(scratch.getImageData(0, 0, 1280, 960).data.buffer);
-      const small = new Uint32Array(document.getElementById('screen').getContext('2d')
-        .getImageData(0, 0, 640, 480).data.buffer);
+      const canvas = document.getElementById('screen');
+      if (canvas.width !== 1280 || canvas.height !== 960) return `a canvas of ${canvas.width}x${canvas.height}`;
+      const shown = new Uint32Array(canvas.getContext('2d').getImageData(0, 0, 1280, 960).data.buffer);
       let differing = 0;
       for (let y = 0; y < 960; y++)
-        for (let x = 0; x < 1280; x++) if (big[y * 1280 + x] !== small[(y >> 1) * 640 + (x >> 1)]) differing++;
+        for (let x = 0; x < 1280; x++) {
+          const pixel = big[y * 1280 + x];
+          if (pixel !== shown[y * 1280 + x] || pixel !== shown[(y & ~1) * 1280 + (x & ~1)]) differing++;
+        }
       return differing === 0 ? 'ok' : `${differing} screen pixels off their blocks`;
     }, shot.toString('base64'));
     check(blocks === 'ok', `the canvas is shown at twice the size, each pixel a 2x2 block (${blocks})`);
