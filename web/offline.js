@@ -1,12 +1,18 @@
 // Play without a network: the service worker (service_worker.js, made with the build) keeps the page's
-// files once the page has been visited. Registered once the page has loaded, so that the first visit's
-// title is not held up.
+// files once the page has been visited. Registered once the game has started and its first picture is
+// up, so that the worker's own fetching of the files never holds up the title.
 (function () {
   'use strict';
   if (!('serviceWorker' in navigator)) return;
-  window.addEventListener('load', function () {
+  function register() {
     navigator.serviceWorker.register('service_worker.js').catch(function () {
       // A browser that keeps nothing for this page (a private window, say): it still plays online.
     });
-  });
+  }
+  var before = Module.onRuntimeInitialized;
+  Module.onRuntimeInitialized = function () {
+    if (before) before();
+    // The game's main runs right after this; its title is on the canvas by the next frames.
+    requestAnimationFrame(function () { requestAnimationFrame(register); });
+  };
 })();

@@ -13,12 +13,13 @@
   // The pad: the digits in the numeric pad's places, with their moves.
   var PAD = [['7', '\u2196'], ['8', '\u2191'], ['9', '\u2197'], ['4', '\u2190'], ['5', 'wait'], ['6', '\u2192'],
              ['1', '\u2199'], ['2', '\u2193'], ['3', '\u2198']];
-  // Every other key a question asks for: yes and no, the fight's strikes and spell, the stairway's up and
-  // down, the rating, quitting, the help, the digit 0 (the other digits are the pad's).
+  // Every other key a question asks for: yes and no, the rating, quitting, the digit 0 (the others are
+  // the pad's), surprise's attack and retreat, the fight's strikes and spell, the stairway's up and down,
+  // the help; the keys of the name.
   var KEYS = [['Y', 89], ['N', 78], ['E', 69], ['Q', 81], ['0', 48],
-              ['H', 72], ['B', 66], ['L', 76], ['S', 83], ['F1', 264],
-              ['U', 85], ['D', 68], ['Esc', 27], ['\u232b', 8, 'Backspace'], ['Enter', 13],
-              ['Space', 32, 'Space', 'wide']];
+              ['A', 65], ['R', 82], ['H', 72], ['B', 66], ['L', 76],
+              ['S', 83], ['U', 85], ['D', 68], ['F1', 264], ['Esc', 27],
+              ['\u232b', 8, 'Backspace'], ['Enter', 13, 'Enter', 'wide'], ['Space', 32, 'Space', 'wide']];
 
   function key(label, code, name, wide) {
     var button = document.createElement('button');
