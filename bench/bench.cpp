@@ -148,6 +148,38 @@ void play_fights(const char *data_dir, long turns) {
     report("  keys given in a fight, per turn", static_cast<double>(fight_keys) / turns_played, "keys");
 }
 
+// ---- Clock readings as a message's delay makes them: a text on the message line, then the readings it
+// stands for. bench/run.sh counts the instructions inside read_clock under callgrind (the writes of the
+// texts are outside it) and divides by the readings.
+
+// About 460 readings over 13 messages in a fight's turn; the message line is row 24 in both trees.
+enum { CLOCK_MESSAGES = 1000, CLOCK_READINGS_PER_MESSAGE = 35, MESSAGE_LINE = 24 };
+
+// Not inlined, so that the instruments find it; the readings unrolled, so that the loop costs little.
+__attribute__((noinline)) int32_t read_clock(int times) {
+    int32_t sum = 0;
+    for (int i = 0; i < times; i += 5)
+        sum += io_clock() + io_clock() + io_clock() + io_clock() + io_clock();
+    return sum;
+}
+
+void read_clock_after_messages(const char *data_dir) {
+    if (data_dir) data_dir_use(data_dir);
+    hw_select(&HEADLESS_BACKEND);
+    headless_load_script("", nullptr);
+    io_init();
+    int32_t sum = 0;
+    char text[41];
+    for (int n = 0; n < CLOCK_MESSAGES; n++) {
+        std::snprintf(text, sizeof text, "%-40.40s", n % 2 ? "Thou hast hit the monster" : "It hits thee");
+        io_write(0, MESSAGE_LINE, COLOUR_YELLOW, text);
+        sum += read_clock(CLOCK_READINGS_PER_MESSAGE);
+    }
+    report("clock readings", static_cast<double>(CLOCK_MESSAGES) * CLOCK_READINGS_PER_MESSAGE, "readings");
+    io_term();
+    if (sum == 1) std::fprintf(stderr, "\n"); // keeps the readings from being left out
+}
+
 // A new character's screen, drawn: the picture the redraws below start from.
 [[maybe_unused]] void draw_new_character(GameRecord *record) {
     player_create(4, record);
@@ -228,6 +260,10 @@ int main(int argc, char **argv) {
         return 0;
     }
 #endif
+    if (std::strcmp(mode, "--clock-readings") == 0 && argc == 3) {
+        read_clock_after_messages(argv[2]);
+        return 0;
+    }
     if (std::strcmp(mode, "--fights") == 0 && argc == 4) {
         play_fights(argv[3], std::atol(argv[2]));
         return 0;
@@ -254,7 +290,7 @@ int main(int argc, char **argv) {
     if (!window && !terminal && !headless) {
         std::fprintf(stderr,
                      "usage: durnak-bench --window | --window-scaled | --terminal | --headless DATA_DIR | "
-                     "--fights TURNS DATA_DIR | --sharp DATA_DIR\n");
+                     "--fights TURNS DATA_DIR | --sharp DATA_DIR | --clock-readings DATA_DIR\n");
         return 2;
     }
     if (headless) {

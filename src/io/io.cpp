@@ -62,9 +62,13 @@ int32_t io_clock() {
     return hw_clock();
 }
 
-// The drawing of a cell that does not show what it is given.
-static void io_draw(int x, int y, int colour, int glyph) {
-    hw_draw_cell(x, y, colour, glyph);
+// Whether the cell must be drawn to show the glyph (low byte) in the colour.
+static inline bool io_must_draw(int x, int y, int colour, int glyph) {
+    return shown[y][x] != (glyph | colour << 8 | SHOWN_STANDS);
+}
+
+// Notes the drawing of a cell that did not show what it is given, before the back end draws it.
+static void io_note_drawn(int x, int y, int colour, int glyph) {
     int left = 0, right = 0;
     if (glyph_is_text(glyph)) glyph_reach(glyph, &left, &right);
     io_drawn_note(x, y, colour, glyph, left, right);
@@ -77,19 +81,93 @@ static void io_draw(int x, int y, int colour, int glyph) {
             shown[y][n] &= ~SHOWN_STANDS;
 }
 
-static inline void io_put_checked(int x, int y, int colour, int glyph) {
-    int drawn = (glyph & 255) | (colour & 7) << 8;
+// Keeps the whole glyph code and the colour for io_get; true when they differ from what the cell had.
+static inline bool io_keep(int x, int y, int colour, int glyph) {
+    if (cell_glyph[y][x] == glyph && cell_colour[y][x] == colour) return false;
+    cell_glyph[y][x] = glyph;
+    cell_colour[y][x] = colour;
+    return true;
+}
+
+static void io_put_checked(int x, int y, int colour, int glyph) {
     bool changed = false;
-    if (shown[y][x] != (drawn | SHOWN_STANDS)) {
-        io_draw(x, y, colour & 7, glyph & 255);
+    if (io_must_draw(x, y, colour, glyph & 255)) {
+        io_note_drawn(x, y, colour, glyph & 255);
+        hw_draw_cell(x, y, colour, glyph & 255);
         changed = true;
     }
-    if (cell_glyph[y][x] != glyph || cell_colour[y][x] != colour) {
-        cell_glyph[y][x] = glyph;
-        cell_colour[y][x] = colour;
-        changed = true;
-    }
+    if (io_keep(x, y, colour, glyph)) changed = true;
     if (changed) row_version[y]++;
+}
+
+// Notes which of count cells from (x, y), one colour, must be drawn, cell after cell as io_put would, and
+// gives the first and the last of them (first < 0: none). The cells between those two that show what they
+// are given still stand when the row reaches them (a cell is compared after the cells to its left have
+// been drawn), so drawing them again leaves the very same picture.
+static void io_note_row(int x, int y, int colour, const uint8_t *glyphs, int count, int *first, int *last) {
+    *first = *last = -1;
+    if (glyph_widest_reach() == 0) {
+        // Ink that stays inside its cell touches no other: which cells must be drawn does not hang on the
+        // drawing of the others, so the row is compared as a whole. The usual sheet is so.
+        uint16_t *row = shown[y] + x, mark = static_cast<uint16_t>(colour << 8 | SHOWN_STANDS);
+        uint8_t differs[SCREEN_COLS];
+        int8_t *left = reach_left[y] + x, *right = reach_right[y] + x;
+        for (int i = 0; i < count; i++) {
+            uint16_t drawn = static_cast<uint16_t>(glyphs[i] | mark);
+            differs[i] = row[i] != drawn;
+            // Where the cell does not differ these leave it as it is; where it does, it is drawn with no
+            // reach.
+            row[i] = drawn;
+            int8_t kept = static_cast<int8_t>(differs[i] - 1);
+            left[i] &= kept;
+            right[i] &= kept;
+        }
+        int from = 0, to = count - 1;
+        while (from < count && !differs[from])
+            from++;
+        if (from == count) return;
+        while (!differs[to])
+            to--;
+        io_drawn_note_row(x + from, y, colour, glyphs + from, differs + from, to - from + 1);
+        *first = from;
+        *last = to;
+        return;
+    }
+    for (int i = 0; i < count; i++)
+        if (io_must_draw(x + i, y, colour, glyphs[i])) {
+            io_note_drawn(x + i, y, colour, glyphs[i]);
+            if (*first < 0) *first = i;
+            *last = i;
+        }
+}
+
+// Every colour's row of cells, for the rows of text that are drawn in one colour.
+static constexpr struct OneColour {
+    uint8_t rows[COLOUR_LAST + 1][SCREEN_COLS];
+    constexpr OneColour() : rows() {
+        for (int colour = 0; colour <= COLOUR_LAST; colour++)
+            for (int x = 0; x < SCREEN_COLS; x++)
+                rows[colour][x] = static_cast<uint8_t>(colour);
+    }
+} ONE_COLOUR;
+
+// Puts count cells of text from (x, y), one colour, as so many io_put calls would, but hands the back end
+// the cells from the first to the last that must be drawn in one row.
+static void io_put_row(int x, int y, int colour, const char *text, int count) {
+    const uint8_t *glyphs = reinterpret_cast<const uint8_t *>(text);
+    int *glyph_row = cell_glyph[y] + x, *colour_row = cell_colour[y] + x;
+    unsigned differs = 0;
+    for (int i = 0; i < count; i++) {
+        int glyph = static_cast<int8_t>(glyphs[i]);
+        differs |=
+            static_cast<unsigned>(glyph_row[i] ^ glyph) | static_cast<unsigned>(colour_row[i] ^ colour);
+        glyph_row[i] = glyph;
+        colour_row[i] = colour;
+    }
+    int first = 0, last = 0;
+    io_note_row(x, y, colour, glyphs, count, &first, &last);
+    if (first >= 0) hw_draw_row(x + first, y, last - first + 1, ONE_COLOUR.rows[colour], glyphs + first);
+    if (differs != 0 || first >= 0) row_version[y]++;
 }
 
 void io_put(int x, int y, int colour, int glyph) {
@@ -112,16 +190,14 @@ void io_clear_area(int x1, int y1, int x2, int y2) {
     IO_CHECK(io_in_range(x2, SCREEN_LAST_COL), MODULE_NAME);
     IO_CHECK(io_in_range(y2, SCREEN_LAST_ROW), MODULE_NAME);
     IO_CHECK(x1 <= x2 && y1 <= y2, MODULE_NAME);
-    // Rows still blank since they were last cleared whole need nothing.
-    bool blank[SCREEN_ROWS];
-    for (int y = y1; y <= y2; y++)
-        blank[y] = row_version[y] + 1 == row_blank_version[y];
-    for (int x = x1; x <= x2; x++)
-        for (int y = y1; y <= y2; y++)
-            if (!blank[y]) io_put_checked(x, y, COLOUR_WHITE, ' ');
-    if (x1 == 0 && x2 == SCREEN_COLS - 1)
-        for (int y = y1; y <= y2; y++)
-            row_blank_version[y] = row_version[y] + 1;
+    char blanks[SCREEN_COLS];
+    std::memset(blanks, ' ', sizeof blanks);
+    for (int y = y1; y <= y2; y++) {
+        // A row still blank since it was last cleared whole needs nothing.
+        if (row_version[y] + 1 == row_blank_version[y]) continue;
+        io_put_row(x1, y, COLOUR_WHITE, blanks, x2 - x1 + 1);
+        if (x1 == 0 && x2 == SCREEN_COLS - 1) row_blank_version[y] = row_version[y] + 1;
+    }
 }
 
 void io_clear_screen() {
@@ -133,9 +209,9 @@ void io_write(int x, int y, int colour, const char *text) {
     IO_CHECK(io_in_range(y, SCREEN_LAST_ROW), MODULE_NAME);
     IO_CHECK(io_in_range(colour, COLOUR_LAST), MODULE_NAME);
     IO_CHECK(text != nullptr, MODULE_NAME);
-    IO_CHECK(static_cast<size_t>(x) + std::strlen(text) <= SCREEN_COLS, MODULE_NAME);
-    for (const char *c = text; *c; c++, x++)
-        io_put_checked(x, y, colour, static_cast<signed char>(*c));
+    size_t length = std::strlen(text);
+    IO_CHECK(static_cast<size_t>(x) + length <= SCREEN_COLS, MODULE_NAME);
+    io_put_row(x, y, colour, text, static_cast<int>(length));
 }
 
 // Keys typed before a prompt do not answer it.

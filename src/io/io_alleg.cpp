@@ -459,6 +459,10 @@ void alleg_draw_cell(int x, int y, int colour, int glyph) {
     scale_dirty_add(&dirty, pixels_draw_cell(x, y, colour, glyph));
 }
 
+void alleg_draw_row(int x, int y, int count, const uint8_t *colours, const uint8_t *glyphs) {
+    scale_dirty_add(&dirty, pixels_draw_row(x, y, count, colours, glyphs));
+}
+
 // Sleeps on the pipe until a key, a switch, the close button, a signal or the tick that ends the time.
 void alleg_wait(int32_t ms, bool wake_on_key) {
     alleg_service();
@@ -490,6 +494,6 @@ int alleg_factor() {
 }
 
 const HwBackend ALLEGRO_BACKEND = {
-    alleg_init,      alleg_term,  alleg_poll_key,     alleg_clock,
-    alleg_draw_cell, alleg_fatal, hw_wall_clock_seed, alleg_wait,
+    alleg_init,  alleg_term,         alleg_poll_key, alleg_clock,    alleg_draw_cell,
+    alleg_fatal, hw_wall_clock_seed, alleg_wait,     alleg_draw_row,
 };

@@ -4,6 +4,7 @@
 #include "io/io_drawn.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "io/io.h"
@@ -17,16 +18,21 @@ struct Drawing {
 };
 
 uint64_t drawings;
-Drawing last[SCREEN_ROWS][SCREEN_COLS];
+// Each cell's last drawing: when (0: never) and what, the glyph in the low byte and the colour above it.
+uint64_t last_when[SCREEN_ROWS][SCREEN_COLS];
+uint16_t last_look[SCREEN_ROWS][SCREEN_COLS];
 // Only a sheet whose text reaches beyond its cells fills these. The same glyph in the same colour from
 // the same neighbour inks the same pixels, so only its latest drawing is kept: the lists stay short.
 std::vector<Drawing> ink_from_neighbours[SCREEN_ROWS][SCREEN_COLS];
+// Whether any of those lists has been filled since the last reset: never with the usual sheet.
+bool neighbours_inked = false;
 
 } // namespace
 
 void io_drawn_note(int x, int y, int colour, int glyph, int left, int right) {
     Drawing drawing = {++drawings, x, y, colour, glyph};
-    last[y][x] = drawing;
+    last_when[y][x] = drawing.when;
+    last_look[y][x] = static_cast<uint16_t>(glyph | colour << 8);
     if (!ink_from_neighbours[y][x].empty()) ink_from_neighbours[y][x].clear();
     for (int n = std::max(0, x - left); n <= x + right && n < SCREEN_COLS; n++) {
         if (n == x) continue;
@@ -36,7 +42,22 @@ void io_drawn_note(int x, int y, int colour, int glyph, int left, int right) {
                         [&](const Drawing &d) { return d.x == x && d.glyph == glyph && d.colour == colour; }),
                     inked.end());
         inked.push_back(drawing);
+        neighbours_inked = true;
     }
+}
+
+void io_drawn_note_row(int x, int y, int colour, const uint8_t *glyphs, const uint8_t *drawn, int count) {
+    uint64_t when = drawings, *whens = last_when[y] + x;
+    uint16_t *looks = last_look[y] + x;
+    for (int i = 0; i < count; i++)
+        if (drawn[i]) {
+            whens[i] = ++when;
+            looks[i] = static_cast<uint16_t>(glyphs[i] | colour << 8);
+        }
+    drawings = when;
+    if (!neighbours_inked) return;
+    for (int i = 0; i < count; i++)
+        if (drawn[i]) ink_from_neighbours[y][x + i].clear();
 }
 
 void io_restore_picture() {
@@ -45,7 +66,8 @@ void io_restore_picture() {
     for (int y = 0; y < SCREEN_ROWS; y++)
         for (int x = 0; x < SCREEN_COLS; x++) {
             // A cell never drawn shows what the back end started with: a blank.
-            again.push_back(last[y][x].when ? last[y][x] : Drawing{0, x, y, 0, 0});
+            int look = last_look[y][x];
+            again.push_back(Drawing{last_when[y][x], x, y, look >> 8, look & 255});
             again.insert(again.end(), ink_from_neighbours[y][x].begin(), ink_from_neighbours[y][x].end());
         }
     std::sort(again.begin(), again.end(), [](const Drawing &a, const Drawing &b) { return a.when < b.when; });
@@ -60,9 +82,10 @@ void io_restore_picture() {
 
 void io_drawn_reset() {
     drawings = 0;
-    for (int y = 0; y < SCREEN_ROWS; y++)
-        for (int x = 0; x < SCREEN_COLS; x++) {
-            last[y][x] = Drawing{};
-            ink_from_neighbours[y][x].clear();
-        }
+    neighbours_inked = false;
+    std::memset(last_when, 0, sizeof last_when);
+    std::memset(last_look, 0, sizeof last_look);
+    for (auto &row : ink_from_neighbours)
+        for (std::vector<Drawing> &inked : row)
+            inked.clear();
 }

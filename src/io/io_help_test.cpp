@@ -51,11 +51,15 @@ void fake_draw(int x, int y, int colour, int glyph) {
     picture[y][x] = {colour, glyph};
     draws++;
 }
+void fake_draw_row(int x, int y, int count, const uint8_t *colours, const uint8_t *glyphs) {
+    for (int i = 0; i < count; i++)
+        fake_draw(x + i, y, colours[i], glyphs[i]);
+}
 uint32_t fake_seed() {
     return 1;
 }
-const HwBackend FAKE = {fake_init, fake_term,          fake_poll, fake_clock,
-                        fake_draw, hw_report_and_exit, fake_seed, nullptr};
+const HwBackend FAKE = {fake_init,          fake_term, fake_poll, fake_clock,   fake_draw,
+                        hw_report_and_exit, fake_seed, nullptr,   fake_draw_row};
 
 // The help's pages: page p of topic t shows the glyph 'A' + p in colour t at every cell.
 std::vector<std::pair<int, int>> asked; // topic, page

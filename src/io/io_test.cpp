@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -42,6 +43,67 @@ TEST(IoGrid, WriteAndClear) {
     for (int x = 0; x < 40; x++)
         for (int y = 0; y < 28; y++)
             ASSERT_EQ(Screen::live().glyph(x, y), 32);
+}
+
+namespace {
+
+// What the back end was asked to draw: a row as "x,y:" and its cells as glyph/colour, a single cell
+// as "cell x,y:" and its glyph/colour.
+std::vector<std::string> drawings;
+
+void note_cell(int x, int y, int colour, int glyph) {
+    drawings.push_back("cell " + std::to_string(x) + "," + std::to_string(y) + ":" +
+                       static_cast<char>(glyph) + std::to_string(colour));
+    HEADLESS_BACKEND.draw_cell(x, y, colour, glyph);
+}
+
+void note_row(int x, int y, int count, const uint8_t *colours, const uint8_t *glyphs) {
+    std::string drawn = std::to_string(x) + "," + std::to_string(y) + ":";
+    for (int i = 0; i < count; i++)
+        drawn += static_cast<char>(glyphs[i]) + std::to_string(colours[i]);
+    drawings.push_back(drawn);
+    HEADLESS_BACKEND.draw_row(x, y, count, colours, glyphs);
+}
+
+void start_noting() {
+    static HwBackend noting;
+    headless_start("");
+    noting = HEADLESS_BACKEND;
+    noting.draw_cell = note_cell;
+    noting.draw_row = note_row;
+    hw_select(&noting);
+    io_clear_screen();
+    io_write(0, 3, COLOUR_WHITE, "The way                                 ");
+    drawings.clear();
+}
+
+} // namespace
+
+// A text goes to the back end as one row, from the first cell that does not show what it is given to
+// the last; a row that shows it already costs nothing.
+TEST(IoRows, AWriteDrawsTheCellsThatChangeInOneRow) {
+    const struct {
+        const char *what;
+        void (*step)();
+        std::vector<std::string> drawn;
+    } cases[] = {
+        {"the same text again", [] { io_write(0, 3, COLOUR_WHITE, "The way"); }, {}},
+        {"a letter", [] { io_write(0, 3, COLOUR_WHITE, "The wax"); }, {"6,3:x7"}},
+        // The cells between two changes are drawn again: they still show what they are given.
+        {"letters apart", [] { io_write(1, 3, COLOUR_WHITE, "ie wan"); }, {"1,3:i7e7 7w7a7n7"}},
+        {"another colour", [] { io_write(2, 3, COLOUR_RED, "e"); }, {"2,3:e1"}},
+        {"blanks where blanks stand", [] { io_write(10, 3, COLOUR_WHITE, "    "); }, {}},
+        {"a cell", [] { io_put(4, 3, COLOUR_WHITE, 'W'); }, {"cell 4,3:W7"}},
+        // Rows still blank since they were cleared cost nothing either.
+        {"an area", [] { io_clear_area(2, 2, 5, 4); }, {"2,3: 7 7 7 7"}},
+        {"the whole screen", [] { io_clear_screen(); }, {"0,3: 7 7 7 7 7 7 7"}},
+    };
+    for (const auto &c : cases) {
+        start_noting();
+        c.step();
+        EXPECT_EQ(drawings, c.drawn) << c.what;
+    }
+    hw_select(&HEADLESS_BACKEND);
 }
 
 TEST(IoDeathTest, BrokenContractsEndWithTheErrorLine) {

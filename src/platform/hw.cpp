@@ -116,6 +116,9 @@ int32_t hw_clock() {
 void hw_draw_cell(int x, int y, int colour, int glyph) {
     hw_active->draw_cell(x, y, colour, glyph);
 }
+void hw_draw_row(int x, int y, int count, const uint8_t *colours, const uint8_t *glyphs) {
+    hw_backend->draw_row(x, y, count, colours, glyphs);
+}
 
 void hw_fatal(int line, const char *module) {
     // Works before a back end is chosen too: the error line and the status are the same.

@@ -23,6 +23,10 @@ struct HwBackend {
     // a key is waiting. May return sooner; null returns at once. Only the processor time it saves may
     // differ between back ends: what the polls and clock readings give is theirs alone.
     void (*wait)(int32_t ms, bool wake_on_key);
+    // Draws count cells from (x, y) rightwards (colours 0-7, glyphs 0-255), leaving the screen as so many
+    // draw_cell calls from left to right would: a row of text costs one call. Every cell is drawn when
+    // it returns, as by draw_cell; none is kept back for a later call.
+    void (*draw_row)(int x, int y, int count, const uint8_t *colours, const uint8_t *glyphs);
 };
 
 // Chooses the back end; done once, before io_init.
@@ -43,6 +47,7 @@ void hw_term();
 int hw_poll_key();
 int32_t hw_clock();
 void hw_draw_cell(int x, int y, int colour, int glyph);
+void hw_draw_row(int x, int y, int count, const uint8_t *colours, const uint8_t *glyphs);
 [[noreturn]] void hw_fatal(int line, const char *module);
 uint32_t hw_seed_clock();
 void hw_wait(int32_t ms, bool wake_on_key);

@@ -32,8 +32,9 @@ int terminal_key() {
     return 'T';
 }
 
-const HwBackend WINDOW = {window_init, nullptr, window_key, nullptr, nullptr, nullptr, nullptr, nullptr};
-const HwBackend TERMINAL = {terminal_init, nullptr, terminal_key, nullptr,
+const HwBackend WINDOW = {window_init, nullptr, window_key, nullptr, nullptr,
+                          nullptr,     nullptr, nullptr,    nullptr};
+const HwBackend TERMINAL = {terminal_init, nullptr, terminal_key, nullptr, nullptr,
                             nullptr,       nullptr, nullptr,      nullptr};
 
 // Puts back the back end that the other tests run on.

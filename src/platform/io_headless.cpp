@@ -28,7 +28,11 @@ void (*script_end_handler)() = nullptr;
 HeadlessTokenSource token_source = nullptr;
 
 char message_row[SCREEN_COLS];
+// A changed row is a text to log once the game has waited on it: once the clock has been read since
+// (the reading moves it on; a wait long enough to bring it round to the same value again is far beyond
+// any delay of the game) or at the next poll.
 bool message_row_changed = false;
+uint32_t ms_clock_at_change = 0;
 // The message line's texts: in order only up to a bound (tests ask that of short games), and each
 // distinct text with the number of times it stood there, so that a long run keeps little.
 enum { MESSAGE_LOG_LIMIT = 4096 };
@@ -48,9 +52,13 @@ void headless_log_message() {
     message_counts[text]++;
 }
 
-// Called at every poll and clock reading, which a message's delay makes by the hundred: only a changed
-// row costs more than the test.
-inline void headless_note_message() {
+// The clock is read by the hundred in a message's delay, so a reading does not look at the row: the
+// row is looked at when it is drawn, at every poll, and when the log is asked for.
+void headless_note_message_waited_on() {
+    if (message_row_changed && ms_clock != ms_clock_at_change) headless_log_message();
+}
+
+void headless_note_message() {
     if (message_row_changed) headless_log_message();
 }
 
@@ -62,6 +70,7 @@ inline void headless_note_message() {
 
 bool headless_init(bool) {
     data_dir_load_files();
+    headless_note_message_waited_on();
     std::memset(message_row, ' ', sizeof message_row);
     message_row_changed = false;
     return true;
@@ -103,22 +112,35 @@ int headless_poll_key() {
 }
 
 int32_t headless_clock() {
-    headless_note_message();
     uint32_t now = ms_clock;
     ms_clock += 10;
     return static_cast<int32_t>(now);
 }
 
+// The message row's text from x on, as count glyphs show it.
+void headless_show_message(int x, int count, const uint8_t *glyphs) {
+    headless_note_message_waited_on();
+    char text[SCREEN_COLS];
+    for (int i = 0; i < count; i++)
+        text[i] = glyph_is_text(glyphs[i]) ? static_cast<char>(glyphs[i]) : ' ';
+    if (std::memcmp(message_row + x, text, static_cast<size_t>(count)) == 0) return;
+    std::memcpy(message_row + x, text, static_cast<size_t>(count));
+    if (!message_row_changed) ms_clock_at_change = ms_clock;
+    message_row_changed = true;
+}
+
 void headless_draw_cell(int x, int y, int colour, int glyph) {
     // The help's lines are not the game's messages.
     if (y == SCREEN_MESSAGE_ROW && !io_help_shown()) {
-        char shown = glyph_is_text(glyph) ? static_cast<char>(glyph) : ' ';
-        if (message_row[x] != shown) {
-            message_row[x] = shown;
-            message_row_changed = true;
-        }
+        uint8_t byte = static_cast<uint8_t>(glyph);
+        headless_show_message(x, 1, &byte);
     }
     if (draw_pixels) pixels_draw_cell(x, y, colour, glyph);
+}
+
+void headless_draw_row(int x, int y, int count, const uint8_t *colours, const uint8_t *glyphs) {
+    if (y == SCREEN_MESSAGE_ROW && !io_help_shown()) headless_show_message(x, count, glyphs);
+    if (draw_pixels) pixels_draw_row(x, y, count, colours, glyphs);
 }
 
 uint32_t headless_seed_clock() {
@@ -177,8 +199,8 @@ std::string shown_token(const std::string &word) {
 } // namespace
 
 const HwBackend HEADLESS_BACKEND = {
-    headless_init,      headless_term,      headless_poll_key,   headless_clock,
-    headless_draw_cell, hw_report_and_exit, headless_seed_clock, nullptr,
+    headless_init,      headless_term,       headless_poll_key, headless_clock,    headless_draw_cell,
+    hw_report_and_exit, headless_seed_clock, nullptr,           headless_draw_row,
 };
 
 bool headless_load_script(const std::string &text, std::string *error) {
@@ -216,13 +238,16 @@ bool headless_load_script(const std::string &text, std::string *error) {
     script = std::move(tokens);
     next_token = 0;
     token_ready = false;
+    headless_note_message_waited_on();
     messages.clear();
     message_counts.clear();
     return true;
 }
 
 void headless_reset_clocks(uint32_t seed_clock_start) {
+    headless_note_message_waited_on();
     ms_clock = 0;
+    ms_clock_at_change = ms_clock;
     seed_clock_next = seed_clock_start;
 }
 
@@ -231,7 +256,9 @@ uint32_t headless_ms_now() {
 }
 
 void headless_set_ms_clock(uint32_t ms) {
+    headless_note_message_waited_on();
     ms_clock = ms;
+    ms_clock_at_change = ms_clock;
 }
 
 void headless_on_script_end(void (*handler)()) {
@@ -249,15 +276,18 @@ void headless_set_pixels(bool on) {
 }
 
 const std::vector<std::string> &headless_messages() {
+    headless_note_message_waited_on();
     return messages;
 }
 
 int headless_message_count(const std::string &text) {
+    headless_note_message_waited_on();
     auto found = message_counts.find(text);
     return found == message_counts.end() ? 0 : found->second;
 }
 
 std::vector<std::pair<std::string, int>> headless_message_counts() {
+    headless_note_message_waited_on();
     return std::vector<std::pair<std::string, int>>(message_counts.begin(), message_counts.end());
 }
 

@@ -420,6 +420,11 @@ void term_draw_cell(int x, int y, int colour, int glyph) {
     term_paint(x, y);
 }
 
+void term_draw_row(int x, int y, int count, const uint8_t *colours, const uint8_t *glyphs) {
+    for (int i = 0; i < count; i++)
+        term_draw_cell(x + i, y, colours[i], glyphs[i]);
+}
+
 // Between polls that found no key: sleeps until a key, a resize, a stop, or the clock's step onto the
 // last reading + ms, the deadline its caller counts from that reading (a timed prompt then ends at the
 // step that reaches its deadline, not up to a step later).
@@ -440,6 +445,6 @@ void term_wait(int32_t ms, bool wake_on_key) {
 } // namespace
 
 const HwBackend TERMINAL_BACKEND = {
-    term_init,      term_term,  term_poll_key,      term_clock,
-    term_draw_cell, term_fatal, hw_wall_clock_seed, term_wait,
+    term_init,  term_term,          term_poll_key, term_clock,    term_draw_cell,
+    term_fatal, hw_wall_clock_seed, term_wait,     term_draw_row,
 };

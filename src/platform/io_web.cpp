@@ -95,8 +95,8 @@ static void web_term() {
     web_show_picture();
 }
 
-static void web_draw_cell(int x, int y, int colour, int glyph) {
-    PixelRect area = pixels_draw_cell(x, y, colour, glyph);
+// Widens the part to bring up to date by the area a drawing touched.
+static void web_touched(PixelRect area) {
     if (area.x2 < area.x1 || area.y2 < area.y1) return;
     if (web_dirty.x2 < web_dirty.x1) {
         web_dirty = area;
@@ -108,6 +108,14 @@ static void web_draw_cell(int x, int y, int colour, int glyph) {
     if (area.y2 > web_dirty.y2) web_dirty.y2 = area.y2;
 }
 
+static void web_draw_cell(int x, int y, int colour, int glyph) {
+    web_touched(pixels_draw_cell(x, y, colour, glyph));
+}
+
+static void web_draw_row(int x, int y, int count, const uint8_t *colours, const uint8_t *glyphs) {
+    web_touched(pixels_draw_row(x, y, count, colours, glyphs));
+}
+
 // The browser paints only while the game is suspended, so the picture goes to the canvas first.
 static void web_wait_for(int32_t ms, bool wake_on_key) {
     web_show_picture();
@@ -115,5 +123,6 @@ static void web_wait_for(int32_t ms, bool wake_on_key) {
 }
 
 const HwBackend WEB_BACKEND = {
-    web_init, web_term, web_poll_key, web_clock, web_draw_cell, web_fatal, hw_wall_clock_seed, web_wait_for,
+    web_init,  web_term,           web_poll_key, web_clock,    web_draw_cell,
+    web_fatal, hw_wall_clock_seed, web_wait_for, web_draw_row,
 };

@@ -272,6 +272,21 @@ PixelRect pixels_draw_cell(int x, int y, int colour, int glyph) {
     return touched;
 }
 
+PixelRect pixels_draw_row(int x, int y, int count, const uint8_t *colours, const uint8_t *glyphs) {
+    PixelRect touched = {0, 0, -1, -1};
+    for (int i = 0; i < count; i++) {
+        PixelRect area = pixels_draw_cell(x + i, y, colours[i], glyphs[i]);
+        if (area.x2 < area.x1) continue;
+        if (touched.x2 < touched.x1) {
+            touched = area;
+            continue;
+        }
+        if (area.x1 < touched.x1) touched.x1 = area.x1;
+        if (area.x2 > touched.x2) touched.x2 = area.x2;
+    }
+    return touched;
+}
+
 const uint8_t *pixels_frame() {
     return &frame[0][0];
 }

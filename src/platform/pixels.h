@@ -27,6 +27,9 @@ void pixels_palette_rgb(uint8_t rgb[768]);
 
 // Draws one cell (colour 0-7, glyph 0-255) and returns the area whose pixels may have changed.
 PixelRect pixels_draw_cell(int x, int y, int colour, int glyph);
+// Draws count cells from (x, y) rightwards, left to right, and returns the area whose pixels may have
+// changed: the cells touch, so one rectangle holds them all.
+PixelRect pixels_draw_row(int x, int y, int count, const uint8_t *colours, const uint8_t *glyphs);
 
 // The picture, row by row, PIXELS_W bytes a row.
 const uint8_t *pixels_frame();

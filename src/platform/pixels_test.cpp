@@ -226,6 +226,43 @@ TEST(Pixels, SkippedRewritesLeaveThePictureAsDrawingEveryWrite) {
     }
 }
 
+// A row is drawn as its cells one after the other would be, and the area it gives holds every pixel it
+// changed, on sheets whose ink stays in its cells and on one whose ink reaches past them.
+TEST(Pixels, ARowDrawsAsItsCellsInTurn) {
+    const uint8_t glyphs[] = {'A', ' ', 'M', 224 + 6, '.', 200, 'W', 0, 'A', 'A'};
+    const uint8_t colours[] = {1, 7, 2, 3, 4, 5, 6, 7, 0, 3};
+    const int count = sizeof glyphs;
+    for (bool real : {true, false}) {
+        if (real) {
+            load_real_data();
+        } else {
+            pixels_load_data(make_sheet(16, true, 20).c_str(), (DATA + "/GRAPHICS.BIN").c_str());
+        }
+        for (int x : {0, 15, 40 - count}) {
+            auto draw_under = [] {
+                for (int cell = 0; cell < 40; cell++)
+                    pixels_draw_cell(cell, 5, (cell * 3) % 8, 'M');
+            };
+            draw_under();
+            std::vector<uint8_t> before = picture();
+            for (int i = 0; i < count; i++)
+                pixels_draw_cell(x + i, 5, colours[i], glyphs[i]);
+            std::vector<uint8_t> by_cells = picture();
+            draw_under();
+            PixelRect area = pixels_draw_row(x, 5, count, colours, glyphs);
+            EXPECT_TRUE(picture() == by_cells) << real << " " << x;
+            int outside = 0;
+            for (int y = 0; y < PIXELS_H; y++)
+                for (int px = 0; px < PIXELS_W; px++) {
+                    bool inside = px >= area.x1 && px <= area.x2 && y >= area.y1 && y <= area.y2;
+                    if (before[y * PIXELS_W + px] != by_cells[y * PIXELS_W + px] && !inside) outside++;
+                }
+            EXPECT_EQ(outside, 0) << real << " " << x << ": changed pixels outside the area given";
+        }
+    }
+    load_real_data();
+}
+
 // Whatever is drawn over the cells (the help), drawing them again as io_restore_picture does gives
 // back the very picture the writes made, whatever the glyphs' ink reaches into the neighbours.
 TEST(Pixels, TheCellsDrawnAgainGiveBackThePictureTheWritesMade) {
