@@ -26,6 +26,8 @@ if [ "$doc" != - ] && { ! grep -qxF "$table_start" "$doc" || ! grep -qxF "$table
     exit 1
 fi
 jobs=6
+# Without it the counted rows are left out.
+"$root/scripts/install-deps.sh" bench || echo "bench: valgrind could not be installed: no instruction counts" >&2
 . "$root/tests/script_basics.sh"
 mkdir -p "$bench"
 bench=$(cd "$bench" && pwd)
@@ -144,6 +146,21 @@ measure_walking() {
 measure_fights() {
     "$tree_build/durnak-bench" --fights $FIGHT_TURNS "$tree_build" 2>/dev/null |
         sed -n 's/^headless fight-heavy turns per second/headless, a fight-heavy game/p' >>"$out"
+}
+
+# Instructions per clock reading while a message stands on the line, counted by callgrind inside the
+# bench's read_clock (the texts are written outside it); a count, the same every run, so taken once.
+measure_clock_readings() {
+    [ "$run" -eq 1 ] && command -v valgrind >/dev/null || return 0
+    readings=$("$tree_build/durnak-bench" --clock-readings "$tree_build" 2>/dev/null |
+        awk -F '\t' '$1 == "clock readings" { print $2 }')
+    [ -n "$readings" ] || return 0
+    valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" --collect-atstart=no \
+        --toggle-collect='*read_clock*' "$tree_build/durnak-bench" --clock-readings "$tree_build" \
+        >/dev/null 2>&1 || return 0
+    awk -v n="$readings" '/^totals:/ {
+        printf "a clock reading in a message'"'"'s delay (callgrind)\t%.1f\tinstructions\n", $2 / n }' \
+        "$work/callgrind.out" >>"$out"
 }
 
 measure_png() {
@@ -276,7 +293,7 @@ measure_headless_redraws() {
     bench_rows "$out.waits"
 }
 
-MEASURES="measure_walking measure_fights measure_png measure_memory measure_terminal_prompt
+MEASURES="measure_walking measure_fights measure_clock_readings measure_png measure_memory measure_terminal_prompt
 measure_window_prompt measure_terminal_keys measure_terminal_waits measure_window_waits measure_window_scaled
 measure_headless_redraws measure_sharp_fit"
 

@@ -1,5 +1,4 @@
 // durnak-headless: the game run on the headless back end, driven by a key script.
-#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -11,12 +10,12 @@
 #include <unistd.h>
 
 #include "game/main.h"
-#include "game/slot_file.h"
 #include "game/slot_replay.h"
 #include "io/io.h"
 #include "io/io_help.h"
 #include "platform/data_dir.h"
 #include "platform/io_headless.h"
+#include "platform/number_arg.h"
 #include "platform/pixels.h"
 #include "platform/recording.h"
 #include "platform/std_output.h"
@@ -145,27 +144,18 @@ void print_help() {
                stdout);
 }
 
-// Where a replay stops early: the outputs as they stand, then its status (3: 2 when an output failed).
-void write_outputs_at_replay_stop(int status) {
+// Where a replay stops early: why, the outputs as they stand, then its status (3: 2 when an output failed).
+void write_outputs_at_replay_stop(int status, const std::string &why) {
+    std::fprintf(stderr, "%s\n", why.c_str());
     if (!write_outputs() && status == 3) std::exit(2);
 }
 
 // The replay's recording, refused whole (status 2) when it cannot be played.
 void load_replay(const char *path) {
-    Recording recording;
-    std::string error;
-    if (!recording_read_file(path, slot_replay_accepts, &recording, &error)) {
-        std::fprintf(stderr, "durnak-headless: cannot replay %s: %s\n", path, error.c_str());
-        std::exit(2);
-    }
-    if (recording.data_fingerprint != data_dir_fingerprint())
-        std::fprintf(stderr, "durnak-headless: %s was made with other data files: its pictures may differ\n",
-                     path);
     ReplayOptions options;
     options.program = "durnak-headless";
     options.on_stop = write_outputs_at_replay_stop;
-    replay_begin(std::move(recording), options);
-    slot_file_set_ops(&SLOT_FILE_REPLAY);
+    slot_replay_begin(path, options);
 }
 
 // The run written as a recording too; one that cannot be written is reported and the game still runs.
@@ -181,19 +171,6 @@ void begin_recording(const char *path) {
     options.header = recording_header(GAME_VERSION_LINE, data_dir_fingerprint());
     options.now_ms = headless_ms_now;
     recording_begin(options);
-}
-
-// The clock is decimal or 0x hex (a leading 0 does not make it octal), 0 to 4294967295.
-bool parse_clock(const char *text, uint32_t *value) {
-    bool hex = text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-    const char *digits = hex ? text + 2 : text;
-    if (!std::isxdigit(static_cast<unsigned char>(*digits))) return false;
-    char *end = nullptr;
-    errno = 0;
-    unsigned long long n = std::strtoull(digits, &end, hex ? 16 : 10);
-    if (errno || *end || n > 0xffffffffULL) return false;
-    *value = static_cast<uint32_t>(n);
-    return true;
 }
 
 // The whole script, from a regular file or standard input ("-"); false with errno set when it cannot be
@@ -242,7 +219,8 @@ int main(int argc, char **argv) {
         if (takes_value) {
             if (i + 1 >= argc) usage(("missing value for " + arg).c_str());
             const char *value = argv[++i];
-            if (arg == "--clock" && !parse_clock(value, &clock_start)) usage("--clock takes 0 to 4294967295");
+            if (arg == "--clock" && !number_arg_u32(value, &clock_start))
+                usage("--clock takes 0 to 4294967295");
             if (arg == "--clock") clock_given = true;
             if (arg == "--recording-out") recording_out_path = value;
             if (arg == "--replay") replay_path = value;

@@ -127,3 +127,13 @@ path_keys_from() {
             print keys
         }' "$1"
 }
+
+# Ends the game process $game_pid, if there is one (by force after 5 s), and then the X server
+# $xvfb_pid, if there is one: the game must not be left running against a display that is gone.
+end_game_then_display() {
+    if [ -n "${game_pid:-}" ]; then
+        kill "$game_pid" 2>/dev/null
+        ends_within "$game_pid" 50 || kill -9 "$game_pid" 2>/dev/null
+    fi
+    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+}

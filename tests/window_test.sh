@@ -18,13 +18,8 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/durnak-window.XXXXXX")
 xvfb_pid=
 game_pid=
-# The game goes first: it must not be left running against a display that is gone.
 cleanup() {
-    if [ -n "$game_pid" ]; then
-        kill "$game_pid" 2>/dev/null
-        ends_within "$game_pid" 50 || kill -9 "$game_pid" 2>/dev/null
-    fi
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    end_game_then_display
     rm -rf "$work"
 }
 trap cleanup EXIT

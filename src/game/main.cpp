@@ -149,6 +149,7 @@ int game_main() {
         std::strcpy(record->name, name);
     }
     live_record = record;
+    recording_character(record->name);
     player_redraw(record);
     class_message(MSG_SHOW, record, nullptr);
 

@@ -32,8 +32,13 @@ void write_line(const std::string &line) {
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) {
             write_failed = true;
-            std::fprintf(stderr, "%s: the recording cannot be written: %s; the game plays on\n", rec.program,
-                         written < 0 ? std::strerror(errno) : "nothing was written");
+            std::string why = std::string("the recording cannot be written: ") +
+                              (written < 0 ? std::strerror(errno) : "nothing was written") +
+                              "; the game plays on";
+            if (rec.on_write_failure)
+                rec.on_write_failure(why);
+            else
+                std::fprintf(stderr, "%s: %s\n", rec.program, why.c_str());
             return;
         }
         data += written;
@@ -71,9 +76,17 @@ uint32_t virtual_ms = 0;
 
 enum { TIMEOUT_JUMP_MS = 10000 };
 
-[[noreturn]] void stop(int status) {
-    if (replay_options.on_stop) replay_options.on_stop(status);
+[[noreturn]] void stop(int status, const std::string &why) {
+    std::fflush(stdout);
+    if (replay_options.on_stop)
+        replay_options.on_stop(status, why);
+    else if (!why.empty())
+        std::fprintf(stderr, "%s\n", why.c_str());
     std::exit(status);
+}
+
+void stopped_by_player(int status) {
+    stop(status, "");
 }
 
 const char *what_the_game_does(RecordingKind kind) {
@@ -96,22 +109,15 @@ std::string what_stands(const RecordingEvent &event) {
 }
 
 [[noreturn]] void went_another_way(const std::string &game_did) {
-    std::fflush(stdout);
     const RecordingEvent &event = played.events[next_event];
-    std::fprintf(stderr,
-                 "%s: the replay went another way than the recorded game at line %u: the game %s, the "
-                 "recording has \"%s\"\n",
-                 replay_options.program, event.line, game_did.c_str(), what_stands(event).c_str());
-    stop(4);
+    stop(4, std::string(replay_options.program) +
+                ": the replay went another way than the recorded game at line " + std::to_string(event.line) +
+                ": the game " + game_did + ", the recording has \"" + what_stands(event) + "\"");
 }
 
 // The next event, which must be of one of the kinds the game asks for (a and b).
 const RecordingEvent &take(RecordingKind a, RecordingKind b) {
-    if (next_event >= played.events.size()) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "recording ended\n");
-        stop(3);
-    }
+    if (next_event >= played.events.size()) stop(3, "recording ended");
     const RecordingEvent &event = played.events[next_event];
     if (event.kind != a && event.kind != b) went_another_way(what_the_game_does(a));
     next_event++;
@@ -155,7 +161,7 @@ void replay_layer(HwBackend *table) {
     table->clock = replay_clock;
     table->seed_clock = replay_seed_clock;
     table->wait = replay_wait;
-    if (replay_options.paced) pace_start(&real, stop);
+    if (replay_options.paced) pace_start(&real, stopped_by_player);
 }
 
 void check(const RecordingEvent &event, const void *record, const char *where) {
@@ -163,11 +169,10 @@ void check(const RecordingEvent &event, const void *record, const char *where) {
     bool matches = event.kind == REC_END && event.no_record ? record == nullptr
                                                             : record != nullptr && hash == event.hash;
     if (matches) return;
-    std::fflush(stdout);
-    std::fprintf(stderr,
-                 "%s: the checkpoint at line %u (%s) does not match: the replayed record's hash is %016llx\n",
-                 replay_options.program, event.line, where, static_cast<unsigned long long>(hash));
-    stop(4);
+    char shown[24];
+    std::snprintf(shown, sizeof shown, "%016llx", static_cast<unsigned long long>(hash));
+    stop(4, std::string(replay_options.program) + ": the checkpoint at line " + std::to_string(event.line) +
+                " (" + where + ") does not match: the replayed record's hash is " + shown);
 }
 
 } // namespace
@@ -271,6 +276,10 @@ void recording_saved(int digit, bool kept, const void *record) {
     event.kind = REC_CHECK;
     event.hash = recording_hash(record, RECORDING_SLOT_BYTES);
     write_event(event);
+}
+
+void recording_character(const char *name) {
+    if (mode == MODE_RECORD && rec.on_character) rec.on_character(name);
 }
 
 void recording_game_ends(const void *record) {

@@ -17,6 +17,10 @@ struct RecordingOptions {
     uint32_t (*now_ms)() = nullptr; // the time the keys' waits are measured in
     bool seed_given = false;        // the seed clock gives seed, seed + 1, ... (durnak --seed)
     uint32_t seed = 0;
+    // Told the character's name once the game has one (durnak names its recording after it).
+    void (*on_character)(const char *name) = nullptr;
+    // Told, once, why the recording can no longer be written; null: said at once on standard error.
+    void (*on_write_failure)(const std::string &why) = nullptr;
 };
 
 // Takes effect at the next hw_init (io_init) and lasts until recording_stop.
@@ -29,10 +33,11 @@ struct ReplayOptions {
     // At the recorded pace, with the back end's keys controlling the playback (durnak --replay); else
     // as fast as the game goes, the back end's keys left alone (the runner).
     bool paced = false;
-    // Called before the replay ends the program with `status`: 3 where the recording ends while the game
-    // waits, 4 where the game went another way than the recording or a checkpoint does not match. The
-    // line saying why is on standard error already.
-    void (*on_stop)(int status) = nullptr;
+    // Called before the replay ends the program with `status`: 0 where the player stopped it, 3 where
+    // the recording ends while the game waits, 4 where the game went another way than the recording or
+    // a checkpoint does not match; `why` is the line that says so ("" for 0), for the handler to show.
+    // Without a handler the line goes to standard error.
+    void (*on_stop)(int status, const std::string &why) = nullptr;
 };
 
 // Takes effect at the next hw_init (io_init) and lasts until recording_stop.
@@ -52,5 +57,7 @@ void recording_key_taken(int key);
 void recording_timed_out();
 void recording_slot_read(int digit, RecordingSlot slot, const void *record);
 void recording_saved(int digit, bool kept, const void *record);
+// The record has been made or loaded, with the character's name.
+void recording_character(const char *name);
 // The game has ended by itself; record is null when none was made.
 void recording_game_ends(const void *record);

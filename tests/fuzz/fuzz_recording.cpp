@@ -22,7 +22,7 @@ namespace {
 // Thrown where the replay stops: it unwinds the game back to the target.
 struct ReplayStopped {};
 
-void replay_stopped(int) {
+void replay_stopped(int, const std::string &) {
     throw ReplayStopped();
 }
 

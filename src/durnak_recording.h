@@ -1,0 +1,15 @@
+// durnak's recordings: every game recorded into the recordings directory, and a recording watched.
+#pragma once
+
+#include <cstdint>
+
+// Records the game about to be played (platform/recording_store.h says where); with seed_given the
+// seed clock gives seed, seed + 1, ... A recording that cannot be kept does not stop the game: why is
+// said once on standard error, when the game has ended.
+void durnak_record_game(bool seed_given, uint32_t seed);
+
+// Makes the game about to be played the replay of the recording at path, at its pace, with nothing
+// saved or recorded; a recording that cannot be replayed ends the program with status 2 and a line why.
+// Where the recording ends before the game, its last picture stays until a key; the program then ends
+// with status 0, or 4 where the replay went another way than the recorded game.
+void durnak_watch_recording(const char *path);
