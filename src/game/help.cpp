@@ -152,7 +152,9 @@ struct Painter {
         for (int slot = 0; slot < SLOT_COUNT; slot++) {
             std::string first, second;
             slot_list_lines(slot, &first, &second);
-            text(0, y++, COLOUR_GREEN, first);
+            text(0, y, COLOUR_GREEN, first);
+            put(0, y++, HELP_KEY_COLOUR, '0' + slot); // the key that picks it
+
             text(0, y++, HELP_TEXT_COLOUR, second);
         }
         return y;

@@ -25,11 +25,14 @@ try {
     const title = expectedPicture('');
     check(await canvasDifference(page, title.png) === 0, 'the title on the canvas equals the runner\'s');
     const { whole } = await pictureHashes(page, title.png);
-    const shownAt = await page.evaluate((hash) => {
+    const shownAt = await page.evaluate(async (hash) => {
+      // The canvas may have been read before the recorder's next frame: let it have its turn.
+      for (let i = 0; i < 2; i++) await new Promise((resolve) => requestAnimationFrame(resolve));
       const frame = window.testFrames.find((f) => f.whole === hash);
       return frame ? frame.time : null;
     }, whole);
-    check(shownAt !== null && shownAt < 1000, `the title is on the canvas ${Math.round(shownAt)} ms after the page began to load`);
+    check(shownAt !== null && shownAt < 1000,
+          `the title is on the canvas ${shownAt === null ? 'in no frame' : Math.round(shownAt) + ' ms'} after the page began to load`);
 
     // The page's size: everything it fetched.
     const bytes = fs.readdirSync(pageDir)
