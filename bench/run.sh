@@ -174,6 +174,36 @@ measure_png() {
     turns_per_second "headless with --png, walking" $PNG_TURNS walk-png.txt --png "$work/shot.png"
 }
 
+# The replays, on the current tree alone (the baseline had no recordings): the walk replayed from its
+# recording beside its script's figure above, and the catalogue of tests/recordings, whose games play the
+# turns its catalogue lists, each game's start-up taken off as a replay of no turns.
+replay_ms() { # RECORDING: the milliseconds of one replay
+    start=$(now_ms)
+    (cd "$tree_dir" && "$tree_build/durnak-headless" --replay "$1" >/dev/null 2>&1) || true
+    echo $(($(now_ms) - start))
+}
+measure_replays() {
+    [ "$tree" = current ] || return 0
+    if [ ! -f "$work/scripts/walk.rec" ]; then
+        (cd "$tree_dir" && "$tree_build/durnak-headless" --recording-out "$work/scripts/walk.rec" \
+            "$work/scripts/walk.txt" && "$tree_build/durnak-headless" --recording-out "$work/scripts/none.rec" \
+            "$work/scripts/none.txt") >/dev/null 2>&1 || true
+    fi
+    long=$(replay_ms "$work/scripts/walk.rec")
+    short=$(replay_ms "$work/scripts/none.rec")
+    awk -v n="$WALK_TURNS" -v ms="$((long - short))" \
+        'BEGIN { printf "headless, walking the path, replayed from its recording\t%.0f\tturns/s\n", (ms > 0 ? 1000 * n / ms : 0) }' >>"$out"
+    total=0 turns=0 games=0
+    for line in $(awk '!/^#/ && NF >= 4 { print $1 ":" $4 }' "$root/tests/recordings/catalogue.txt"); do
+        total=$((total + $(replay_ms "$root/tests/recordings/${line%%:*}")))
+        turns=$((turns + ${line#*:}))
+        games=$((games + 1))
+    done
+    ms=$((total - games * short))
+    awk -v n="$turns" -v ms="$ms" \
+        'BEGIN { printf "headless, the catalogue of recordings replayed\t%.0f\tturns/s\n", (ms > 0 ? 1000 * n / ms : 0) }' >>"$out"
+}
+
 memory_runs=0
 measure_memory() {
     memory_runs=$((memory_runs + 1))
@@ -339,7 +369,7 @@ measure_headless_redraws() {
     bench_rows "$out.waits"
 }
 
-MEASURES="measure_walking measure_fights measure_clock_readings measure_png measure_memory measure_terminal_prompt
+MEASURES="measure_walking measure_replays measure_fights measure_clock_readings measure_png measure_memory measure_terminal_prompt
 measure_window_prompt measure_window_idle measure_terminal_keys measure_terminal_waits measure_window_waits measure_window_scaled
 measure_headless_redraws measure_sharp_fit"
 

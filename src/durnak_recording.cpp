@@ -63,5 +63,5 @@ void durnak_watch_recording(const char *path) {
     options.program = "durnak";
     options.paced = true;
     options.on_stop = replay_stopped;
-    slot_replay_begin(path, options);
+    if (!slot_replay_begin(path, options)) std::exit(2);
 }

@@ -155,7 +155,7 @@ void load_replay(const char *path) {
     ReplayOptions options;
     options.program = "durnak-headless";
     options.on_stop = write_outputs_at_replay_stop;
-    slot_replay_begin(path, options);
+    if (!slot_replay_begin(path, options)) std::exit(2);
 }
 
 // The run written as a recording too; one that cannot be written is reported and the game still runs.

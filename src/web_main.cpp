@@ -1,10 +1,12 @@
 // The browser page's entry point: the game on the web back end, its data files from the page's own
-// folder and its saves kept by the page (src/web_slots.cpp); the page shows how it ended.
+// folder, its saves kept by the page (src/web_slots.cpp), each game recorded (src/web_recording.cpp); the
+// page shows how it ended.
 #include "game/main.h"
 #include "platform/data_dir.h"
 #include "platform/hw.h"
 #include "platform/io_web.h"
 #include "platform/std_output.h"
+#include "web_recording.h"
 #include "web_slots.h"
 
 extern "C" void web_game_over(int status);
@@ -12,9 +14,14 @@ extern "C" void web_game_over(int status);
 // Where the page's build embeds FONT.PCX and GRAPHICS.BIN (web/page.cmake).
 static const char WEB_DATA_DIR[] = "/data";
 
-int main() {
+// The page's arguments: ?seed=N, or a recording to watch (web/recordings.js).
+int main(int argc, char **argv) {
     data_dir_use(WEB_DATA_DIR);
     web_slots_attach();
+    if (!web_recording_begin(argc, argv)) {
+        web_game_over(2);
+        return 2;
+    }
     hw_select(&WEB_BACKEND);
     int status = std_output_status("durnak", game_main());
     web_slots_detach();

@@ -11,7 +11,8 @@ endif()
 # PNG writer stores its data uncompressed, though the page never writes one), not the headless back end.
 set(DURNAK_PAGE_SOURCES ${DURNAK_GAME_SOURCES} ${DURNAK_PICTURE_SOURCES})
 list(FILTER DURNAK_PAGE_SOURCES EXCLUDE REGEX "/io_headless\\.cpp$")
-add_executable(durnak-page src/web_main.cpp src/web_slots.cpp src/platform/io_web.cpp ${DURNAK_PAGE_SOURCES})
+add_executable(durnak-page src/web_main.cpp src/web_recording.cpp src/web_slots.cpp src/platform/io_web.cpp
+  src/platform/recording_store.cpp ${DURNAK_PAGE_SOURCES})
 target_include_directories(durnak-page PRIVATE src)
 target_compile_definitions(durnak-page PRIVATE DURNAK_NO_ZLIB)
 set_target_properties(durnak-page PROPERTIES OUTPUT_NAME durnak SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${DURNAK_PAGE_DIR})
@@ -24,12 +25,12 @@ target_link_options(durnak-page PRIVATE
   # The enlarged picture: up to 4 bytes for each pixel of the device's screen.
   -sALLOW_MEMORY_GROWTH
   "-sEXPORTED_FUNCTIONS=['_main','_malloc','_web_slot_summary','_web_view_set']"
-  "-sEXPORTED_RUNTIME_METHODS=['FS']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']"
   "SHELL:--js-library ${DURNAK_WEB}/library.js"
   "SHELL:--embed-file ${DURNAK_DATA_FILES_DIR}/FONT.PCX@/data/FONT.PCX"
   "SHELL:--embed-file ${DURNAK_DATA_FILES_DIR}/GRAPHICS.BIN@/data/GRAPHICS.BIN")
 # The page's own files beside the game (and the help's text that the keys panel shows, below).
-set(DURNAK_PAGE_FILES index.html page.js view.js touch.js offline.js storage.js slots.js keys_panel.js
+set(DURNAK_PAGE_FILES index.html page.js view.js touch.js offline.js storage.js slots.js keys_panel.js recordings.js
   manifest.webmanifest)
 list(TRANSFORM DURNAK_PAGE_FILES PREPEND ${DURNAK_WEB}/ OUTPUT_VARIABLE page_file_paths)
 set_property(TARGET durnak-page PROPERTY LINK_DEPENDS ${page_file_paths} ${DURNAK_WEB}/library.js

@@ -20,6 +20,8 @@ var DurnakStorage = (function () {
         cursor.continue();
       };
     },
+    // 3: the recordings of games ({ bytes, saved }), each under its file name (web/recordings.js).
+    function (db) { db.createObjectStore('recordings'); },
   ];
   // How long an operation waits for the database (held by another tab, say) before it gives up.
   var PATIENCE = 4000;
@@ -146,6 +148,11 @@ var DurnakStorage = (function () {
     },
     write: function (store, key, value) {
       return this.update(store, key, function () { return value; });
+    },
+    // Deletes the key and its value; resolves once that is committed.
+    remove: function (store, key) {
+      return transact(store, 'readwrite', function (objects) { return fromRequest(objects.delete(key)); })
+        .then(function () { announce(store, key); });
     },
     // Opens the database now, so that trouble is told at once.
     open: function () { return database().then(function () {}); },

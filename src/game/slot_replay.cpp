@@ -80,16 +80,17 @@ bool slot_replay_accepts(const uint8_t *record) {
     return player_record_is_valid(&loaded) != 0;
 }
 
-void slot_replay_begin(const char *path, const ReplayOptions &options) {
+bool slot_replay_begin(const char *path, const ReplayOptions &options) {
     Recording recording;
     std::string error;
     if (!recording_read_file(path, slot_replay_accepts, &recording, &error)) {
         std::fprintf(stderr, "%s: cannot replay %s: %s\n", options.program, path, error.c_str());
-        std::exit(2);
+        return false;
     }
     if (recording.data_fingerprint != data_dir_fingerprint())
         std::fprintf(stderr, "%s: %s was made with other data files: its pictures may differ\n",
                      options.program, path);
     replay_begin(std::move(recording), options);
     slot_file_set_ops(&SLOT_FILE_REPLAY);
+    return true;
 }

@@ -12,7 +12,7 @@ extern const SlotFileOps SLOT_FILE_REPLAY;
 // The load check, on a record's bytes as a recording holds them.
 bool slot_replay_accepts(const uint8_t *record);
 
-// Makes the next game the replay of the recording at path, its slots answered from it. A recording that
-// cannot be replayed ends the program with status 2 and a line why (options.program names the
-// program); one made with other data files is said to show other pictures, and plays.
-void slot_replay_begin(const char *path, const ReplayOptions &options);
+// Makes the next game the replay of the recording at path, its slots answered from it, and returns true.
+// A recording that cannot be replayed is refused with a line why on standard error (options.program
+// names the program) and false; one made with other data files is said to show other pictures, and plays.
+bool slot_replay_begin(const char *path, const ReplayOptions &options);

@@ -1,0 +1,80 @@
+// The page's recording and replay set-up, over the web back end.
+#include "web_recording.h"
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "game/main.h"
+#include "game/slot_replay.h"
+#include "platform/data_dir.h"
+#include "platform/number_arg.h"
+#include "platform/recording.h"
+#include "platform/recording_pace.h"
+#include "platform/recording_store.h"
+
+extern "C" {
+void web_wait(int32_t ms, int wake_on_key);
+void web_game_over(int status);
+}
+
+// Where web/recordings.js looks for the recordings to keep.
+static const char WEB_STATE_DIR[] = "/state";
+
+static uint32_t web_steady_ms() {
+    auto since = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+}
+
+// The page cannot leave the program while the game is suspended in it: it shows the end and waits.
+[[noreturn]] static void web_replay_stopped(int status, const std::string &why) {
+    if (status == 3) pace_wait_for_key();
+    if (status == 4)
+        std::fprintf(stderr, "%s\n", why.c_str());
+    else
+        std::printf("The replay ends here.\n");
+    std::fflush(stdout);
+    std::fflush(stderr);
+    web_game_over(status == 4 ? 4 : 0);
+    for (;;)
+        web_wait(-1, 0);
+}
+
+bool web_recording_begin(int argc, char **argv) {
+    bool seed_given = false;
+    uint32_t seed = 0;
+    const char *replay_path = nullptr;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--seed") == 0 && number_arg_u32(argv[i + 1], &seed)) {
+            seed_given = true;
+        } else if (std::strcmp(argv[i], "--replay") == 0) {
+            replay_path = argv[i + 1];
+        } else {
+            std::fprintf(stderr, "The page gave the game an argument it does not know: %s %s\n", argv[i],
+                         argv[i + 1]);
+            return false;
+        }
+    }
+    if (replay_path) {
+        ReplayOptions options;
+        options.program = "durnak";
+        options.paced = true;
+        options.on_stop = web_replay_stopped;
+        return slot_replay_begin(replay_path, options);
+    }
+    setenv("XDG_STATE_HOME", WEB_STATE_DIR, 1);
+    RecordingOptions options;
+    options.program = "durnak";
+    std::string error;
+    options.fd = recording_store_create(&error);
+    options.header = recording_header(GAME_VERSION_LINE, data_dir_fingerprint());
+    options.now_ms = web_steady_ms;
+    options.seed_given = seed_given;
+    options.seed = seed;
+    options.on_character = recording_store_name_character;
+    recording_begin(options);
+    return true;
+}
