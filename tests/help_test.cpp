@@ -111,7 +111,7 @@ TEST(Help, AScriptEndingWithTheHelpOpenShowsItInThePictureAndTheTextButNotInTheS
     EXPECT_EQ(open.run.record, plain.run.record);
     EXPECT_FALSE(open.png == plain.png) << "the picture shows the help";
     EXPECT_EQ(text_row(open.text, 0), "           The map's symbols            ");
-    EXPECT_EQ(text_row(open.text, 27), "F1 next page (3 of 4), other keys: back ");
+    EXPECT_EQ(text_row(open.text, 27), "F1 next page (3 of 5), other keys: back ");
     EXPECT_EQ(text_row(plain.text, 24).rfind("Which direction.... ?", 0), 0u) << plain.text;
 }
 
