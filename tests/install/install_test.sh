@@ -251,7 +251,13 @@ for window_case in $window_cases; do
     DISPLAY=$display xprop -id "$window" WM_CLASS | grep -q "\"$class\"" ||
         fail "the window is not the $class one: $(DISPLAY=$display xprop -id "$window" WM_CLASS)"
     # The icon the window manager is given is the installed 48 x 48 one, pixel for pixel.
-    DISPLAY=$display "$icon_dump" "$window" "$work/window_icon.ppm" || fail "the $class window's icon cannot be read"
+    # A window is named when it is made and given its icon just after: the icon may be a moment behind.
+    tries=0
+    until DISPLAY=$display "$icon_dump" "$window" "$work/window_icon.ppm" 2>"$work/icon_dump.err"; do
+        tries=$((tries + 1))
+        [ "$tries" -le 40 ] || fail "the $class window's icon cannot be read: $(cat "$work/icon_dump.err")"
+        sleep 0.25
+    done
     differ=$(compare -metric AE "$work/window_icon.ppm" "$stage/usr/share/icons/hicolor/48x48/apps/durnak.png" null: 2>&1)
     [ "$differ" = 0 ] || fail "the $class window's icon differs from the installed 48 x 48 icon in $differ pixels"
     shown_text | grep -qF "$title" && fail "the window game ($class) drew in the terminal too"
