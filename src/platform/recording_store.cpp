@@ -56,7 +56,7 @@ std::vector<std::string> recordings_in(const std::string &dir) {
 
 std::string recording_store_dir() {
     const char *state = std::getenv("XDG_STATE_HOME");
-    // The base directory specification ignores a relative path.
+    // A relative XDG_STATE_HOME counts as unset, as the XDG directories are meant to be read.
     if (state && state[0] == '/') return std::string(state) + "/durnak/recordings";
     const char *home = std::getenv("HOME");
     if (home && home[0] == '/') return std::string(home) + "/.local/state/durnak/recordings";
