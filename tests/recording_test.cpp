@@ -119,6 +119,17 @@ TEST(Recording, ReplaysTheRecordedGameWithoutItsSlots) {
          5,
          nullptr,
          {"key F1 0", "key X 0"}},
+        // The help lists the slots there: a replay must not take that for the game's reading them.
+        {"the help at the load question, over a saved game",
+         "SPACE F1 X Y 3 Q Y",
+         1,
+         [](const GameDir &dir) { ASSERT_EQ(dir.run(NEW_WIZARD + "5 Y 3", 5).status, 0); },
+         {"key F1 0", "key X 0"}},
+        {"the help at the save's slot prompt",
+         NEW_WIZARD + "5 Y F1 SPACE 3",
+         31337,
+         nullptr,
+         {"save 3 kept"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
