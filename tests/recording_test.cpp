@@ -330,6 +330,25 @@ TEST(Recording, AReplayThatGoesAnotherWayStopsWithFour) {
     }
 }
 
+// Without its last line, a recording of another world whose keys still end the game is not passed off as
+// that game: the replay ends as the game did, and says that its end went unchecked.
+TEST(Recording, AReplayWhoseRecordingStopsBeforeItsEndSaysTheEndWentUnchecked) {
+    GameDir dir;
+    Played played = play_recorded(dir, NEW_WIZARD + "Q Y", 7);
+    ASSERT_EQ(played.run.status, 0);
+    std::string cut = played.recording;
+    cut.erase(cut.find("end "));
+    cut.replace(cut.find("clock 7\n"), 8, "clock 8\n");
+    write_file(dir.file("cut.rec"), std::vector<uint8_t>(cut.begin(), cut.end()));
+    RunResult run = dir.replay("cut.rec");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("that end was not checked"), std::string::npos) << run.err;
+    write_file(dir.file("whole.rec"), std::vector<uint8_t>(played.recording.begin(), played.recording.end()));
+    RunResult whole = dir.replay("whole.rec");
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    EXPECT_EQ(whole.err.find("not checked"), std::string::npos) << whole.err;
+}
+
 TEST(Recording, ARecordingThatCannotBeWrittenIsReportedAndTheGameStillRuns) {
     GameDir dir;
     RunResult run = dir.run(NEW_WIZARD + "Q Y", 1, "--recording-out /nonexistent/game.rec");
