@@ -168,9 +168,20 @@ static constexpr struct OneColour {
 // Puts count cells of text from (x, y), one colour, as so many io_put calls would, but hands the back end
 // the cells from the first to the last that must be drawn in one row.
 static inline void io_put_cells(int x, int y, int colour, const uint8_t *glyphs, int count) {
+    int first = 0, last = 0;
+    io_note_row(x, y, colour, glyphs, count, &first, &last);
     int *glyph_row = cell_glyph[y] + x;
     uint8_t *colour_row = cell_colour[y] + x;
-    // Apart, so that each loop works on many cells at once.
+    if (first >= 0) {
+        // The row changes: what the grids held does not matter.
+        for (int i = 0; i < count; i++)
+            glyph_row[i] = static_cast<int8_t>(glyphs[i]);
+        std::memset(colour_row, colour, static_cast<size_t>(count));
+        row_version[y]++;
+        hw_draw_row(x + first, y, last - first + 1, ONE_COLOUR.rows[colour], glyphs + first);
+        return;
+    }
+    // The picture stands as it was, but a whole glyph code may still change (the same low byte).
     unsigned differs = 0;
     for (int i = 0; i < count; i++) {
         int glyph = static_cast<int8_t>(glyphs[i]);
@@ -180,10 +191,7 @@ static inline void io_put_cells(int x, int y, int colour, const uint8_t *glyphs,
     for (int i = 0; i < count; i++)
         differs |= static_cast<unsigned>(colour_row[i] ^ colour);
     std::memset(colour_row, colour, static_cast<size_t>(count));
-    int first = 0, last = 0;
-    io_note_row(x, y, colour, glyphs, count, &first, &last);
-    if (first >= 0) hw_draw_row(x + first, y, last - first + 1, ONE_COLOUR.rows[colour], glyphs + first);
-    if (differs != 0 || first >= 0) row_version[y]++;
+    if (differs != 0) row_version[y]++;
 }
 
 static void io_put_row(int x, int y, int colour, const char *text, int count) {

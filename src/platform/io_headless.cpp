@@ -155,9 +155,13 @@ int32_t headless_clock() {
 // The message row's text from x on, as count glyphs show it.
 void headless_show_message(int x, int count, const uint8_t *glyphs) {
     headless_note_message_waited_on();
+    // One comparison a glyph (those below the first text glyph wrap round above the last), so that the
+    // compiler takes many glyphs at once.
     char text[SCREEN_COLS];
     for (int i = 0; i < count; i++)
-        text[i] = glyph_is_text(glyphs[i]) ? static_cast<char>(glyphs[i]) : ' ';
+        text[i] = static_cast<uint8_t>(glyphs[i] - GLYPH_TEXT_FIRST) <= GLYPH_TEXT_LAST - GLYPH_TEXT_FIRST
+                      ? static_cast<char>(glyphs[i])
+                      : ' ';
     if (std::memcmp(message_row + x, text, static_cast<size_t>(count)) == 0) return;
     std::memcpy(message_row + x, text, static_cast<size_t>(count));
     if (!message_row_changed) ms_clock_at_change = ms_clock;
