@@ -369,9 +369,21 @@ measure_headless_redraws() {
     bench_rows "$out.waits"
 }
 
+# The page: from the start of its load to the title on the canvas, in chromium, on the current tree
+# alone (the baseline had no page); the page is built as the tests build it, where it can be.
+page_loads=3
+measure_page_title() {
+    [ "$tree" = current ] && [ -d "$root/tests/web/node_modules/playwright-core" ] && [ -x /usr/bin/chromium ] || return 0
+    if [ ! -f "$root/build-web/durnak.wasm" ]; then
+        command -v emcc >/dev/null && sh "$root/scripts/web.sh" build >/dev/null 2>&1 || return 0
+    fi
+    node "$root/bench/page_title.mjs" "$root/build-web" "$tree_build/durnak-headless" "$tree_build" \
+        "$root/web/serve.js" $page_loads >>"$out" 2>/dev/null || echo "bench: the page's load was not measured" >&2
+}
+
 MEASURES="measure_walking measure_replays measure_fights measure_clock_readings measure_png measure_memory measure_terminal_prompt
 measure_window_prompt measure_window_idle measure_terminal_keys measure_terminal_waits measure_window_waits measure_window_scaled
-measure_headless_redraws measure_sharp_fit"
+measure_headless_redraws measure_sharp_fit measure_page_title"
 
 # ---- The runs: the trees alternate, so that a busy moment of the machine falls on both ----
 for tree in baseline current; do
