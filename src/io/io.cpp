@@ -142,7 +142,7 @@ static inline void io_note_row(int x, int y, int colour, const uint8_t *glyphs, 
         std::memcpy(row + from, wanted + from, span * sizeof *row);
         std::memset(reach_left[y] + x + from, 0, span);
         std::memset(reach_right[y] + x + from, 0, span);
-        io_drawn_note_row(x + from, y, colour, glyphs + from, to - from + 1);
+        io_drawn_note_row(x + from, y, wanted + from, to - from + 1);
         *first = from;
         *last = to;
         return;
