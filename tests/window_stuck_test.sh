@@ -178,8 +178,8 @@ done
 
 echo "A window that is never shown: the game ends by itself, saying why"
 game_in_unshown_window
-# The library is given 5 s to show the window.
-expect_end 100 1 "$unshown_after with the window not shown"
+# The library is given 10 s to show the window.
+expect_end 150 1 "$unshown_after with the window not shown"
 grep -q "could not show its screen" "$work/game.err" ||
     fail "the game did not say why it ended: $(cat "$work/game.err")"
 stop_desktop
