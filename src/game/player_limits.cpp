@@ -1,6 +1,7 @@
 // The upper limits and floors of the statistics, applied every time the status panel is drawn.
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 #include "game/ext_real.h"
 #include "game/player.h"
@@ -31,14 +32,33 @@ int player_stamina_limit(double psi_factor) {
     return player_limit_to_int(125.0 - std::trunc(12.5 * psi_factor));
 }
 
+// The three limits for one psi_factor. They hang on it alone, which seldom changes, and cost three powers
+// and a logarithm, while the panel clamps at every prompt: the last ones are kept, with the bytes of the
+// factor they are for (bytes, so that a NaN finds its own).
+struct PlayerLimits {
+    unsigned char psi_factor[sizeof(double)];
+    bool known = false;
+    int combat, psi, stamina;
+};
+
+static const PlayerLimits &player_limits_for(double psi_factor) {
+    static PlayerLimits last;
+    if (!last.known || std::memcmp(last.psi_factor, &psi_factor, sizeof psi_factor) != 0) {
+        last.combat = player_combat_limit(psi_factor);
+        last.psi = player_psi_limit(psi_factor);
+        last.stamina = player_stamina_limit(psi_factor);
+        std::memcpy(last.psi_factor, &psi_factor, sizeof psi_factor);
+        last.known = true;
+    }
+    return last;
+}
+
 void player_clamp_stats(GameRecord *record) {
     IO_CHECK(record, MODULE_NAME);
-    int combat_limit = player_combat_limit(record->psi_factor);
-    if (record->combat_str > combat_limit) record->combat_str = combat_limit;
-    int psi_limit = player_psi_limit(record->psi_factor);
-    if (record->psi_str > psi_limit) record->psi_str = psi_limit;
-    int stamina_limit = player_stamina_limit(record->psi_factor);
-    if (record->stamina > stamina_limit) record->stamina = stamina_limit;
+    const PlayerLimits &limits = player_limits_for(record->psi_factor);
+    if (record->combat_str > limits.combat) record->combat_str = limits.combat;
+    if (record->psi_str > limits.psi) record->psi_str = limits.psi;
+    if (record->stamina > limits.stamina) record->stamina = limits.stamina;
     if (record->psi_str <= 6) record->psi_str = 7;
     if (record->stamina < 0) record->stamina = 0;
     if (record->monster.strength < 0) record->monster.strength = 0;

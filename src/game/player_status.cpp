@@ -7,6 +7,7 @@
 
 #include "game/player.h"
 #include "game/player_panel.h"
+#include "game/player_panel_number.h"
 #include "io/io.h"
 
 static const char MODULE_NAME[] = "player";
@@ -24,14 +25,26 @@ struct PanelText {
     char text[64];
 };
 
+// Whether the cache holds no text for key yet; it is then noted as holding it.
+template <typename Key> static bool panel_text_stale(PanelText *cache, const Key &key) {
+    static_assert(sizeof key <= sizeof cache->key, "the key fits");
+    if (cache->key_size == sizeof key && std::memcmp(cache->key, &key, sizeof key) == 0) return false;
+    std::memcpy(cache->key, &key, sizeof key);
+    cache->key_size = sizeof key;
+    return true;
+}
+
 template <typename Key, typename... Args>
 static const char *panel_text(PanelText *cache, const Key &key, const char *format, Args... args) {
-    static_assert(sizeof key <= sizeof cache->key, "the key fits");
-    if (cache->key_size != sizeof key || std::memcmp(cache->key, &key, sizeof key) != 0) {
-        std::snprintf(cache->text, sizeof cache->text, format, args...);
-        std::memcpy(cache->key, &key, sizeof key);
-        cache->key_size = sizeof key;
-    }
+    if (panel_text_stale(cache, key)) std::snprintf(cache->text, sizeof cache->text, format, args...);
+    return cache->text;
+}
+
+// As panel_text, for a format of whole numbers alone.
+template <typename Key>
+static const char *panel_whole_text(PanelText *cache, const Key &key, const char *format,
+                                    std::initializer_list<long> values) {
+    if (panel_text_stale(cache, key)) player_print_whole(cache->text, sizeof cache->text, format, values);
     return cache->text;
 }
 
@@ -93,25 +106,24 @@ void player_show_status(GameRecord *record) {
     }
 
     if (!panel_row_unchanged(++row, 20, record->treasure, record->combat_str)) {
-        player_show_stats_row(20, "Treasure",
-                              panel_text(&treasure, record->treasure, PANEL_TREASURE_FORMAT,
-                                         static_cast<long>(record->treasure)),
-                              "Combat Str",
-                              panel_text(&combat, record->combat_str, PANEL_STAT_FORMAT, record->combat_str));
+        player_show_stats_row(
+            20, "Treasure",
+            panel_whole_text(&treasure, record->treasure, PANEL_TREASURE_FORMAT, {record->treasure}),
+            "Combat Str",
+            panel_whole_text(&combat, record->combat_str, PANEL_STAT_FORMAT, {record->combat_str}));
         panel_row_drawn(row, 20);
     }
     if (!panel_row_unchanged(++row, 21, record->experience, record->psi_str)) {
         player_show_stats_row(
             21, "Experience",
             panel_text(&experience, record->experience, PANEL_EXPERIENCE_FORMAT, record->experience),
-            "PSI Str", panel_text(&psi, record->psi_str, PANEL_STAT_FORMAT, record->psi_str));
+            "PSI Str", panel_whole_text(&psi, record->psi_str, PANEL_STAT_FORMAT, {record->psi_str}));
         panel_row_drawn(row, 21);
     }
     if (!panel_row_unchanged(++row, 22, record->turns, record->stamina)) {
         player_show_stats_row(
-            22, "Turns",
-            panel_text(&turns, record->turns, PANEL_TURNS_FORMAT, static_cast<long>(record->turns)),
-            "Stamina", panel_text(&stamina, record->stamina, PANEL_STAT_FORMAT, record->stamina));
+            22, "Turns", panel_whole_text(&turns, record->turns, PANEL_TURNS_FORMAT, {record->turns}),
+            "Stamina", panel_whole_text(&stamina, record->stamina, PANEL_STAT_FORMAT, {record->stamina}));
         panel_row_drawn(row, 22);
     }
 
@@ -125,8 +137,8 @@ void player_show_status(GameRecord *record) {
             player_show_label(20, PANEL_MONSTER_ROW, "M Str = ");
             int32_t strengths[2] = {record->monster.strength, record->monster.psi};
             io_write(PANEL_VALUE_RIGHT, PANEL_MONSTER_ROW, COLOUR_YELLOW,
-                     panel_text(&monster_strengths, strengths, PANEL_MONSTER_FORMAT, record->monster.strength,
-                                record->monster.psi));
+                     panel_whole_text(&monster_strengths, strengths, PANEL_MONSTER_FORMAT,
+                                      {record->monster.strength, record->monster.psi}));
         }
         panel_row_drawn(row, PANEL_MONSTER_ROW);
     }

@@ -13,7 +13,7 @@ static const char MODULE_NAME[] = "io";
 
 // The scene logic reads squares back from these, so they hold whole glyph codes.
 static int cell_glyph[SCREEN_ROWS][SCREEN_COLS];
-static int cell_colour[SCREEN_ROWS][SCREEN_COLS];
+static uint8_t cell_colour[SCREEN_ROWS][SCREEN_COLS]; // 0-7, as io_put checks
 
 // What the back end was last given for each cell, and whether what it then drew still stands: a cell
 // written with what it already shows is not drawn again. Text ink may reach into the neighbours, so a
@@ -85,7 +85,7 @@ static void io_note_drawn(int x, int y, int colour, int glyph) {
 static inline bool io_keep(int x, int y, int colour, int glyph) {
     if (cell_glyph[y][x] == glyph && cell_colour[y][x] == colour) return false;
     cell_glyph[y][x] = glyph;
-    cell_colour[y][x] = colour;
+    cell_colour[y][x] = static_cast<uint8_t>(colour);
     return true;
 }
 
@@ -100,35 +100,49 @@ static void io_put_checked(int x, int y, int colour, int glyph) {
     if (changed) row_version[y]++;
 }
 
+// The first of count cells where a and b differ (count: none), compared four cells at a time.
+static int io_first_difference(const uint16_t *a, const uint16_t *b, int count) {
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+        if (std::memcmp(a + i, b + i, 4 * sizeof *a) != 0) break;
+    while (i < count && a[i] == b[i])
+        i++;
+    return i;
+}
+
+// The last of count cells where a and b differ, when one does.
+static int io_last_difference(const uint16_t *a, const uint16_t *b, int count) {
+    int i = count;
+    for (; i >= 4; i -= 4)
+        if (std::memcmp(a + i - 4, b + i - 4, 4 * sizeof *a) != 0) break;
+    while (a[i - 1] == b[i - 1])
+        i--;
+    return i - 1;
+}
+
 // Notes which of count cells from (x, y), one colour, must be drawn, cell after cell as io_put would, and
 // gives the first and the last of them (first < 0: none). The cells between those two that show what they
 // are given still stand when the row reaches them (a cell is compared after the cells to its left have
 // been drawn), so drawing them again leaves the very same picture.
-static void io_note_row(int x, int y, int colour, const uint8_t *glyphs, int count, int *first, int *last) {
+static inline void io_note_row(int x, int y, int colour, const uint8_t *glyphs, int count, int *first,
+                               int *last) {
     *first = *last = -1;
     if (glyph_widest_reach() == 0) {
         // Ink that stays inside its cell touches no other: which cells must be drawn does not hang on the
         // drawing of the others, so the row is compared as a whole. The usual sheet is so.
-        uint16_t *row = shown[y] + x, mark = static_cast<uint16_t>(colour << 8 | SHOWN_STANDS);
-        uint8_t differs[SCREEN_COLS];
-        int8_t *left = reach_left[y] + x, *right = reach_right[y] + x;
-        for (int i = 0; i < count; i++) {
-            uint16_t drawn = static_cast<uint16_t>(glyphs[i] | mark);
-            differs[i] = row[i] != drawn;
-            // Where the cell does not differ these leave it as it is; where it does, it is drawn with no
-            // reach.
-            row[i] = drawn;
-            int8_t kept = static_cast<int8_t>(differs[i] - 1);
-            left[i] &= kept;
-            right[i] &= kept;
-        }
-        int from = 0, to = count - 1;
-        while (from < count && !differs[from])
-            from++;
+        uint16_t wanted[SCREEN_COLS], mark = static_cast<uint16_t>(colour << 8 | SHOWN_STANDS);
+        for (int i = 0; i < count; i++)
+            wanted[i] = static_cast<uint16_t>(glyphs[i] | mark);
+        uint16_t *row = shown[y] + x;
+        int from = io_first_difference(row, wanted, count);
         if (from == count) return;
-        while (!differs[to])
-            to--;
-        io_drawn_note_row(x + from, y, colour, glyphs + from, differs + from, to - from + 1);
+        int to = io_last_difference(row, wanted, count);
+        // Every cell from the first to the last is drawn again, so each is noted as drawn, with no reach.
+        size_t span = static_cast<size_t>(to - from + 1);
+        std::memcpy(row + from, wanted + from, span * sizeof *row);
+        std::memset(reach_left[y] + x + from, 0, span);
+        std::memset(reach_right[y] + x + from, 0, span);
+        io_drawn_note_row(x + from, y, colour, glyphs + from, to - from + 1);
         *first = from;
         *last = to;
         return;
@@ -153,21 +167,41 @@ static constexpr struct OneColour {
 
 // Puts count cells of text from (x, y), one colour, as so many io_put calls would, but hands the back end
 // the cells from the first to the last that must be drawn in one row.
-static void io_put_row(int x, int y, int colour, const char *text, int count) {
-    const uint8_t *glyphs = reinterpret_cast<const uint8_t *>(text);
-    int *glyph_row = cell_glyph[y] + x, *colour_row = cell_colour[y] + x;
+static inline void io_put_cells(int x, int y, int colour, const uint8_t *glyphs, int count) {
+    int first = 0, last = 0;
+    io_note_row(x, y, colour, glyphs, count, &first, &last);
+    int *glyph_row = cell_glyph[y] + x;
+    uint8_t *colour_row = cell_colour[y] + x;
+    if (first >= 0) {
+        // The row changes: what the grids held does not matter.
+        for (int i = 0; i < count; i++)
+            glyph_row[i] = static_cast<int8_t>(glyphs[i]);
+        std::memset(colour_row, colour, static_cast<size_t>(count));
+        row_version[y]++;
+        hw_draw_row(x + first, y, last - first + 1, ONE_COLOUR.rows[colour], glyphs + first);
+        return;
+    }
+    // The picture stands as it was, but a whole glyph code may still change (the same low byte).
     unsigned differs = 0;
     for (int i = 0; i < count; i++) {
         int glyph = static_cast<int8_t>(glyphs[i]);
-        differs |=
-            static_cast<unsigned>(glyph_row[i] ^ glyph) | static_cast<unsigned>(colour_row[i] ^ colour);
+        differs |= static_cast<unsigned>(glyph_row[i] ^ glyph);
         glyph_row[i] = glyph;
-        colour_row[i] = colour;
     }
-    int first = 0, last = 0;
-    io_note_row(x, y, colour, glyphs, count, &first, &last);
-    if (first >= 0) hw_draw_row(x + first, y, last - first + 1, ONE_COLOUR.rows[colour], glyphs + first);
-    if (differs != 0 || first >= 0) row_version[y]++;
+    for (int i = 0; i < count; i++)
+        differs |= static_cast<unsigned>(colour_row[i] ^ colour);
+    std::memset(colour_row, colour, static_cast<size_t>(count));
+    if (differs != 0) row_version[y]++;
+}
+
+static void io_put_row(int x, int y, int colour, const char *text, int count) {
+    const uint8_t *glyphs = reinterpret_cast<const uint8_t *>(text);
+    // A whole row (the message line's texts, the clearings) with a count known here: its loops take
+    // many cells at once.
+    if (count == SCREEN_COLS)
+        io_put_cells(0, y, colour, glyphs, SCREEN_COLS);
+    else
+        io_put_cells(x, y, colour, glyphs, count);
 }
 
 void io_put(int x, int y, int colour, int glyph) {

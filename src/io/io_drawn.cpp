@@ -46,18 +46,17 @@ void io_drawn_note(int x, int y, int colour, int glyph, int left, int right) {
     }
 }
 
-void io_drawn_note_row(int x, int y, int colour, const uint8_t *glyphs, const uint8_t *drawn, int count) {
-    uint64_t when = drawings, *whens = last_when[y] + x;
+void io_drawn_note_row(int x, int y, int colour, const uint8_t *glyphs, int count) {
+    uint64_t *whens = last_when[y] + x;
     uint16_t *looks = last_look[y] + x;
-    for (int i = 0; i < count; i++)
-        if (drawn[i]) {
-            whens[i] = ++when;
-            looks[i] = static_cast<uint16_t>(glyphs[i] | colour << 8);
-        }
-    drawings = when;
+    for (int i = 0; i < count; i++) {
+        whens[i] = drawings + 1 + static_cast<uint64_t>(i);
+        looks[i] = static_cast<uint16_t>(glyphs[i] | colour << 8);
+    }
+    drawings += static_cast<uint64_t>(count);
     if (!neighbours_inked) return;
     for (int i = 0; i < count; i++)
-        if (drawn[i]) ink_from_neighbours[y][x + i].clear();
+        ink_from_neighbours[y][x + i].clear();
 }
 
 void io_restore_picture() {

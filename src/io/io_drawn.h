@@ -7,9 +7,9 @@
 // Notes a cell's drawing, whose ink reaches `left` cells to the left and `right` to the right.
 void io_drawn_note(int x, int y, int colour, int glyph, int left, int right);
 
-// Notes the drawings of the cells from x on whose flag in drawn is set, in one colour, left to right,
-// their ink inside their cells (no reach either way); a row's text costs one call.
-void io_drawn_note_row(int x, int y, int colour, const uint8_t *glyphs, const uint8_t *drawn, int count);
+// Notes the drawings of count cells from x on, in one colour, left to right, their ink inside their cells
+// (no reach either way); a row's text costs one call.
+void io_drawn_note_row(int x, int y, int colour, const uint8_t *glyphs, int count);
 
 // Forgets every drawing (the grids are reset).
 void io_drawn_reset();

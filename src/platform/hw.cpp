@@ -124,7 +124,7 @@ void hw_draw_cell(int x, int y, int colour, int glyph) {
     hw_active->draw_cell(x, y, colour, glyph);
 }
 void hw_draw_row(int x, int y, int count, const uint8_t *colours, const uint8_t *glyphs) {
-    hw_backend->draw_row(x, y, count, colours, glyphs);
+    hw_active->draw_row(x, y, count, colours, glyphs);
 }
 
 void hw_fatal(int line, const char *module) {

@@ -33,23 +33,58 @@ char message_row[SCREEN_COLS];
 // any delay of the game) or at the next poll.
 bool message_row_changed = false;
 uint32_t ms_clock_at_change = 0;
-// The message line's texts: in order only up to a bound (tests ask that of short games), and each
-// distinct text with the number of times it stood there, so that a long run keeps little.
+// A text of the message line as it is logged: its length and its bytes in place, blanks after them, so
+// that logging a text allocates nothing (a fight shows about a dozen a turn).
+struct MessageText {
+    uint64_t words[SCREEN_COLS / 8] = {};
+    size_t length = 0;
+    bool operator==(const MessageText &other) const {
+        return length == other.length && std::memcmp(words, other.words, sizeof words) == 0;
+    }
+    std::string text() const { return std::string(reinterpret_cast<const char *>(words), length); }
+};
+static_assert(SCREEN_COLS % 8 == 0, "the message line is whole words");
+struct MessageTextHash {
+    size_t operator()(const MessageText &key) const {
+        uint64_t hash = key.length;
+        for (uint64_t word : key.words)
+            hash = (hash ^ word) * 0x100000001b3u;
+        return static_cast<size_t>(hash ^ hash >> 29);
+    }
+};
+// The message line's texts: in order only up to a bound (tests ask that of short games), made strings
+// when asked for, and each distinct text with the number of times it stood there, so that a long run
+// keeps little.
 enum { MESSAGE_LOG_LIMIT = 4096 };
-std::vector<std::string> messages;
-std::unordered_map<std::string, int> message_counts;
+std::vector<MessageText> message_log;
+std::vector<std::string> messages; // the first of message_log, as strings
+std::unordered_map<MessageText, int, MessageTextHash> message_counts;
 
 enum { TIMEOUT_JUMP_MS = 10000 };
 
-void headless_log_message() {
-    message_row_changed = false;
-    size_t length = sizeof message_row;
+// The message row's text as logged: up to its last character that is not a blank.
+MessageText message_text() {
+    MessageText key;
+    std::memcpy(key.words, message_row, sizeof message_row);
+    size_t words = SCREEN_COLS / 8;
+    uint64_t blanks = 0x2020202020202020u;
+    while (words > 0 && key.words[words - 1] == blanks)
+        words--;
+    size_t length = words * 8;
     while (length > 0 && message_row[length - 1] == ' ')
         length--;
-    if (length == 0) return;
-    std::string text(message_row, length);
-    if (messages.size() < MESSAGE_LOG_LIMIT) messages.push_back(text);
-    message_counts[text]++;
+    // Blanks after the text are zeros in the key, so that the key's bytes are the text's alone.
+    std::memset(reinterpret_cast<char *>(key.words) + length, 0, sizeof key.words - length);
+    key.length = length;
+    return key;
+}
+
+void headless_log_message() {
+    message_row_changed = false;
+    MessageText key = message_text();
+    if (key.length == 0) return;
+    if (message_log.size() < MESSAGE_LOG_LIMIT) message_log.push_back(key);
+    message_counts[key]++;
 }
 
 // The clock is read by the hundred in a message's delay, so a reading does not look at the row: the
@@ -120,9 +155,13 @@ int32_t headless_clock() {
 // The message row's text from x on, as count glyphs show it.
 void headless_show_message(int x, int count, const uint8_t *glyphs) {
     headless_note_message_waited_on();
+    // One comparison a glyph (those below the first text glyph wrap round above the last), so that the
+    // compiler takes many glyphs at once.
     char text[SCREEN_COLS];
     for (int i = 0; i < count; i++)
-        text[i] = glyph_is_text(glyphs[i]) ? static_cast<char>(glyphs[i]) : ' ';
+        text[i] = static_cast<uint8_t>(glyphs[i] - GLYPH_TEXT_FIRST) <= GLYPH_TEXT_LAST - GLYPH_TEXT_FIRST
+                      ? static_cast<char>(glyphs[i])
+                      : ' ';
     if (std::memcmp(message_row + x, text, static_cast<size_t>(count)) == 0) return;
     std::memcpy(message_row + x, text, static_cast<size_t>(count));
     if (!message_row_changed) ms_clock_at_change = ms_clock;
@@ -239,6 +278,7 @@ bool headless_load_script(const std::string &text, std::string *error) {
     next_token = 0;
     token_ready = false;
     headless_note_message_waited_on();
+    message_log.clear();
     messages.clear();
     message_counts.clear();
     return true;
@@ -277,18 +317,27 @@ void headless_set_pixels(bool on) {
 
 const std::vector<std::string> &headless_messages() {
     headless_note_message_waited_on();
+    for (size_t i = messages.size(); i < message_log.size(); i++)
+        messages.push_back(message_log[i].text());
     return messages;
 }
 
 int headless_message_count(const std::string &text) {
     headless_note_message_waited_on();
-    auto found = message_counts.find(text);
+    if (text.empty() || text.size() > SCREEN_COLS) return 0;
+    MessageText key;
+    std::memcpy(key.words, text.data(), text.size());
+    key.length = text.size();
+    auto found = message_counts.find(key);
     return found == message_counts.end() ? 0 : found->second;
 }
 
 std::vector<std::pair<std::string, int>> headless_message_counts() {
     headless_note_message_waited_on();
-    return std::vector<std::pair<std::string, int>>(message_counts.begin(), message_counts.end());
+    std::vector<std::pair<std::string, int>> counts;
+    for (const auto &[key, count] : message_counts)
+        counts.emplace_back(key.text(), count);
+    return counts;
 }
 
 int headless_tokens_left() {
