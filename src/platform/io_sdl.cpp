@@ -340,6 +340,11 @@ void sdl_take_desktop(int units_w, int units_h) {
     watchdog_unbound();
 }
 
+// A length in the display's pixels in window units, of pixels_per_unit pixels each.
+int sdl_units(int pixels) {
+    return static_cast<int>(static_cast<float>(pixels) / pixels_per_unit + 0.5f);
+}
+
 // Full screen with the keyboard and pointer held, as a game's screen; or the window, letting go.
 void sdl_set_mode(bool window_mode) {
     watchdog_bound(WINDOW_BOUND_S * 1000,
@@ -348,13 +353,18 @@ void sdl_set_mode(bool window_mode) {
         SDL_SetWindowGrab(window, SDL_FALSE);
         int w, h;
         sdl_window_pixels(&w, &h);
-        int units_w = static_cast<int>(static_cast<float>(w) / pixels_per_unit + 0.5f);
-        int units_h = static_cast<int>(static_cast<float>(h) / pixels_per_unit + 0.5f);
+        int units_w = sdl_units(w), units_h = sdl_units(h);
         SDL_SetWindowSize(window, units_w, units_h);
         SDL_SetWindowFullscreen(window, 0);
         SDL_SetWindowSize(window, units_w, units_h);
         SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     } else {
+        // Made the desktop's size first, as at the start: where no window manager answers the request
+        // for full screen (none runs, or it has failed), the picture still fills the screen whole.
+        if (desktop_w > 0) {
+            SDL_SetWindowSize(window, sdl_units(desktop_w), sdl_units(desktop_h));
+            SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
         SDL_SetWindowFullscreen(window,
                                 desktop_too_small ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP);
         SDL_SetWindowGrab(window, SDL_TRUE);
@@ -580,7 +590,8 @@ bool sdl_decline() {
     return false;
 }
 
-bool sdl_start(bool may_decline) {
+// The library and the watchdog, with their threads.
+bool sdl_start_library(bool may_decline) {
     clock_gettime(CLOCK_MONOTONIC, &started);
     // The game's own handlers keep the stop signals' meaning; a game's screen stays on when it loses
     // the focus; full screen holds the keyboard too.
@@ -616,6 +627,11 @@ bool sdl_start(bool may_decline) {
     at_exit_set = true;
     // No controller support is no reason not to play.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    return true;
+}
+
+// The window, full screen, and what it shows.
+bool sdl_open_window(bool may_decline) {
     // Full screen at the desktop's own size, made that size from the start for a desktop without a window
     // manager to make it so; its size in the display's pixels is known once the window is there.
     SDL_DisplayMode desktop;
@@ -641,7 +657,6 @@ bool sdl_start(bool may_decline) {
     SDL_StartTextInput();
     pad_reset(&pad_keys);
     view_chosen = view_config_load(&view_choice);
-    hw_catch_stop_signals();
     data_dir_load_files();
     // With the palette the data files leave.
     sdl_take_surface();
@@ -649,11 +664,13 @@ bool sdl_start(bool may_decline) {
 }
 
 bool sdl_init(bool may_decline) {
-    // Blocked while the library starts its threads, so that the stop signals go to the game's thread.
+    // Blocked while the library starts its threads, so that the stop signals go to the game's thread;
+    // caught before the window is made, which a window manager may never show.
     sdl_block_stop_signals(SIG_BLOCK);
-    bool started_up = sdl_start(may_decline);
+    bool started_up = sdl_start_library(may_decline);
+    if (started_up) hw_catch_stop_signals();
     sdl_block_stop_signals(SIG_UNBLOCK);
-    return started_up;
+    return started_up && sdl_open_window(may_decline);
 }
 
 void sdl_term() {
