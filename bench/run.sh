@@ -175,8 +175,7 @@ measure_png() {
 }
 
 # The replays, on the current tree alone (the baseline had no recordings): the walk replayed from its
-# recording beside its script's figure above, and the catalogue of tests/recordings, whose games play the
-# turns its catalogue lists, each game's start-up taken off as a replay of no turns.
+# recording beside its script's figure above, and the whole catalogue of tests/recordings.
 replay_ms() { # RECORDING: the milliseconds of one replay
     start=$(now_ms)
     (cd "$tree_dir" && "$tree_build/durnak-headless" --replay "$1" >/dev/null 2>&1) || true
@@ -193,15 +192,12 @@ measure_replays() {
     short=$(replay_ms "$work/scripts/none.rec")
     awk -v n="$WALK_TURNS" -v ms="$((long - short))" \
         'BEGIN { printf "headless, walking the path, replayed from its recording\t%.0f\tturns/s\n", (ms > 0 ? 1000 * n / ms : 0) }' >>"$out"
-    total=0 turns=0 games=0
-    for line in $(awk '!/^#/ && NF >= 4 { print $1 ":" $4 }' "$root/tests/recordings/catalogue.txt"); do
-        total=$((total + $(replay_ms "$root/tests/recordings/${line%%:*}")))
-        turns=$((turns + ${line#*:}))
-        games=$((games + 1))
+    # Its games are short, their time mostly the start-up: the whole catalogue's time, start-ups in.
+    total=0
+    for name in $(awk '!/^#/ && NF >= 4 { print $1 }' "$root/tests/recordings/catalogue.txt"); do
+        total=$((total + $(replay_ms "$root/tests/recordings/$name")))
     done
-    ms=$((total - games * short))
-    awk -v n="$turns" -v ms="$ms" \
-        'BEGIN { printf "headless, the catalogue of recordings replayed\t%.0f\tturns/s\n", (ms > 0 ? 1000 * n / ms : 0) }' >>"$out"
+    printf 'headless, the catalogue of recordings replayed, one after the other\t%s\tms\n' "$total" >>"$out"
 }
 
 memory_runs=0
