@@ -1,6 +1,7 @@
 // Dispatch of the hw_ operations to the back end chosen at start-up.
 #include "platform/hw.h"
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -46,7 +47,10 @@ uint32_t hw_wall_clock_seed() {
     return static_cast<uint32_t>(static_cast<uint64_t>(ms));
 }
 
-static volatile std::sig_atomic_t hw_stop_signal_number = 0;
+// Written in a signal handler, read by the game's thread and the watchdog's: a lock-free atomic is safe
+// in both.
+static std::atomic<int> hw_stop_signal_number{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the stop signal is noted inside a signal handler");
 
 static const int HW_STOP_SIGNALS[] = {SIGINT, SIGTERM, SIGQUIT, SIGHUP};
 
