@@ -202,6 +202,21 @@ TEST(Recording, EveryPrefixReplaysToThatPointOfTheGame) {
     }
 }
 
+// Lines that gained carriage returns on their way (a text transfer, an editor) still hold the same game.
+TEST(Recording, ARecordingWithCarriageReturnsReplaysAsItsGame) {
+    GameDir dir;
+    Played played = play_recorded(dir, NEW_WIZARD + "5 Y 3", 31337);
+    ASSERT_EQ(played.run.status, 0);
+    std::string crlf;
+    for (char c : played.recording)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    GameDir elsewhere;
+    write_file(elsewhere.file("crlf.rec"), std::vector<uint8_t>(crlf.begin(), crlf.end()));
+    RunResult replayed = elsewhere.replay("crlf.rec");
+    expect_same_game(replayed, played.run);
+    EXPECT_EQ(replayed.err, "");
+}
+
 // A recording the program cannot replay is refused before the game starts: status 2, a line saying
 // why, no output written.
 TEST(Recording, DamagedRecordingsAreRefusedBeforeTheGameStarts) {

@@ -226,6 +226,8 @@ bool recording_parse(const std::string &text, bool (*slot_is_valid)(const uint8_
         if (newline - at > LONGEST_LINE) return fail("the line is too long");
         std::string line = text.substr(at, newline - at);
         at = newline + 1;
+        // A recording carried as text between systems may have gained carriage returns.
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         if (std::memchr(line.data(), '\0', line.size())) return fail("the line holds a NUL byte");
         std::vector<std::string> fields = split_fields(line);
         if (line_number == 1) {
