@@ -1,21 +1,23 @@
 #!/bin/sh
 # The window game when its display does not answer, and F11 pressed in quick bursts (Xvfb):
-# - under a window manager that never shows a window, F11 to the window leaves the game inside the
-#   graphics library; a stop signal still ends it within a second with 128 + the signal, and without
-#   one the game ends by itself within the library's bound, with status 1 and a message;
+# - under a window manager that never shows a window, the game waits inside the graphics library for
+#   its window (the Allegro one after F11, which makes a window anew; the SDL2 one at the start, as its
+#   F11 keeps the window it has); a stop signal still ends it within a second with 128 + the signal, and
+#   without one the game ends by itself within the library's bound, with status 1 and a message;
+# - the SDL2 window, shown before its window manager stops showing windows, goes to the window and
+#   back with F11 and plays on;
 # - with the X server stopped, Ctrl-C and SIGTERM still end the game within a second;
 # - under openbox, presses of F11 a few milliseconds apart each switch, and the key after them counts.
 #
-# Usage: window_stuck_test.sh DURNAK DURNAK_HEADLESS DATA_DIR MAP_DROPPER GRAB_PROBE [OPTION]
-#   OPTION: the game's option for the window under test (--allegro: the Allegro window, whose F11 makes
-#   a window anew)
+# Usage: window_stuck_test.sh DURNAK DURNAK_HEADLESS DATA_DIR MAP_DROPPER GRAB_PROBE sdl|allegro
 # Exit status 0 when all is well, 1 on a fault, 77 when Xvfb, openbox or a tool is missing.
 set -u
 
 . "$(dirname "$0")/compare_prelude.sh"
 dropper=$(absolute "$4")
 probe=$(absolute "$5")
-window_option=${6:-}
+backend=$6
+. "$(dirname "$0")/window_game.sh"
 scaler=$(dirname "$probe")/durnak-scale-picture
 
 for tool in Xvfb openbox xdotool import convert compare; do
@@ -56,14 +58,17 @@ start_desktop() {
     DISPLAY=$xvfb_display
     export DISPLAY
     case $1 in
-    dropper)
-        "$dropper" >"$work/wm.log" 2>&1 &
-        wm_pid=$!
-        server_up "$wm_pid" "the window manager stand-in" "$work/wm.log" grep -qs '^ready$' "$work/wm.log" ||
-            fail "$start_problem"
-        ;;
+    dropper) start_map_dropper ;;
     openbox) start_openbox || fail "$start_problem" ;;
     esac
+}
+
+# The window manager that never shows a window, on $DISPLAY.
+start_map_dropper() {
+    "$dropper" >"$work/wm.log" 2>&1 &
+    wm_pid=$!
+    server_up "$wm_pid" "the window manager stand-in" "$work/wm.log" grep -qs '^ready$' "$work/wm.log" ||
+        fail "$start_problem"
 }
 
 # What the game is doing, for a failure: alive or not, where it sleeps, what it said.
@@ -91,7 +96,9 @@ expect_picture() {
         if [ "$1" = full ]; then
             import -window root "$work/got.png" 2>/dev/null
         else
-            win=$(xdotool getactivewindow 2>/dev/null) && import -window "$win" "$work/got.png" 2>/dev/null
+            # The window the window manager made active; where none does, the game's window by its name.
+            win=$(xdotool getactivewindow 2>/dev/null || game_window_id) &&
+                import -window "$win" "$work/got.png" 2>/dev/null
         fi
         differing=$(compare -metric AE "$work/want.png" "$work/got.png" /dev/null 2>&1) &&
             [ "${differing%% *}" = 0 ] && break
@@ -106,7 +113,7 @@ expect_picture() {
 
 start_game() {
     new_dir "$work/window"
-    (cd "$work/window" && exec "$game" $window_option >../game.out 2>../game.err) &
+    (cd "$work/window" && exec "$game" $game_option >../game.out 2>../game.err) &
     game_pid=$!
     tokens=
     expect_picture full
@@ -133,22 +140,77 @@ switch_to_unshown_window() {
     done
 }
 
+# The game waiting inside the graphics library for a window that is never shown: the Allegro window
+# after F11, which makes a window anew; the SDL2 window at the start, as its F11 keeps the window it
+# has (made and named, but not shown).
+game_in_unshown_window() {
+    if [ "$backend" = allegro ]; then
+        start_game
+        switch_to_unshown_window
+        return
+    fi
+    new_dir "$work/window"
+    (cd "$work/window" && exec "$game" $game_option >../game.out 2>../game.err) &
+    game_pid=$!
+    tries=0
+    until [ -n "$(game_window_id)" ]; do
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended before it made its window: $(game_state)"
+        tries=$((tries + 1))
+        [ "$tries" -le 100 ] || fail "the game made no window within 10 s: $(game_state)"
+        sleep 0.1
+    done
+    wait_until_waiting "$game_pid"
+}
+unshown_after=F11
+if [ "$backend" = sdl ]; then
+    unshown_after="the start"
+    echo "Left out for the SDL2 window: F11 to a window that is never shown (its F11 makes no new window," \
+        "so nothing waits for one to be shown); the window never shown is the one it opens at the start"
+fi
+
 echo "A window that is never shown: each stop signal still ends the game within a second"
 start_desktop dropper
 for stop in TERM:143 INT:130 HUP:129; do
-    start_game
-    switch_to_unshown_window
+    game_in_unshown_window
     kill -s "${stop%:*}" "$game_pid"
     expect_end 10 "${stop#*:}" "SIG${stop%:*} with the window not shown"
 done
 
 echo "A window that is never shown: the game ends by itself, saying why"
-start_game
-switch_to_unshown_window
+game_in_unshown_window
 # The library is given 5 s to show the window.
-expect_end 100 1 "F11 with the window not shown"
-grep -q "could not show its screen" "$work/game.err" || fail "the game did not say why it ended: $(cat "$work/game.err")"
+expect_end 100 1 "$unshown_after with the window not shown"
+grep -q "could not show its screen" "$work/game.err" ||
+    fail "the game did not say why it ended: $(cat "$work/game.err")"
 stop_desktop
+
+# The SDL2 window's F11 asks the window manager for the full screen and back; one that has stopped
+# answering (or none at all) must still leave the picture whole in either, and the game playing.
+if [ "$backend" = sdl ]; then
+    echo "A window manager that stops showing windows while the game runs: F11 to a window and back," \
+        "and the game plays on"
+    start_desktop none
+    # Keys go to the window under the pointer once the game no longer holds them.
+    xdotool mousemove 512 384
+    start_game
+    start_map_dropper
+    xdotool key F11
+    expect_picture window
+    [ "$("$probe")" = "keyboard free pointer free" ] || fail "F11 did not let the keyboard go: $(game_state)"
+    xdotool key F11
+    expect_picture full
+    [ "$("$probe")" = "keyboard grabbed pointer grabbed" ] ||
+        fail "F11 again did not take the keyboard: $(game_state)"
+    tokens="$tokens SPACE"
+    xdotool key space
+    expect_picture full
+    kill -s TERM "$game_pid"
+    expect_end 10 143 "SIGTERM after the switches"
+    stop_desktop
+else
+    echo "Left out for the Allegro window: F11 to a window and back under a window manager that stops" \
+        "showing windows (its F11 makes a window anew, which such a manager never shows: the case above)"
+fi
 
 echo "The X server stopped: Ctrl-C and SIGTERM still end the game within a second"
 start_desktop none

@@ -142,7 +142,7 @@ static inline void io_note_row(int x, int y, int colour, const uint8_t *glyphs, 
         std::memcpy(row + from, wanted + from, span * sizeof *row);
         std::memset(reach_left[y] + x + from, 0, span);
         std::memset(reach_right[y] + x + from, 0, span);
-        io_drawn_note_row(x + from, y, colour, glyphs + from, to - from + 1);
+        io_drawn_note_row(x + from, y, wanted + from, to - from + 1);
         *first = from;
         *last = to;
         return;
@@ -224,12 +224,18 @@ void io_clear_area(int x1, int y1, int x2, int y2) {
     IO_CHECK(io_in_range(x2, SCREEN_LAST_COL), MODULE_NAME);
     IO_CHECK(io_in_range(y2, SCREEN_LAST_ROW), MODULE_NAME);
     IO_CHECK(x1 <= x2 && y1 <= y2, MODULE_NAME);
-    char blanks[SCREEN_COLS];
-    std::memset(blanks, ' ', sizeof blanks);
+    // Made once: scenes clear areas at every turn, most of them still blank.
+    static constexpr struct Blanks {
+        char cells[SCREEN_COLS];
+        constexpr Blanks() : cells() {
+            for (char &cell : cells)
+                cell = ' ';
+        }
+    } BLANKS;
     for (int y = y1; y <= y2; y++) {
         // A row still blank since it was last cleared whole needs nothing.
         if (row_version[y] + 1 == row_blank_version[y]) continue;
-        io_put_row(x1, y, COLOUR_WHITE, blanks, x2 - x1 + 1);
+        io_put_row(x1, y, COLOUR_WHITE, BLANKS.cells, x2 - x1 + 1);
         if (x1 == 0 && x2 == SCREEN_COLS - 1) row_blank_version[y] = row_version[y] + 1;
     }
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 #include "io/io.h"
@@ -18,7 +19,8 @@ struct Drawing {
 };
 
 uint64_t drawings;
-// Each cell's last drawing: when (0: never) and what, the glyph in the low byte and the colour above it.
+// Each cell's last drawing: when (0: never; the cells of a row drawn in one call share it) and what, the
+// glyph in the low byte and the colour in the three bits above it (the bits above those are ignored).
 uint64_t last_when[SCREEN_ROWS][SCREEN_COLS];
 uint16_t last_look[SCREEN_ROWS][SCREEN_COLS];
 // Only a sheet whose text reaches beyond its cells fills these. The same glyph in the same colour from
@@ -46,14 +48,10 @@ void io_drawn_note(int x, int y, int colour, int glyph, int left, int right) {
     }
 }
 
-void io_drawn_note_row(int x, int y, int colour, const uint8_t *glyphs, int count) {
-    uint64_t *whens = last_when[y] + x;
-    uint16_t *looks = last_look[y] + x;
-    for (int i = 0; i < count; i++) {
-        whens[i] = drawings + 1 + static_cast<uint64_t>(i);
-        looks[i] = static_cast<uint16_t>(glyphs[i] | colour << 8);
-    }
-    drawings += static_cast<uint64_t>(count);
+void io_drawn_note_row(int x, int y, const uint16_t *looks, int count) {
+    // One drawing: its cells are told apart by their places, drawn from left to right.
+    std::fill(last_when[y] + x, last_when[y] + x + count, ++drawings);
+    std::memcpy(last_look[y] + x, looks, static_cast<size_t>(count) * sizeof *looks);
     if (!neighbours_inked) return;
     for (int i = 0; i < count; i++)
         ink_from_neighbours[y][x + i].clear();
@@ -66,15 +64,16 @@ void io_restore_picture() {
         for (int x = 0; x < SCREEN_COLS; x++) {
             // A cell never drawn shows what the back end started with: a blank.
             int look = last_look[y][x];
-            again.push_back(Drawing{last_when[y][x], x, y, look >> 8, look & 255});
+            again.push_back(Drawing{last_when[y][x], x, y, look >> 8 & COLOUR_LAST, look & 255});
             again.insert(again.end(), ink_from_neighbours[y][x].begin(), ink_from_neighbours[y][x].end());
         }
-    std::sort(again.begin(), again.end(), [](const Drawing &a, const Drawing &b) { return a.when < b.when; });
-    uint64_t previous = 0;
-    for (const Drawing &d : again) {
+    auto order = [](const Drawing &d) { return std::make_tuple(d.when, d.y, d.x); };
+    std::sort(again.begin(), again.end(),
+              [&](const Drawing &a, const Drawing &b) { return order(a) < order(b); });
+    for (size_t i = 0; i < again.size(); i++) {
+        const Drawing &d = again[i];
         // A drawing that reached several cells is listed for each: drawn once.
-        if (d.when != 0 && d.when == previous) continue;
-        previous = d.when;
+        if (d.when != 0 && i > 0 && order(again[i - 1]) == order(d)) continue;
         hw_draw_cell(d.x, d.y, d.colour, d.glyph);
     }
 }

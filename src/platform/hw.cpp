@@ -8,14 +8,17 @@
 #include <cstring>
 
 static const HwBackend *hw_backend = nullptr;
-// The table the hw_ operations go to once the back end has started: its own, or the layer's copy.
-static const HwBackend *hw_active = nullptr;
-static HwBackend hw_layered;
+// The table the hw_ operations go to: a copy of the selected back end's, and once it has started of its
+// own or of the layer's. A copy, so that each call finds its operation with one load: a message's delay
+// reads the clock by the hundred.
+static HwBackend hw_active;
+static bool hw_chosen = false;
 static void (*hw_layer)(HwBackend *table) = nullptr;
 
 void hw_select(const HwBackend *backend) {
     hw_backend = backend;
-    hw_active = backend;
+    hw_chosen = backend != nullptr;
+    hw_active = backend ? *backend : HwBackend{};
 }
 
 void hw_set_layer(void (*layer)(HwBackend *table)) {
@@ -103,44 +106,41 @@ void hw_init() {
         hw_backend = hw_fallbacks[next++];
     }
     hw_fallback_count = 0;
-    hw_active = hw_backend;
-    if (!hw_layer) return;
-    hw_layered = *hw_backend;
-    hw_layer(&hw_layered);
-    hw_active = &hw_layered;
+    hw_active = *hw_backend;
+    if (hw_layer) hw_layer(&hw_active);
 }
 
 void hw_term() {
-    if (hw_active) hw_active->term();
+    if (hw_chosen) hw_active.term();
 }
 
 int hw_poll_key() {
-    return hw_active->poll_key();
+    return hw_active.poll_key();
 }
 int32_t hw_clock() {
-    return hw_active->clock();
+    return hw_active.clock();
 }
 void hw_draw_cell(int x, int y, int colour, int glyph) {
-    hw_active->draw_cell(x, y, colour, glyph);
+    hw_active.draw_cell(x, y, colour, glyph);
 }
 void hw_draw_row(int x, int y, int count, const uint8_t *colours, const uint8_t *glyphs) {
-    hw_active->draw_row(x, y, count, colours, glyphs);
+    hw_active.draw_row(x, y, count, colours, glyphs);
 }
 
 void hw_fatal(int line, const char *module) {
     // Works before a back end is chosen too: the error line and the status are the same.
-    if (hw_active && hw_active->fatal) hw_active->fatal(line, module);
+    if (hw_chosen && hw_active.fatal) hw_active.fatal(line, module);
     hw_report_and_exit(line, module);
 }
 
 uint32_t hw_seed_clock() {
-    return hw_active->seed_clock();
+    return hw_active.seed_clock();
 }
 
 void hw_wait(int32_t ms, bool wake_on_key) {
-    if (hw_active->wait) hw_active->wait(ms, wake_on_key);
+    if (hw_active.wait) hw_active.wait(ms, wake_on_key);
 }
 
 void hw_offer_keys(const char *keys) {
-    if (hw_active->offer_keys) hw_active->offer_keys(keys);
+    if (hw_active.offer_keys) hw_active.offer_keys(keys);
 }

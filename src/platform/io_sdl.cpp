@@ -290,6 +290,12 @@ void sdl_set_mode(bool window_mode) {
         SDL_SetWindowSize(window, units_w, units_h);
         SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     } else {
+        // Made the desktop's size first, as at the start: where no window manager answers the request
+        // for full screen (none runs, or it has failed), the picture still fills the screen whole.
+        if (desktop_w > 0) {
+            SDL_SetWindowSize(window, desktop_w, desktop_h);
+            SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
         SDL_SetWindowFullscreen(window,
                                 desktop_too_small ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP);
         SDL_SetWindowGrab(window, SDL_TRUE);
@@ -515,7 +521,8 @@ bool sdl_decline() {
     return false;
 }
 
-bool sdl_start(bool may_decline) {
+// The library and the watchdog, with their threads.
+bool sdl_start_library(bool may_decline) {
     clock_gettime(CLOCK_MONOTONIC, &started);
     // The game's own handlers keep the stop signals' meaning; a game's screen stays on when it loses
     // the focus; full screen holds the keyboard too.
@@ -551,6 +558,11 @@ bool sdl_start(bool may_decline) {
     at_exit_set = true;
     // No controller support is no reason not to play.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    return true;
+}
+
+// The window, full screen, and what it shows.
+bool sdl_open_window(bool may_decline) {
     SDL_DisplayMode desktop;
     if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
         desktop_too_small = scale_fit_factor(desktop.w, desktop.h) < 1;
@@ -580,7 +592,6 @@ bool sdl_start(bool may_decline) {
     SDL_StartTextInput();
     pad_reset(&pad_keys);
     view_chosen = view_config_load(&view_choice);
-    hw_catch_stop_signals();
     data_dir_load_files();
     // With the palette the data files leave.
     sdl_take_surface();
@@ -588,11 +599,13 @@ bool sdl_start(bool may_decline) {
 }
 
 bool sdl_init(bool may_decline) {
-    // Blocked while the library starts its threads, so that the stop signals go to the game's thread.
+    // Blocked while the library starts its threads, so that the stop signals go to the game's thread;
+    // caught before the window is made, which a window manager may never show.
     sdl_block_stop_signals(SIG_BLOCK);
-    bool started_up = sdl_start(may_decline);
+    bool started_up = sdl_start_library(may_decline);
+    if (started_up) hw_catch_stop_signals();
     sdl_block_stop_signals(SIG_UNBLOCK);
-    return started_up;
+    return started_up && sdl_open_window(may_decline);
 }
 
 void sdl_term() {
