@@ -27,6 +27,7 @@ done
 [ -x "$probe" ] || fail "no grab probe at $probe"
 [ -x "$scaler" ] || fail "no scaler at $scaler"
 
+resend=
 work=$(mktemp -d "${TMPDIR:-/tmp}/durnak-stuck.XXXXXX")
 xvfb_pid=
 wm_pid=
@@ -104,6 +105,8 @@ expect_picture() {
             [ "${differing%% *}" = 0 ] && break
         kill -0 "$game_pid" 2>/dev/null || fail "the game ended early after '$tokens': $(game_state)"
         tries=$((tries + 1))
+        # A key given again every 3 s, where one typed during a switch may be lost (see below).
+        if [ -n "${resend:-}" ] && [ $((tries % 12)) -eq 0 ]; then xdotool key "$resend"; fi
         [ "$tries" -le 80 ] || fail "after '$tokens' the $1 picture differs from the runner's in" \
             "${differing:-?} pixels; $(game_state)"
         sleep 0.25
@@ -178,8 +181,8 @@ done
 
 echo "A window that is never shown: the game ends by itself, saying why"
 game_in_unshown_window
-# The library is given 5 s to show the window.
-expect_end 100 1 "$unshown_after with the window not shown"
+# The library is given 10 s to show the window.
+expect_end 150 1 "$unshown_after with the window not shown"
 grep -q "could not show its screen" "$work/game.err" ||
     fail "the game did not say why it ended: $(cat "$work/game.err")"
 stop_desktop
@@ -223,17 +226,23 @@ for stop in INT:130 TERM:143; do
 done
 stop_desktop
 
-# Each burst ends with a key for the game, which is taken only once the switches are done.
+# Each burst ends with a key for the game, which is taken only once the switches are done. The Allegro
+# window is made anew at each switch, and a key that comes while it is being made, on a busy machine
+# later than the presses gathered before the first switch, goes with the old window: there the key is
+# given again until taken (both keys leave their prompt as it is when given twice).
 echo "Presses of F11 a few milliseconds apart each switch"
 start_desktop openbox
 start_game
+[ "$backend" = allegro ] && resend=space
 tokens="$tokens SPACE"
 xdotool key --delay 5 F11 F11 space
 expect_picture full
 [ "$("$probe")" = "keyboard grabbed pointer grabbed" ] || fail "two quick presses of F11 did not end in full screen"
-tokens="$tokens n"
-xdotool key --delay 5 F11 F11 F11 n
+[ "$backend" = allegro ] && resend=y
+tokens="$tokens Y"
+xdotool key --delay 5 F11 F11 F11 y
 expect_picture window
+resend=
 [ "$("$probe")" = "keyboard free pointer free" ] || fail "three quick presses of F11 did not end in the window"
 kill -s TERM "$game_pid"
 expect_end 50 143 "SIGTERM"

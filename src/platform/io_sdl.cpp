@@ -38,8 +38,9 @@ enum {
     // undone: the window manager did not let it happen.
     SWITCH_DEADLINE_MS = 3000,
     // A call into the library that makes or changes the window and is not over by then will not be:
-    // the game ends with a message (a window manager that never shows the window).
-    WINDOW_BOUND_S = 5,
+    // the game ends with a message (a window manager that never shows the window). A busy desktop
+    // can take seconds to show a window the size of a large screen.
+    WINDOW_BOUND_S = 10,
 };
 
 const char TITLE[] = "The Durnak";
