@@ -98,7 +98,11 @@ var DurnakStorage = (function () {
           reject(transaction.error || new Error('the browser did not keep it'));
         };
         Promise.resolve(work(transaction.objectStore(store))).then(function (value) { result = value; },
-          function (error) { transaction.abort(); reject(error); });
+          function (error) {
+            // A transaction the browser has already ended cannot be aborted again: the failure stands.
+            try { transaction.abort(); } catch (ended) { /* already over */ }
+            reject(error);
+          });
       });
     });
   }

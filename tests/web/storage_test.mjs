@@ -22,11 +22,13 @@ if (!fredSlot || !bobSlot) throw new Error('the runner made no slots to play fro
 const SAVE_FAILS = { slots: { 'DURNAK3.DAT': null } };
 
 // Runs in the page before its own scripts: window.testStorage = 'abort' makes every write of the
-// browser's database fail as a full disk or a refused quota does, when the transaction ends.
+// browser's database fail as a full disk or a refused quota does, when the transaction ends; 'error'
+// makes the write itself fail (as an add of a key that is there), which ends its transaction at once.
 function storageFaults() {
   window.testStorage = 'works';
   const put = IDBObjectStore.prototype.put;
   IDBObjectStore.prototype.put = function (...args) {
+    if (window.testStorage === 'error') return this.add(...args);
     const request = put.apply(this, args);
     if (window.testStorage === 'abort') this.transaction.abort();
     return request;
@@ -75,11 +77,16 @@ await h.group('A save the browser does not keep is no save: the slot keeps its o
   await page.evaluate(() => { window.testStorage = 'abort'; });
   await typeAndCompare(page, '', BOB, 'a save the browser does not keep', SAVE_FAILS);
   check(same(await downloadSlot(page, 3), fredSlot), 'after the failed save slot 3 downloads as its old game');
+  // A write the browser refuses at once fails the save as well, and the page goes on.
+  await page.evaluate(() => { window.testStorage = 'error'; });
+  const refused = `${BOB} 5 Y 3`;
+  await typeAndCompare(page, BOB, '5 Y 3', 'a save whose write the browser refuses', SAVE_FAILS);
+  check(same(await downloadSlot(page, 3), fredSlot), 'after the refused write slot 3 downloads as its old game');
 
   // Saved again, where the browser keeps it: now the game ends, and the slot is the game saved.
   await page.evaluate(() => { window.testStorage = 'works'; });
-  const second = `${BOB} 5 Y 4`;
-  await typeAndCompare(page, BOB, '5 Y', 'saved again', SAVE_FAILS);
+  const second = `${refused} 5 Y 4`;
+  await typeAndCompare(page, refused, '5 Y', 'saved again', SAVE_FAILS);
   await page.keyboard.press('4');
   check(/Thank you for playing/.test(await endText(page)), 'a save that was kept ends the game');
   const kept = runHeadless(second, SAVE_FAILS).read('DURNAK4.DAT');
