@@ -1,5 +1,6 @@
-// The time from the start of the page's load to the first frame showing the whole title, in fresh tabs
-// of Debian's chromium: one line "NAME<TAB>MS<TAB>ms" per load, for bench/run.sh.
+// The page in fresh tabs of Debian's chromium, for bench/run.sh: the time from the start of its load to
+// the first frame showing the whole title, and its own task time standing at the title; a line
+// "NAME<TAB>VALUE<TAB>UNIT" of each per load.
 //
 // Usage: node page_title.mjs PAGE_DIR DURNAK_HEADLESS DATA_DIR SERVER_JS LOADS
 import fs from 'node:fs';
@@ -23,6 +24,18 @@ try {
     if (shownAt === null) throw new Error('no frame of the title was recorded');
     console.log(`page: title on the canvas after the load began\t${Math.round(shownAt)}\tms`);
     await context.close();
+    // The page's own task time standing at the title, in a tab where no frame is recorded.
+    const quiet = await h.browser.newContext({ viewport: VIEWPORT });
+    const idle = await h.openPage(quiet, { recordFrames: false });
+    await h.awaitTitle(idle);
+    const cdp = await quiet.newCDPSession(idle);
+    await cdp.send('Performance.enable');
+    const taskTime = async () => (await cdp.send('Performance.getMetrics')).metrics
+      .find((metric) => metric.name === 'TaskDuration').value;
+    const before = await taskTime();
+    await idle.waitForTimeout(3000);
+    console.log(`page at the title, its tasks over 3 s\t${((await taskTime() - before) / 3 * 100).toFixed(2)}\t% of a core`);
+    await quiet.close();
   }
 } finally {
   await h.browser.close();

@@ -369,8 +369,9 @@ measure_headless_redraws() {
     bench_rows "$out.waits"
 }
 
-# The page: from the start of its load to the title on the canvas, in chromium, on the current tree
-# alone (the baseline had no page); the page is built as the tests build it, where it can be.
+# The page: from the start of its load to the title on the canvas, and its task time at the title, in
+# chromium, on the current tree alone (the baseline had no page); the page is built as the tests build
+# it, where it can be.
 page_loads=3
 measure_page_title() {
     [ "$tree" = current ] && [ -d "$root/tests/web/node_modules/playwright-core" ] && [ -x /usr/bin/chromium ] || return 0

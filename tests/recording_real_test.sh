@@ -129,12 +129,15 @@ capture() {
     fi
 }
 
-# What the headless replay of the recording shows at its end, in the same form, in $work/$2.
-replay_shows() {
+# What the runner shows at the wait where its input ends (ARGS: --replay RECORDING, or --clock SEED -
+# with a script on standard input), in the same form, in $work/$1.
+runner_shows() {
+    dest=$1
+    shift
     new_dir "$work/replay"
-    (cd "$work/replay" && "$headless" --png ../replay.png --text ../replay.txt --replay "$1" >/dev/null 2>&1)
-    [ $? -eq 3 ] || fail "the headless replay of $1 did not stop at a wait"
-    if [ "$mode" = window ]; then cp "$work/replay.png" "$work/$2"; else sed 's/ *$//' "$work/replay.txt" >"$work/$2"; fi
+    (cd "$work/replay" && "$headless" --png ../replay.png --text ../replay.txt "$@" >/dev/null 2>&1)
+    [ $? -eq 3 ] || fail "the runner's $* did not stop at a wait"
+    if [ "$mode" = window ]; then cp "$work/replay.png" "$work/$dest"; else sed 's/ *$//' "$work/replay.txt" >"$work/$dest"; fi
 }
 
 # Whether two captures agree (pictures pixel for pixel).
@@ -149,14 +152,25 @@ same_capture() {
 
 # Waits up to 20 s until what the game shows is what the headless replay of the recording shows.
 expect_shown() {
-    replay_shows "$1" want
+    runner_shows want --replay "$1"
+    expect_wanted "$2"
+}
+
+# Waits up to 20 s until what the game shows is what the runner shows after the script $1 from the seed.
+expect_script_shown() {
+    echo "$1" | runner_shows want --clock "$seed" -
+    expect_wanted "$2"
+}
+
+# Waits up to 20 s until what the game shows is $work/want.
+expect_wanted() {
     tries=0
     until capture got && same_capture want got; do
         tries=$((tries + 1))
         [ "$tries" -le 80 ] || {
             mkdir -p recording_test_failed
             cp "$work/want" "$work/got" recording_test_failed/ 2>/dev/null
-            fail "$2: the game does not show what the headless replay shows (kept in $(pwd)/recording_test_failed)"
+            fail "$1: the game does not show what the runner shows (kept in $(pwd)/recording_test_failed)"
         }
         sleep 0.25
     done
@@ -242,13 +256,15 @@ done
 echo "$mode: where no recording can be kept the game plays on and says so once"
 : >"$work/not-a-directory"
 XDG_STATE_HOME=$work/not-a-directory # no directory can be made in a file
-start
-for key in SPACE N A ENTER 1 Q; do
-    sleep 0.7
+# Each key once the game shows the wait it answers, and waits there.
+start --seed "$seed"
+typed=
+for key in SPACE N A ENTER 1 Q Y; do
+    expect_script_shown "$typed" "without a recording, before '$key'"
+    [ "$mode" = window ] && wait_until_waiting "$game_pid"
     send_key "$key"
+    typed="$typed $key"
 done
-sleep 0.7
-send_key Y
 ended_within 100 || fail "the game without a recording did not end"
 [ "$status" -eq 0 ] || fail "the game without a recording ended with status $status"
 [ "$(wc -l <"$work/game.err")" -eq 1 ] && grep -q "^durnak: this game could not be recorded" "$work/game.err" ||

@@ -119,6 +119,17 @@ TEST(Recording, ReplaysTheRecordedGameWithoutItsSlots) {
          5,
          nullptr,
          {"key F1 0", "key X 0"}},
+        // The help lists the slots there: a replay must not take that for the game's reading them.
+        {"the help at the load question, over a saved game",
+         "SPACE F1 X Y 3 Q Y",
+         1,
+         [](const GameDir &dir) { ASSERT_EQ(dir.run(NEW_WIZARD + "5 Y 3", 5).status, 0); },
+         {"key F1 0", "key X 0"}},
+        {"the help at the save's slot prompt",
+         NEW_WIZARD + "5 Y F1 SPACE 3",
+         31337,
+         nullptr,
+         {"save 3 kept"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -317,6 +328,25 @@ TEST(Recording, AReplayThatGoesAnotherWayStopsWithFour) {
         }
         EXPECT_EQ(run.screen.rows(), SCREEN_ROWS) << "the outputs are written as they stand";
     }
+}
+
+// Without its last line, a recording of another world whose keys still end the game is not passed off as
+// that game: the replay ends as the game did, and says that its end went unchecked.
+TEST(Recording, AReplayWhoseRecordingStopsBeforeItsEndSaysTheEndWentUnchecked) {
+    GameDir dir;
+    Played played = play_recorded(dir, NEW_WIZARD + "Q Y", 7);
+    ASSERT_EQ(played.run.status, 0);
+    std::string cut = played.recording;
+    cut.erase(cut.find("end "));
+    cut.replace(cut.find("clock 7\n"), 8, "clock 8\n");
+    write_file(dir.file("cut.rec"), std::vector<uint8_t>(cut.begin(), cut.end()));
+    RunResult run = dir.replay("cut.rec");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("that end was not checked"), std::string::npos) << run.err;
+    write_file(dir.file("whole.rec"), std::vector<uint8_t>(played.recording.begin(), played.recording.end()));
+    RunResult whole = dir.replay("whole.rec");
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    EXPECT_EQ(whole.err.find("not checked"), std::string::npos) << whole.err;
 }
 
 TEST(Recording, ARecordingThatCannotBeWrittenIsReportedAndTheGameStillRuns) {

@@ -33,15 +33,26 @@ start_map_dropper() {
 # The window the window manager made active; where none does, the game's window by its name.
 shoot_game_window() { shoot_window "$(active_window || game_window_id)"; }
 
+# The picture taken by the command given; before every twelfth look after the first (every 3 s), the key
+# $resend is given again, where one typed during a switch may be lost (see below).
+resend=
+looks=0
+shoot_resending() {
+    [ -n "$resend" ] && [ "$looks" -gt 0 ] && [ $((looks % 12)) -eq 0 ] && xdotool key "$resend"
+    looks=$((looks + 1))
+    "$@"
+}
+
 # Waits until the screen (full) or the game's window (window) shows the runner's picture, enlarged as
 # the shared scaler enlarges it there by default on the 1024x768 desktop.
 expect_picture() {
     scale_expected "$1" "" 1024 768
     convert "$work/want.ppm" "$work/want.png"
+    looks=0
     if [ "$1" = full ]; then
-        await_picture 80 "the full screen" shoot_screen
+        await_picture 80 "the full screen" shoot_resending shoot_screen
     else
-        await_picture 80 "the window" shoot_game_window
+        await_picture 80 "the window" shoot_resending shoot_game_window
     fi
 }
 
@@ -94,8 +105,8 @@ done
 
 echo "A window that is never shown: the game ends by itself, saying why"
 game_in_unshown_window
-# The library is given 5 s to show the window.
-expect_status 1 "$unshown_after with the window not shown" 100
+# The library is given 10 s to show the window.
+expect_status 1 "$unshown_after with the window not shown" 150
 grep -q "could not show its screen" "$work/game.err" ||
     fail "the game did not say why it ended: $(cat "$work/game.err")"
 stop_desktop
@@ -136,19 +147,25 @@ for stop in INT:130 TERM:143; do
 done
 stop_desktop
 
-# Each burst ends with a key for the game, which is taken only once the switches are done.
+# Each burst ends with a key for the game, which is taken only once the switches are done. The Allegro
+# window is made anew at each switch, and a key that comes while it is being made, on a busy machine
+# later than the presses gathered before the first switch, goes with the old window: there the key is
+# given again until taken (both keys leave their prompt as it is when given twice).
 echo "Presses of F11 a few milliseconds apart each switch"
 start_desktop 1024x768 openbox
 start_game full
+[ "$backend" = allegro ] && resend=space
 tokens="$tokens SPACE"
 render_expected --png ../expected.png
 xdotool key --delay 5 F11 F11 space
 expect_picture full
 [ "$("$probe")" = "keyboard grabbed pointer grabbed" ] || fail "two quick presses of F11 did not end in full screen"
-tokens="$tokens n"
+[ "$backend" = allegro ] && resend=y
+tokens="$tokens Y"
 render_expected --png ../expected.png
-xdotool key --delay 5 F11 F11 F11 n
+xdotool key --delay 5 F11 F11 F11 y
 expect_picture window
+resend=
 [ "$("$probe")" = "keyboard free pointer free" ] || fail "three quick presses of F11 did not end in the window"
 kill -s TERM "$game_pid"
 expect_status 143 SIGTERM

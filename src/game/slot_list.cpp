@@ -8,6 +8,7 @@
 #include "game/player.h"
 #include "game/player_panel.h"
 #include "io/io.h"
+#include "platform/recording.h"
 
 static const char MODULE_NAME[] = "slot";
 
@@ -35,6 +36,13 @@ void slot_list_lines(int slot, std::string *first, std::string *second) {
     GameRecord record;
     char text[128];
     second->clear();
+    // A replay holds only the slots its game read at the load question, in the order it read them:
+    // the help reading them as well would take the game's events, and the files here are not its own.
+    if (replay_active()) {
+        std::snprintf(text, sizeof text, "%d  not read in a replay", slot);
+        *first = slot_fit(text);
+        return;
+    }
     switch (player_slot_peek(name, &record)) {
     case SLOT_HOLDS_NOTHING: std::snprintf(text, sizeof text, "%d  empty", slot); break;
     case SLOT_HOLDS_UNUSABLE: std::snprintf(text, sizeof text, "%d  cannot be used", slot); break;

@@ -34,7 +34,7 @@ enum {
     WAIT_SLICE_MS = 100,
     // A mode set that takes longer waits for something that is not coming (a window manager that
     // never shows the window): the game ends rather than hang.
-    MODE_SET_BOUND_S = 5,
+    MODE_SET_BOUND_S = 10,
     // A press of F11 that comes while the window is being made again is lost with it: the presses that
     // follow one another this closely are gathered before the first switch.
     SWITCH_GATHER_MS = 60,

@@ -38,8 +38,9 @@ enum {
     // undone: the window manager did not let it happen.
     SWITCH_DEADLINE_MS = 3000,
     // A call into the library that makes or changes the window and is not over by then will not be:
-    // the game ends with a message (a window manager that never shows the window).
-    WINDOW_BOUND_S = 5,
+    // the game ends with a message (a window manager that never shows the window). A busy desktop
+    // can take seconds to show a window the size of a large screen.
+    WINDOW_BOUND_S = 10,
 };
 
 const char TITLE[] = "The Durnak";
@@ -47,6 +48,12 @@ const char TITLE[] = "The Durnak";
 SDL_Window *window = nullptr;
 // The window's pixels, in the display's own; null until the library gives them again after a resize.
 SDL_Surface *surface = nullptr;
+// Off X11 the library's own window pixels are in window units, which a high-density Wayland output
+// enlarges once more (2 x 2 of its pixels a unit): there the game draws through a renderer of its own,
+// surface being the game's and shown through a texture of the display's pixels. Null on X11, whose
+// window pixels are the display's.
+SDL_Renderer *renderer = nullptr;
+SDL_Texture *texture = nullptr;
 // For the few screen formats the copy does not write itself: the picture in 32 bits, blitted over.
 SDL_Surface *canvas = nullptr;
 
@@ -119,9 +126,20 @@ void sdl_at_exit() {
     _exit(1);
 }
 
+// The renderer's texture and the surface it shows, made again when the window's pixels change size.
+void sdl_drop_texture() {
+    if (texture) SDL_DestroyTexture(texture);
+    texture = nullptr;
+    if (renderer && surface) SDL_FreeSurface(surface);
+    surface = nullptr;
+}
+
 void sdl_shut_down() {
     if (canvas) SDL_FreeSurface(canvas);
     canvas = nullptr;
+    sdl_drop_texture();
+    if (renderer) SDL_DestroyRenderer(renderer);
+    renderer = nullptr;
     surface = nullptr;
     for (int i = 0; i < pad_count; i++)
         SDL_GameControllerClose(pads[i].controller);
@@ -219,10 +237,21 @@ bool sdl_takes_format(const SDL_PixelFormat *format) {
            format->Gmask >> format->Gshift == 0xff && format->Bmask >> format->Bshift == 0xff;
 }
 
+// The window's pixels through the renderer: a surface and a texture of the size the renderer draws.
+SDL_Surface *sdl_renderer_pixels() {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) return nullptr;
+    if (surface && surface->w == w && surface->h == h) return surface;
+    sdl_drop_texture();
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!texture) return nullptr;
+    return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_XRGB8888);
+}
+
 // The window's pixels as they are now: the view in them, and a canvas for a format the copy does not
 // write, blitted over by the library.
 void sdl_take_surface() {
-    surface = SDL_GetWindowSurface(window);
+    surface = renderer ? sdl_renderer_pixels() : SDL_GetWindowSurface(window);
     if (!surface) sdl_fail_start(__LINE__, "lost its window: the window's pixels could not be had");
     int units_w = 0, units_h = 0;
     SDL_GetWindowSize(window, &units_w, &units_h);
@@ -238,6 +267,18 @@ void sdl_take_surface() {
     pixel_format = {format->Rshift, format->Gshift, format->Bshift, format->Amask};
     pixels_palette_rgb(colours_rgb);
     clear_wanted = true;
+}
+
+// Shows the window's pixels through the renderer: the rectangles given (all of them where count is 0) go
+// to the texture, which is drawn pixel for pixel.
+void sdl_present(const SDL_Rect *rects, int count) {
+    const auto *pixels = static_cast<const uint8_t *>(surface->pixels);
+    if (count == 0) SDL_UpdateTexture(texture, nullptr, pixels, surface->pitch);
+    for (int i = 0; i < count; i++)
+        SDL_UpdateTexture(texture, &rects[i], pixels + rects[i].y * surface->pitch + rects[i].x * 4,
+                          surface->pitch);
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
 }
 
 // Copies what changed to the window: the areas enlarged into the window's pixels, and only they shown.
@@ -267,12 +308,42 @@ void sdl_flush() {
         rects[i] = {view.x + from.x, view.y + from.y, from.w, from.h};
         if (canvas) SDL_BlitSurface(canvas, &from, surface, &rects[i]);
     }
-    if (clear_wanted)
+    if (renderer)
+        sdl_present(rects, clear_wanted ? 0 : dirty.count);
+    else if (clear_wanted)
         SDL_UpdateWindowSurface(window);
     else
         SDL_UpdateWindowSurfaceRects(window, rects, dirty.count);
     clear_wanted = false;
     dirty.count = 0;
+}
+
+// The desktop's size in the display's pixels: its size in window units (units_w x units_h) times the
+// pixels a unit of the window, full screen on it, holds. A desktop too small for the picture even so
+// shows the picture in a mode of its own.
+void sdl_take_desktop(int units_w, int units_h) {
+    int window_w = 0, window_h = 0, pixels_w = 0, pixels_h = 0;
+    SDL_GetWindowSize(window, &window_w, &window_h);
+    SDL_GetWindowSizeInPixels(window, &pixels_w, &pixels_h);
+    if (window_w > 0 && pixels_w > 0)
+        pixels_per_unit = static_cast<float>(pixels_w) / static_cast<float>(window_w);
+    int w = static_cast<int>(static_cast<float>(units_w) * pixels_per_unit + 0.5f);
+    int h = static_cast<int>(static_cast<float>(units_h) * pixels_per_unit + 0.5f);
+    desktop_too_small = scale_fit_factor(w, h) < 1;
+    if (!desktop_too_small) {
+        desktop_w = w;
+        desktop_h = h;
+        return;
+    }
+    watchdog_bound(WINDOW_BOUND_S * 1000, sdl_stuck_message("show its window", __LINE__));
+    SDL_SetWindowSize(window, PIXELS_W, PIXELS_H);
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN);
+    watchdog_unbound();
+}
+
+// A length in the display's pixels in window units, of pixels_per_unit pixels each.
+int sdl_units(int pixels) {
+    return static_cast<int>(static_cast<float>(pixels) / pixels_per_unit + 0.5f);
 }
 
 // Full screen with the keyboard and pointer held, as a game's screen; or the window, letting go.
@@ -283,8 +354,7 @@ void sdl_set_mode(bool window_mode) {
         SDL_SetWindowGrab(window, SDL_FALSE);
         int w, h;
         sdl_window_pixels(&w, &h);
-        int units_w = static_cast<int>(static_cast<float>(w) / pixels_per_unit + 0.5f);
-        int units_h = static_cast<int>(static_cast<float>(h) / pixels_per_unit + 0.5f);
+        int units_w = sdl_units(w), units_h = sdl_units(h);
         SDL_SetWindowSize(window, units_w, units_h);
         SDL_SetWindowFullscreen(window, 0);
         SDL_SetWindowSize(window, units_w, units_h);
@@ -293,7 +363,7 @@ void sdl_set_mode(bool window_mode) {
         // Made the desktop's size first, as at the start: where no window manager answers the request
         // for full screen (none runs, or it has failed), the picture still fills the screen whole.
         if (desktop_w > 0) {
-            SDL_SetWindowSize(window, desktop_w, desktop_h);
+            SDL_SetWindowSize(window, sdl_units(desktop_w), sdl_units(desktop_h));
             SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
         }
         SDL_SetWindowFullscreen(window,
@@ -563,19 +633,12 @@ bool sdl_start_library(bool may_decline) {
 
 // The window, full screen, and what it shows.
 bool sdl_open_window(bool may_decline) {
-    SDL_DisplayMode desktop;
-    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
-        desktop_too_small = scale_fit_factor(desktop.w, desktop.h) < 1;
-        if (!desktop_too_small) {
-            desktop_w = desktop.w;
-            desktop_h = desktop.h;
-        }
-    }
     // Full screen at the desktop's own size, made that size from the start for a desktop without a window
-    // manager to make it so; where the desktop is smaller than the picture, the picture's own mode.
-    int w = desktop_w > 0 ? desktop_w : PIXELS_W, h = desktop_w > 0 ? desktop_h : PIXELS_H;
-    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI |
-                   (desktop_too_small ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // manager to make it so; its size in the display's pixels is known once the window is there.
+    SDL_DisplayMode desktop;
+    bool desktop_known = SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0;
+    int w = desktop_known ? desktop.w : PIXELS_W, h = desktop_known ? desktop.h : PIXELS_H;
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_FULLSCREEN_DESKTOP;
     watchdog_bound(WINDOW_BOUND_S * 1000, sdl_stuck_message("show its window", __LINE__));
     window = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     watchdog_unbound();
@@ -583,6 +646,9 @@ bool sdl_open_window(bool may_decline) {
         if (may_decline) return sdl_decline();
         sdl_fail_start(__LINE__, "needs a graphics display: the window could not be made");
     }
+    // Without a renderer the library's window pixels still show the picture, enlarged by the compositor.
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) renderer = SDL_CreateRenderer(window, -1, 0);
+    if (desktop_known) sdl_take_desktop(desktop.w, desktop.h);
     if (SDL_Surface *icon = sdl_make_icon()) {
         SDL_SetWindowIcon(window, icon);
         SDL_FreeSurface(icon);

@@ -108,6 +108,11 @@ std::string what_stands(const RecordingEvent &event) {
     return line.size() > 40 ? line.substr(0, 40) + "..." : line;
 }
 
+void say_end_unchecked() {
+    std::fprintf(stderr, "%s: the recording stops before the end of its game: that end was not checked\n",
+                 replay_options.program);
+}
+
 [[noreturn]] void went_another_way(const std::string &game_did) {
     const RecordingEvent &event = played.events[next_event];
     stop(4, std::string(replay_options.program) +
@@ -284,8 +289,12 @@ void recording_character(const char *name) {
 
 void recording_game_ends(const void *record) {
     if (mode == MODE_REPLAY) {
-        // A recording cut off after the last key has nothing more to check.
-        if (next_event == played.events.size()) return;
+        // A recording cut off after the last key has nothing more to check: said once the game has given
+        // back the screen, so that such a game is never passed off as checked to its end.
+        if (next_event == played.events.size()) {
+            std::atexit(say_end_unchecked);
+            return;
+        }
         const RecordingEvent &event = take(REC_END, REC_END);
         check(event, record, "at the end of the game");
         return;

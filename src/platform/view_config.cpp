@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -99,29 +100,46 @@ static bool view_config_not_kept(const std::string &path, int error) {
     return false;
 }
 
+// Writes the text into a file of its own beside path, on the disk, and renames it over path: the file is
+// the old one or the new one, whole, also after a crash, and two games switching at once do not write
+// into each other's part. 0, or the error.
+static int view_config_replace(const std::string &path, const char *text) {
+    std::string part = path + ".XXXXXX";
+    int fd = mkostemp(&part[0], O_CLOEXEC);
+    if (fd < 0) return errno;
+    size_t size = std::strlen(text), done = 0;
+    int error = 0;
+    while (done < size && error == 0) {
+        ssize_t wrote = write(fd, text + done, size - done);
+        if (wrote < 0 && errno != EINTR) error = errno;
+        if (wrote > 0) done += static_cast<size_t>(wrote);
+    }
+    if (error == 0 && (fchmod(fd, 0644) != 0 || fsync(fd) != 0)) error = errno;
+    if (close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && std::rename(part.c_str(), path.c_str()) != 0) error = errno;
+    if (error != 0) {
+        unlink(part.c_str());
+        return error;
+    }
+    int dir = open(path.substr(0, path.rfind('/')).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
+    return 0;
+}
+
 bool view_config_save(ScaleMode mode) {
     std::string path = view_config_path();
     if (path.empty()) {
         std::fprintf(stderr, "The Durnak cannot keep the view: neither XDG_CONFIG_HOME nor HOME is set.\n");
         return false;
     }
-    std::string dir = path.substr(0, path.rfind('/')), part = path + ".new";
     const char *text = mode == SCALE_SHARP ? "# The Durnak's view, switched with F10.\nscaling=sharp\n"
                                            : "# The Durnak's view, switched with F10.\nscaling=whole\n";
-    if (!view_config_make_dirs(dir)) return view_config_not_kept(path, errno);
-    // Written beside it and renamed over it: the file is the old one or the new one, whole.
-    std::FILE *file = std::fopen(part.c_str(), "w");
-    if (!file) return view_config_not_kept(path, errno);
-    bool written = std::fputs(text, file) >= 0;
-    int error = errno;
-    if (std::fclose(file) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (written && std::rename(part.c_str(), path.c_str()) == 0) return true;
-    if (written) error = errno;
-    std::remove(part.c_str());
-    return view_config_not_kept(path, error);
+    if (!view_config_make_dirs(path.substr(0, path.rfind('/')))) return view_config_not_kept(path, errno);
+    int error = view_config_replace(path, text);
+    return error == 0 || view_config_not_kept(path, error);
 }
 
 ScaleMode view_config_mode(int w, int h) {

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <dirent.h>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -39,6 +41,15 @@ class ViewConfig : public testing::Test {
             setenv("XDG_CONFIG_HOME", saved_xdg.c_str(), 1);
         else
             unsetenv("XDG_CONFIG_HOME");
+    }
+    static std::vector<std::string> read_dir(const std::string &path) {
+        std::vector<std::string> names;
+        if (DIR *dir = opendir(path.c_str())) {
+            while (const dirent *entry = readdir(dir))
+                if (entry->d_name[0] != '.') names.push_back(entry->d_name);
+            closedir(dir);
+        }
+        return names;
     }
     static std::string read(const std::string &path) {
         std::ifstream in(path);
@@ -88,7 +99,19 @@ TEST_F(ViewConfig, ASavedChoiceIsReadBackAndReplacesTheOther) {
     struct stat info;
     ASSERT_EQ(stat((home + "/config/durnak").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
-    EXPECT_NE(stat((view_config_path() + ".new").c_str(), &info), 0) << "the part written is left behind";
+    EXPECT_EQ(read_dir(home + "/config/durnak"), std::vector<std::string>{"view.conf"})
+        << "a part written is left behind";
+}
+
+// A part left by a game killed while it wrote, or one being written by another game, is none of this
+// game's: the choice is still kept, and the other part is left to its writer.
+TEST_F(ViewConfig, APartWrittenBesideTheFileDoesNotStopTheChoiceBeingKept) {
+    write("scaling=whole\n");
+    ASSERT_EQ(mkdir((view_config_path() + ".new").c_str(), 0700), 0);
+    ASSERT_TRUE(view_config_save(SCALE_SHARP));
+    EXPECT_EQ(view_config_mode(1920, 1080), SCALE_SHARP);
+    struct stat info;
+    EXPECT_EQ(stat((view_config_path() + ".new").c_str(), &info), 0);
 }
 
 TEST_F(ViewConfig, AFileSayingOneChoiceIsRead) {

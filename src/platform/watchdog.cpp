@@ -57,11 +57,15 @@ void *watchdog_run(void *) {
 } // namespace
 
 bool watchdog_start() {
-    if (wake_pipe.read_end >= 0) return true;
-    if (!wake_pipe_open(&wake_pipe)) return false;
-    pthread_t thread;
-    if (pthread_create(&thread, nullptr, watchdog_run, nullptr) != 0) return false;
-    pthread_detach(thread);
+    static bool running = false;
+    if (!running) {
+        if (!wake_pipe_open(&wake_pipe)) return false;
+        pthread_t thread;
+        if (pthread_create(&thread, nullptr, watchdog_run, nullptr) != 0) return false;
+        pthread_detach(thread);
+        running = true;
+    }
+    // Also after watchdog_stop: the back end that takes over is watched as the one that declined was.
     hw_on_stop_asked(watchdog_wake);
     return true;
 }

@@ -5,7 +5,8 @@
 // over in its time ends the game with status 1 and a message.
 #pragma once
 
-// Starts the thread once (later calls do nothing); false when it cannot be started. The stop signals
+// Starts the thread once and watches (later calls, after watchdog_stop too, watch again with the same
+// thread); false when it cannot be started. The stop signals
 // must be blocked in the calling thread meanwhile, so that they stay with the game's own thread.
 bool watchdog_start();
 

@@ -1,6 +1,6 @@
 // The browser page in Debian's chromium against the headless runner: the same keys must give the same
-// pictures, saves must outlive a reload, timed prompts must keep real time and an idle page must cost
-// next to nothing.
+// pictures, saves must outlive a reload, timed prompts must keep real time and an idle page must not
+// wake.
 //
 // Usage: node web_test.mjs PAGE_DIR DURNAK_HEADLESS DATA_DIR SERVER_JS
 // Exit status 0 when every check passes, 1 on a failure.
@@ -16,6 +16,31 @@ const { browser, pageDir, work } = h;
 // A slot made by the runner: a Warrior who rested at the first castle and saved in slot 3.
 const madeSlot = runHeadless('SPACE N f r e d ENTER 4 5 Y 3').read('DURNAK3.DAT');
 if (!madeSlot || madeSlot.length !== 932) throw new Error('the runner made no slot to play from');
+
+// Runs in the page before its own scripts: testWakes counts every callback of a timer or an animation
+// frame, and every message posted, by which a page could poll.
+function countWakes() {
+  window.testWakes = 0;
+  for (const name of ['setTimeout', 'setInterval', 'requestAnimationFrame']) {
+    const original = window[name];
+    window[name] = function (callback, ...rest) {
+      if (typeof callback !== 'function') return original.call(this, callback, ...rest);
+      return original.call(this, function (...args) {
+        window.testWakes++;
+        return callback.apply(this, args);
+      }, ...rest);
+    };
+  }
+  const post = window.postMessage, portPost = MessagePort.prototype.postMessage;
+  window.postMessage = function (...args) {
+    window.testWakes++;
+    return post.apply(this, args);
+  };
+  MessagePort.prototype.postMessage = function (...args) {
+    window.testWakes++;
+    return portPost.apply(this, args);
+  };
+}
 
 // A wait of the game against the page's clock: never short by more than a tick and a frame, and late by
 // at most what a busy machine makes of a timer (a wrong unit of time is late by far more).
@@ -189,19 +214,19 @@ try {
     await context.close();
   }
 
-  // ---- An idle prompt costs next to nothing: the page's own task time over three seconds ----
+  // ---- An idle prompt costs next to nothing: the page's code wakes for no timer, frame or message
+  // over three seconds at the title (its share of the time is a row of bench/run.sh) ----
   {
     const context = await browser.newContext({ viewport: VIEWPORT });
-    const page = await openPage(context, { recordFrames: false });
+    const page = await openPage(context, { recordFrames: false, go: false });
+    await page.addInitScript(countWakes);
+    await page.goto(h.address);
     await awaitTitle(page);
-    const cdp = await context.newCDPSession(page);
-    await cdp.send('Performance.enable');
-    const taskTime = async () => (await cdp.send('Performance.getMetrics')).metrics
-      .find((metric) => metric.name === 'TaskDuration').value;
-    const before = await taskTime();
+    const before = await page.evaluate(() => window.testWakes);
     await page.waitForTimeout(3000);
-    const share = (await taskTime() - before) / 3;
-    check(share < 0.02, `at the title the page is busy ${(share * 100).toFixed(2)} % of the time`);
+    const wakes = await page.evaluate(() => window.testWakes) - before;
+    // A page that polled its 10 ms clock would wake 300 times.
+    check(wakes <= 3, `at the title the page wakes ${wakes} times in 3 s (at most once a second)`);
     await context.close();
   }
 
