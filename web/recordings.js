@@ -1,6 +1,6 @@
 // The page's recordings: every game recorded (src/web_recording.cpp writes it into the page's file
-// system as it is played) and kept in the page's storage (web/storage.js), the newest 50; the last ones
-// offered for download; a recording watched again, from the storage or from a file of the player's.
+// system as it is played) and kept in the page's storage (web/storage.js), the newest 50, and apart from
+// them the newest 50 files uploaded to watch; the last ones offered for download; a recording watched again, from the storage or from a file of the player's.
 // ?seed=N gives the world of seed N. Loaded after page.js and storage.js, before durnak.js.
 'use strict';
 
@@ -48,8 +48,35 @@
   Module.arguments = args;
 
   // ---- Keeping the recording of the game under way ----
-  var kept = {}; // the names kept by this page, with the length kept
+  var kept = {}; // the names kept by this page, with the length committed
   var lastKept = 0;
+
+  // While this tab lives it holds a lock named after each recording it writes, so that other tabs'
+  // pruning spares a game still being played there, however long it has waited at a prompt.
+  var LOCK = 'durnak recording ';
+  var locks = {}; // name: { held: a promise resolved once asked for, release }
+  function hold(name) {
+    if (!navigator.locks) return Promise.resolve();
+    if (!locks[name]) {
+      var lock = locks[name] = {};
+      lock.held = new Promise(function (asked) {
+        // Held by another tab already (a game begun there in the same second): written all the same.
+        try {
+          navigator.locks.request(LOCK + name, { ifAvailable: true }, function (granted) {
+            asked();
+            if (granted) return new Promise(function (release) { lock.release = release; });
+          }).catch(asked);
+        } catch (error) {
+          asked();
+        }
+      });
+    }
+    return locks[name].held;
+  }
+  function letGo(name) {
+    if (locks[name] && locks[name].release) locks[name].release();
+    delete locks[name];
+  }
 
   function keepRecordings() {
     lastKept = Date.now();
@@ -64,14 +91,18 @@
     names.forEach(function (name) {
       var bytes = Module.FS.readFile(DIR + '/' + name);
       if (kept[name] === bytes.length) return;
-      kept[name] = bytes.length;
-      work.push(DurnakStorage.write(STORE, name, { bytes: bytes, saved: Date.now() }));
+      // Noted only once committed: a keep that fails is tried again at the next.
+      work.push(hold(name).then(function () {
+        return DurnakStorage.write(STORE, name, { bytes: bytes, saved: Date.now() });
+      }).then(function () { kept[name] = bytes.length; }));
     });
     // Renamed after its character: the name it had goes.
     Object.keys(kept).forEach(function (name) {
       if (names.indexOf(name) >= 0) return;
-      delete kept[name];
-      work.push(DurnakStorage.remove(STORE, name));
+      work.push(DurnakStorage.remove(STORE, name).then(function () {
+        delete kept[name];
+        letGo(name);
+      }));
     });
     // Where the storage cannot be had the page has said so already (web/storage.js): the game plays on.
     return Promise.all(work).then(showList, function () {});
@@ -89,13 +120,34 @@
   };
   window.addEventListener('pagehide', keepRecordings);
 
-  // ---- The list: the newest first; the oldest beyond KEEP go ----
+  // ---- The list: the newest first, by the time each was stored; the oldest beyond KEEP go ----
+  // Files uploaded to watch are counted apart from the games played here: watching never pushes out a game.
+  var UPLOADED = /^uploaded /;
+
+  // The names of the recordings that tabs of this page are writing now.
+  function beingWritten() {
+    if (!navigator.locks) return Promise.resolve([]);
+    return navigator.locks.query().then(function (state) {
+      return state.held.filter(function (lock) { return lock.name.indexOf(LOCK) === 0; })
+        .map(function (lock) { return lock.name.slice(LOCK.length); });
+    }, function () { return []; });
+  }
+
   function showList() {
-    return DurnakStorage.readAll(STORE).then(function (stored) {
-      var names = Object.keys(stored).sort().reverse();
-      var old = names.slice(KEEP).filter(function (name) { return !(name in kept); });
-      old.forEach(function (name) { DurnakStorage.remove(STORE, name); });
-      names = names.slice(0, KEEP);
+    return Promise.all([DurnakStorage.readAll(STORE), beingWritten()]).then(function (found) {
+      var stored = found[0], writing = found[1];
+      function storedAt(name) { return (stored[name] && stored[name].saved) || 0; }
+      var names = Object.keys(stored).sort(function (a, b) {
+        return storedAt(b) - storedAt(a) || (a < b ? 1 : a > b ? -1 : 0);
+      });
+      var games = names.filter(function (name) { return !UPLOADED.test(name); });
+      var uploads = names.filter(function (name) { return UPLOADED.test(name); });
+      var old = games.slice(KEEP).concat(uploads.slice(KEEP)).filter(function (name) {
+        return !(name in kept) && writing.indexOf(name) < 0;
+      });
+      // Best effort: what cannot be removed now goes at a later refresh.
+      old.forEach(function (name) { DurnakStorage.remove(STORE, name).catch(function () {}); });
+      names = names.filter(function (name) { return old.indexOf(name) < 0; });
       var before = choice.value;
       choice.textContent = '';
       names.forEach(function (name) {
