@@ -13,64 +13,22 @@ set -u
 . "$(dirname "$0")/compare_prelude.sh"
 backend=$5
 . "$(dirname "$0")/window_game.sh"
-probe=$(absolute "$4")
-scaler=$(dirname "$probe")/durnak-scale-picture
+need_tools Xvfb openbox xdotool xwininfo xdpyinfo xprop import convert compare
+use_probe "$4"
 shift 5
 [ $# -gt 0 ] || set -- 1024x768 1920x1080 3840x2160
+make_work desktop
 
-for tool in Xvfb openbox xdotool xwininfo xdpyinfo xprop import convert compare; do
-    command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
-done
-[ -x "$probe" ] || fail "no grab probe at $probe"
-[ -x "$scaler" ] || fail "no scaler at $scaler"
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/durnak-desktop.XXXXXX")
-xvfb_pid=
-wm_pid=
-game_pid=
-# The game goes first: it must not be left running against a display that is gone.
-stop_desktop() {
-    if [ -n "$game_pid" ]; then
-        kill "$game_pid" 2>/dev/null
-        ends_within "$game_pid" 50 || kill -9 "$game_pid" 2>/dev/null
-        game_pid=
-    fi
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wm_pid=
-    xvfb_pid=
-}
-cleanup() {
-    stop_desktop
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
-# An X server of the given size with openbox on it (its own settings, none of the user's). On a busy
-# machine a new server now and then refuses its first client; such a desktop is started again.
-start_desktop() {
-    attempt=1
-    until try_desktop "$1"; do
-        stop_desktop
-        attempt=$((attempt + 1))
-        [ "$attempt" -le 3 ] || skip "$start_problem (3 attempts)"
-    done
+# An X server of the given size with openbox on it, seen to be that size.
+start_openbox_desktop() {
+    start_desktop "$1" openbox
     screen_size=$(xdpyinfo | sed -n 's/^ *dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p')
     [ "$screen_size" = "$1" ] || fail "the X server is $screen_size, not $1"
 }
-# One attempt: true with the server taking clients and openbox managing it; else false, and
-# $start_problem says why.
-try_desktop() {
-    start_xvfb "$1x24" || return 1
-    DISPLAY=$xvfb_display
-    export DISPLAY
-    start_openbox
-}
 
-# The game's own window (openbox gives the new window the focus), or nothing.
-game_window() {
-    xdotool getactivewindow 2>/dev/null
+# The game's window, cut to the place compared.
+shoot_cropped_window() {
+    shoot_window "$(active_window)" && convert "$work/got.png" -crop "$crop" +repage "$work/got.png"
 }
 
 # Waits until the screen (full) or the game's window (window) shows the expected picture, enlarged in
@@ -78,13 +36,10 @@ game_window() {
 # "panel" compares only the window's rows wholly below the map (cell rows 18-27).
 expect_picture() {
     where=$1
-    convert "$work/expected.png" "$work/expected.ppm"
     if [ "$where" = full ]; then
-        "$scaler" "$view_full" "$width" "$height" "$work/expected.ppm" "$work/want.ppm" >/dev/null ||
-            fail "the scaler failed"
+        scale_expected full "$view_full" "$width" "$height"
     else
-        "$scaler" --window "$view_window" "$width" "$height" "$work/expected.ppm" "$work/want.ppm" >/dev/null ||
-            fail "the scaler failed"
+        scale_expected window "$view_window" "$width" "$height"
     fi
     picture_size=$(identify -format '%wx%h' "$work/want.ppm")
     crop="+0+0"
@@ -94,33 +49,17 @@ expect_picture() {
         crop="${picture_size%x*}x$((picture_h - top))+0+$top"
     fi
     convert "$work/want.ppm" -crop "$crop" +repage "$work/want.png"
-    tries=0
-    while :; do
-        if [ "$where" = full ]; then
-            import -window root "$work/got.png" 2>/dev/null
-        else
-            win=$(game_window) && [ -n "$win" ] && import -window "$win" "$work/shot.png" 2>/dev/null &&
-                convert "$work/shot.png" -crop "$crop" +repage "$work/got.png"
-        fi
-        differing=$(compare -metric AE "$work/want.png" "$work/got.png" /dev/null 2>&1) &&
-            [ "${differing%% *}" = 0 ] && break
-        kill -0 "$game_pid" 2>/dev/null || fail "the game ended early after '$tokens' at $size: $(head -c 600 "$work/game.err")"
-        tries=$((tries + 1))
-        if [ "$tries" -gt 40 ]; then
-            mkdir -p window_desktop_test_failed
-            cp "$work/want.png" "$work/got.png" window_desktop_test_failed/
-            fail "at $size ($where) after '$tokens' the picture differs from the headless one in" \
-                "${differing:-?} pixels (pictures in $(pwd)/window_desktop_test_failed)"
-        fi
-        sleep 0.25
-    done
-    wait_until_waiting "$game_pid"
+    if [ "$where" = full ]; then
+        await_picture 40 "at $size the full screen" shoot_screen
+    else
+        await_picture 40 "at $size the window" shoot_cropped_window
+    fi
 }
 
 # The window has the inside the desktop allows: the picture as large as its view makes it in the space
 # the desktop leaves a window (what expect_picture last scaled for the window).
 expect_window_size() {
-    win=$(game_window)
+    win=$(active_window)
     [ -n "$win" ] || fail "at $size no window has the focus after '$tokens'"
     inside=$(xwininfo -id "$win" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
     [ "$inside" = "$picture_size" ] || fail "at $size the window is $inside inside, not $picture_size"
@@ -166,7 +105,7 @@ expect_end() {
 
 # Clicks the close button at the right end of openbox's title bar.
 click_close_button() {
-    win=$(game_window)
+    win=$(active_window)
     frame=$(xwininfo -id "$win" -tree | sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p')
     set -- $(xwininfo -id "$frame" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
         /Width:/ { w = $2 } END { print x, y, w }')
@@ -201,7 +140,7 @@ for size in "$@"; do
     view_full=$default_full
     view_window=$default_window
     echo "$size: full screen in $view_full, the window in $view_window (sharp fit or whole factor)"
-    start_desktop "$size"
+    start_openbox_desktop "$size"
     rm -rf "$work/config/durnak"
 
     start_game full

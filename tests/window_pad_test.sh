@@ -11,49 +11,19 @@ set -u
 
 . "$(dirname "$0")/compare_prelude.sh"
 
-for tool in Xvfb xdotool import convert compare; do
-    command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
-done
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/durnak-pad.XXXXXX")
-xvfb_pid=
-game_pid=
-cleanup() {
-    exec 3>&-
-    if [ -n "$game_pid" ]; then
-        kill "$game_pid" 2>/dev/null
-        ends_within "$game_pid" 50 || kill -9 "$game_pid" 2>/dev/null
-    fi
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
+# The pad's driver plays in the SDL2 window.
+backend=sdl
+. "$(dirname "$0")/window_game.sh"
+need_tools Xvfb xdotool import convert compare
+make_work pad
 # The picture is the whole 640x480 screen.
-start_xvfb 640x480x24 || skip "$start_problem"
-DISPLAY=$xvfb_display
-export DISPLAY
-xdotool mousemove 320 240
+start_desktop 640x480
 
 # Waits until the screen shows the runner's picture for the tokens so far; a slow game gets 20 s.
 expect_picture() {
     render_expected --png ../expected.png
-    tries=0
-    while :; do
-        import -window root "$work/shot.png" 2>/dev/null &&
-            differing=$(compare -metric AE "$work/expected.png" "$work/shot.png" /dev/null 2>&1) &&
-            [ "${differing%% *}" = 0 ] && break
-        kill -0 "$game_pid" 2>/dev/null || fail "the game ended early after '$tokens': $(head -c 300 "$work/game.err")"
-        tries=$((tries + 1))
-        if [ "$tries" -gt 80 ]; then
-            mkdir -p window_pad_test_failed
-            cp "$work/expected.png" "$work/shot.png" window_pad_test_failed/
-            fail "after '$tokens' the window differs from the headless picture in ${differing:-?} pixels" \
-                "(pictures in $(pwd)/window_pad_test_failed)"
-        fi
-        sleep 0.25
-    done
+    cp "$work/expected.png" "$work/want.png"
+    await_picture 80 "the screen" shoot_screen
 }
 
 # A command to the pad's driver.
@@ -81,13 +51,10 @@ runner_screen() {
 runner_text() { runner_screen | sed 's/\(.\)./\1/g'; }
 
 make_saved_world
-new_dir "$work/window"
 mkfifo "$work/pad"
-(cd "$work/window" && exec "$game" ../pad >../game.out 2>../game.err) &
-game_pid=$!
+launch_game ../pad
 # Opened once the driver reads it, after the library has started.
 exec 3>"$work/pad"
-tokens=
 expect_picture
 
 echo "The pad plugged in at the title: its buttons give the keys each prompt offers"
@@ -165,11 +132,7 @@ expect_picture
 echo "the fight took $rounds answers"
 
 kill -s TERM "$game_pid"
-ends_within "$game_pid" 50 || fail "the game is still running 5 s after SIGTERM"
-wait "$game_pid"
-status=$?
-game_pid=
-[ "$status" -eq 143 ] || fail "after SIGTERM the game ended with status $status: $(head -c 300 "$work/game.err")"
+expect_status 143 SIGTERM
 
 echo "the pad plays as the keys it stands for"
 exit 0

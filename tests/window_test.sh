@@ -13,29 +13,13 @@ set -u
 backend=$4
 . "$(dirname "$0")/window_game.sh"
 
-for tool in Xvfb xdotool xprop import convert compare; do
-    command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
-done
+need_tools Xvfb xdotool xprop import convert compare
+make_work window
+# A screen of exactly 640x480 means the game's picture is the whole screen, wherever the driver puts it.
+start_desktop 640x480
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/durnak-window.XXXXXX")
-xvfb_pid=
-game_pid=
-cleanup() {
-    end_game_then_display
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
-# Xvfb chooses a free display and writes its number once it takes connections. A screen of exactly
-# 640x480 means the game's picture is the whole screen, wherever the driver puts it.
-start_xvfb 640x480x24 || skip "$start_problem"
-DISPLAY=$xvfb_display
-export DISPLAY
-# Keys go to the window under the pointer: there is no window manager to give focus.
-xdotool mousemove 320 240
-
-# region: "whole" (640x480) or "panel" (rows 18-29 of cells: everything below the map area).
+# The screen cut to region: "whole" (640x480) or "panel" (rows 18-29 of cells: everything below the map
+# area).
 crop() {
     if [ "$2" = panel ]; then
         convert "$1" -gravity center -crop 640x480+0+0 +repage -gravity northwest -crop 640x192+0+288 +repage \
@@ -44,28 +28,13 @@ crop() {
         convert "$1" -gravity center -crop 640x480+0+0 +repage "$3"
     fi
 }
+shoot_region() { shoot_screen && crop "$work/got.png" "$region" "$work/got.png"; }
 
 # Waits until the window shows the expected picture; a game slower than the runner gets 20 s.
 expect_picture() {
     region=$1
     crop "$work/expected.png" "$region" "$work/want.png"
-    tries=0
-    while :; do
-        import -window root "$work/shot.png" 2>/dev/null && crop "$work/shot.png" "$region" "$work/got.png" &&
-            differing=$(compare -metric AE "$work/want.png" "$work/got.png" "$work/diff.png" 2>&1) &&
-            [ "${differing%% *}" = 0 ] && break
-        kill -0 "$game_pid" 2>/dev/null || fail "the game ended early after '$tokens': $(head -c 600 "$work/game.err")"
-        tries=$((tries + 1))
-        if [ "$tries" -gt 80 ]; then
-            mkdir -p window_test_failed
-            cp "$work/want.png" "$work/got.png" window_test_failed/
-            cp "$work/diff.png" window_test_failed/ 2>/dev/null
-            fail "after '$tokens' the window differs from the headless picture in ${differing:-?} pixels" \
-                "(pictures in $(pwd)/window_test_failed)"
-        fi
-        sleep 0.25
-    done
-    wait_until_waiting "$game_pid"
+    await_picture 80 "the window" shoot_region
 }
 
 # The last key ends the game: it must leave with status 0 and the runner's exit text.

@@ -114,6 +114,43 @@ void driver_detach(VirtualPad *pad) {
     pad->device = -1;
 }
 
+// The library reads a virtual pad's state only when the game's thread polls it: a button pressed and
+// let go between two reads (a busy machine keeps that thread waiting) would go unseen. So each change
+// waits (up to 10 s) until the game's thread has read it: until read() holds, under the library's lock.
+template <typename Read> void driver_until_read(Read read, const char *what) {
+    for (int tries = 0; tries < 2000; tries++) {
+        SDL_LockJoysticks();
+        bool done = read();
+        SDL_UnlockJoysticks();
+        if (done) return;
+        driver_sleep(5);
+    }
+    driver_fail(std::string("the game did not read the pad's ") + what + " within 10 s");
+}
+
+void driver_set_buttons(SDL_Joystick *joystick, const int *buttons, int count, Uint8 state) {
+    for (int i = 0; i < count; i++)
+        SDL_JoystickSetVirtualButton(joystick, buttons[i], state);
+    driver_until_read(
+        [&] {
+            for (int i = 0; i < count; i++)
+                if (SDL_JoystickGetButton(joystick, buttons[i]) != state) return false;
+            return true;
+        },
+        "buttons");
+}
+
+void driver_lean(SDL_Joystick *joystick, int x, int y) {
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, static_cast<Sint16>(x));
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY, static_cast<Sint16>(y));
+    driver_until_read(
+        [&] {
+            return SDL_JoystickGetAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX) == x &&
+                   SDL_JoystickGetAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY) == y;
+        },
+        "stick");
+}
+
 void driver_when(const std::string &keys, int *seen) {
     for (int tries = 0; tries < 2000; tries++) {
         {
@@ -156,20 +193,16 @@ void driver_run(const char *path) {
                 else if (count < 8)
                     buttons[count++] = driver_button(word);
             }
-            for (int i = 0; i < count; i++)
-                SDL_JoystickSetVirtualButton(pad.joystick, buttons[i], SDL_PRESSED);
+            driver_set_buttons(pad.joystick, buttons, count, SDL_PRESSED);
             driver_sleep(ms);
-            for (int i = 0; i < count; i++)
-                SDL_JoystickSetVirtualButton(pad.joystick, buttons[i], SDL_RELEASED);
+            driver_set_buttons(pad.joystick, buttons, count, SDL_RELEASED);
         } else if (command == "stick") {
             if (!pad.joystick) driver_fail("no pad to lean");
             int x = 0, y = 0, ms = 60;
             words >> x >> y >> ms;
-            SDL_JoystickSetVirtualAxis(pad.joystick, SDL_CONTROLLER_AXIS_LEFTX, static_cast<Sint16>(x));
-            SDL_JoystickSetVirtualAxis(pad.joystick, SDL_CONTROLLER_AXIS_LEFTY, static_cast<Sint16>(y));
+            driver_lean(pad.joystick, x, y);
             driver_sleep(ms);
-            SDL_JoystickSetVirtualAxis(pad.joystick, SDL_CONTROLLER_AXIS_LEFTX, 0);
-            SDL_JoystickSetVirtualAxis(pad.joystick, SDL_CONTROLLER_AXIS_LEFTY, 0);
+            driver_lean(pad.joystick, 0, 0);
         } else if (command == "when") {
             std::string keys;
             words >> keys;
