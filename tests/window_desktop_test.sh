@@ -92,7 +92,7 @@ switch_to() {
     [ "$2" = window ] && expect_window_size
 }
 
-# The game ends with status $1 within 5 s, having saved nothing.
+# The game ends with status $1, having saved nothing.
 expect_end() {
     expect_status "$1" "$2 at $size"
     cmp -s "$work/DURNAK3.DAT" "$work/window/DURNAK3.DAT" &&

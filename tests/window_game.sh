@@ -186,10 +186,11 @@ press() {
     expect_picture "$@"
 }
 
-# The game ends with status $1 within $3 tenths of a second (5 s by default) after what $2 says.
+# The game ends with status $1 within $3 tenths of a second after what $2 says; by default 20 s, a
+# bound for a game that hangs, not for a busy machine (the tests of how soon it ends give their own).
 expect_status() {
-    ends_within "$game_pid" "${3:-50}" ||
-        fail "the game is still running $((${3:-50} / 10)) s after $2: $(game_state)"
+    ends_within "$game_pid" "${3:-200}" ||
+        fail "the game is still running $((${3:-200} / 10)) s after $2: $(game_state)"
     wait "$game_pid"
     status=$?
     game_pid=

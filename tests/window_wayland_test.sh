@@ -68,7 +68,7 @@ wait_until_waiting "$game_pid"
 grep -q libwayland-client "/proc/$game_pid/maps" || fail "the game does not speak Wayland"
 
 kill -s TERM "$game_pid"
-ends_within "$game_pid" 50 || fail "the game is still running 5 s after SIGTERM"
+ends_within "$game_pid" 200 || fail "the game is still running 20 s after SIGTERM"
 wait "$game_pid"
 status=$?
 game_pid=

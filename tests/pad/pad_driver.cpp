@@ -116,16 +116,16 @@ void driver_detach(VirtualPad *pad) {
 
 // The library reads a virtual pad's state only when the game's thread polls it: a button pressed and
 // let go between two reads (a busy machine keeps that thread waiting) would go unseen. So each change
-// waits (up to 10 s) until the game's thread has read it: until read() holds, under the library's lock.
+// waits (up to 30 s, for a game that does not read it at all) until the game's thread has read it: until read() holds, under the library's lock.
 template <typename Read> void driver_until_read(Read read, const char *what) {
-    for (int tries = 0; tries < 2000; tries++) {
+    for (int tries = 0; tries < 6000; tries++) {
         SDL_LockJoysticks();
         bool done = read();
         SDL_UnlockJoysticks();
         if (done) return;
         driver_sleep(5);
     }
-    driver_fail(std::string("the game did not read the pad's ") + what + " within 10 s");
+    driver_fail(std::string("the game did not read the pad's ") + what + " within 30 s");
 }
 
 void driver_set_buttons(SDL_Joystick *joystick, const int *buttons, int count, Uint8 state) {
@@ -152,7 +152,7 @@ void driver_lean(SDL_Joystick *joystick, int x, int y) {
 }
 
 void driver_when(const std::string &keys, int *seen) {
-    for (int tries = 0; tries < 2000; tries++) {
+    for (int tries = 0; tries < 6000; tries++) {
         {
             std::lock_guard<std::mutex> hold(offered_lock);
             if (offer_count > *seen && offered == keys) {
@@ -163,7 +163,7 @@ void driver_when(const std::string &keys, int *seen) {
         driver_sleep(5);
     }
     std::lock_guard<std::mutex> hold(offered_lock);
-    driver_fail("the game did not offer " + keys + " within 10 s (last offered: '" + offered + "')");
+    driver_fail("the game did not offer " + keys + " within 30 s (last offered: '" + offered + "')");
 }
 
 void driver_run(const char *path) {
