@@ -6,7 +6,8 @@
 #   without one the game ends by itself within the library's bound, with status 1 and a message;
 # - the SDL2 window, shown before its window manager stops showing windows, goes to the window and
 #   back with F11 and plays on;
-# - with the X server stopped, Ctrl-C and SIGTERM still end the game within a second;
+# - with the X server stopped, Ctrl-C and SIGTERM still end the game within a second, and each stop
+#   signal does so before the server has answered the game at all;
 # - under openbox, presses of F11 a few milliseconds apart each switch, and the key after them counts.
 #
 # Usage: window_stuck_test.sh DURNAK DURNAK_HEADLESS DATA_DIR MAP_DROPPER GRAB_PROBE sdl|allegro
@@ -143,6 +144,16 @@ for stop in INT:130 TERM:143; do
     kill -s STOP "$xvfb_pid"
     kill -s "${stop%:*}" "$game_pid"
     expect_status "${stop#*:}" "SIG${stop%:*} with the X server stopped" 10
+    kill -s CONT "$xvfb_pid"
+done
+echo "The X server stopped before the game starts: each stop signal still ends the game within a second"
+for stop in INT:130 TERM:143 HUP:129; do
+    kill -s STOP "$xvfb_pid"
+    launch_game
+    # Waiting for the server's first answer, which does not come.
+    wait_until_waiting "$game_pid"
+    kill -s "${stop%:*}" "$game_pid"
+    expect_status "${stop#*:}" "SIG${stop%:*} with the X server stopped before it answered" 10
     kill -s CONT "$xvfb_pid"
 done
 stop_desktop

@@ -363,9 +363,15 @@ void alleg_block_stop_signals(int how) {
 
 bool alleg_start(bool may_decline) {
     allegro_icon = DURNAK_ICON_XPM;
+    // Before Allegro opens the display, which may never answer: the watchdog reads the stop signals
+    // blocked meanwhile, caught (not left ignored as a shell leaves them for a game started in the
+    // background) so that they wait to be read.
+    hw_catch_stop_signals();
+    if (!watchdog_start()) alleg_fail_start(__LINE__, "could not start: no thread to watch the display with");
     // Without a display Allegro says nothing about why.
     if (allegro_init() != 0) {
         alleg_shut_down(1);
+        watchdog_stop();
         if (may_decline) return false;
         alleg_fail_start(__LINE__, "needs a graphics display: the graphics library could not start",
                          "no X display could be opened: check DISPLAY");
@@ -380,8 +386,6 @@ bool alleg_start(bool may_decline) {
     if (!wake_pipe_open(&wake_pipe)) alleg_fail_start(__LINE__, "could not start: no pipe to wait on");
     if (install_keyboard() != 0)
         alleg_fail_start(__LINE__, "could not start: the keyboard could not be installed");
-    // Started while the stop signals are blocked, as Allegro's threads are: they stay the game's.
-    if (!watchdog_start()) alleg_fail_start(__LINE__, "could not start: no thread to watch the display with");
     keyboard_callback = alleg_on_key;
     alleg_find_desktop();
     view_chosen = view_config_load(&view_choice);

@@ -606,7 +606,10 @@ bool sdl_start_library(bool may_decline) {
     if (!std::getenv("SDL_VIDEODRIVER"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER,
                     std::getenv("XDG_RUNTIME_DIR") ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
-    // Started while the stop signals are blocked, as the library's threads are: they stay the game's.
+    // Started while the stop signals are blocked, as the library's threads are: they stay the game's,
+    // and the watchdog reads those that come while the library may wait for a display that never
+    // answers (caught, not left ignored as a shell leaves them for a game started in the background).
+    hw_catch_stop_signals();
     if (!watchdog_start()) {
         if (may_decline) return false;
         std::fprintf(stderr, "The Durnak could not start: no thread to watch the display with.\n");

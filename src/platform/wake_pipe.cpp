@@ -24,8 +24,12 @@ void wake_pipe_wake(const WakePipe *pipe) {
 }
 
 void wake_pipe_sleep(const WakePipe *pipe, int timeout_ms) {
-    struct pollfd wake = {pipe->read_end, POLLIN, 0};
-    poll(&wake, 1, timeout_ms);
+    wake_pipe_sleep_or(pipe, -1, timeout_ms);
+}
+
+void wake_pipe_sleep_or(const WakePipe *pipe, int also, int timeout_ms) {
+    struct pollfd wake[2] = {{pipe->read_end, POLLIN, 0}, {also, POLLIN, 0}};
+    poll(wake, also >= 0 ? 2 : 1, timeout_ms);
     char bytes[64];
     while (read(pipe->read_end, bytes, sizeof bytes) > 0) {
     }

@@ -12,3 +12,5 @@ bool wake_pipe_open(WakePipe *pipe);
 void wake_pipe_wake(const WakePipe *pipe);
 // Sleeps until woken or timeout_ms have passed (-1: no limit), then takes back what was written.
 void wake_pipe_sleep(const WakePipe *pipe, int timeout_ms);
+// The same, woken also when the descriptor `also` (ignored when negative) has something to read.
+void wake_pipe_sleep_or(const WakePipe *pipe, int also, int timeout_ms);

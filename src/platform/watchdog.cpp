@@ -7,6 +7,8 @@
 #include <cstring>
 #include <ctime>
 #include <pthread.h>
+#include <signal.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
 #include "platform/hw.h"
@@ -39,6 +41,14 @@ void watchdog_wake() {
 }
 
 void *watchdog_run(void *) {
+    // While the game's thread blocks the stop signals, starting a graphics library that may never
+    // answer (an X server that does not reply to its first request), a stop waits here to be read: it
+    // is asked for as the game's handler would have asked, whatever handlers the library has put in.
+    sigset_t stops;
+    sigemptyset(&stops);
+    hw_add_stop_signals(&stops);
+    pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+    int pending = signalfd(-1, &stops, SFD_NONBLOCK | SFD_CLOEXEC);
     int64_t stop_end = 0;
     for (;;) {
         int64_t now = watchdog_now_ms();
@@ -49,7 +59,10 @@ void *watchdog_run(void *) {
         if (bound != 0 && now >= bound) watchdog_end(1, bound_message.load());
         int64_t next = stop_end;
         if (bound != 0 && (next == 0 || bound < next)) next = bound;
-        wake_pipe_sleep(&wake_pipe, next == 0 ? -1 : static_cast<int>(next - now));
+        wake_pipe_sleep_or(&wake_pipe, pending, next == 0 ? -1 : static_cast<int>(next - now));
+        struct signalfd_siginfo info;
+        if (pending >= 0 && read(pending, &info, sizeof info) == sizeof info)
+            hw_request_stop(static_cast<int>(info.ssi_signo));
     }
     return nullptr;
 }
@@ -65,8 +78,10 @@ bool watchdog_start() {
         pthread_detach(thread);
         running = true;
     }
-    // Also after watchdog_stop: the back end that takes over is watched as the one that declined was.
+    // Also after watchdog_stop: the back end that takes over is watched as the one that declined was,
+    // and a stop asked for meanwhile is seen.
     hw_on_stop_asked(watchdog_wake);
+    watchdog_wake();
     return true;
 }
 

@@ -6,8 +6,9 @@
 #pragma once
 
 // Starts the thread once and watches (later calls, after watchdog_stop too, watch again with the same
-// thread); false when it cannot be started. The stop signals
-// must be blocked in the calling thread meanwhile, so that they stay with the game's own thread.
+// thread); false when it cannot be started. Started while the game's thread blocks the stop signals
+// (as it does while a library starts its threads), it reads those that come meanwhile, so that a
+// library that never answers cannot keep a stop from ending the game.
 bool watchdog_start();
 
 // Stops watching, for a back end that has declined and hands the game over to another.
