@@ -22,6 +22,10 @@ WakePipe wake_pipe;
 // The end of the bounded call under way (on the monotonic clock, in ms), 0 when there is none.
 std::atomic<int64_t> bound_end{0};
 std::atomic<const char *> bound_message{nullptr};
+// Between watchdog_start and watchdog_stop. A back end that has taken over after a stop (the terminal)
+// blocks the stop signals itself between its waits: those are its own to take, and a stop it has
+// noted is its own to carry out, restoring the terminal.
+std::atomic<bool> watching{false};
 
 int64_t watchdog_now_ms() {
     struct timespec now;
@@ -52,16 +56,17 @@ void *watchdog_run(void *) {
     int64_t stop_end = 0;
     for (;;) {
         int64_t now = watchdog_now_ms();
-        int stop = hw_stop_signal();
+        int stop = watching.load() ? hw_stop_signal() : 0;
         if (stop != 0 && stop_end == 0) stop_end = now + STOP_GRACE_MS;
         if (stop_end != 0 && now >= stop_end) watchdog_end(128 + stop, nullptr);
         int64_t bound = bound_end.load();
         if (bound != 0 && now >= bound) watchdog_end(1, bound_message.load());
         int64_t next = stop_end;
         if (bound != 0 && (next == 0 || bound < next)) next = bound;
-        wake_pipe_sleep_or(&wake_pipe, pending, next == 0 ? -1 : static_cast<int>(next - now));
+        wake_pipe_sleep_or(&wake_pipe, watching.load() ? pending : -1,
+                           next == 0 ? -1 : static_cast<int>(next - now));
         struct signalfd_siginfo info;
-        if (pending >= 0 && read(pending, &info, sizeof info) == sizeof info)
+        if (watching.load() && pending >= 0 && read(pending, &info, sizeof info) == sizeof info)
             hw_request_stop(static_cast<int>(info.ssi_signo));
     }
     return nullptr;
@@ -80,12 +85,14 @@ bool watchdog_start() {
     }
     // Also after watchdog_stop: the back end that takes over is watched as the one that declined was,
     // and a stop asked for meanwhile is seen.
+    watching.store(true);
     hw_on_stop_asked(watchdog_wake);
     watchdog_wake();
     return true;
 }
 
 void watchdog_stop() {
+    watching.store(false);
     hw_on_stop_asked(nullptr);
     watchdog_unbound();
 }
