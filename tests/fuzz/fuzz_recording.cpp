@@ -53,7 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Recording recording;
     std::string error;
     if (!recording_parse(text, slot_replay_accepts, &recording, &error)) return 0;
-    if (written_back(recording) != text) {
+    // Every line has one spelling, but for the carriage return a reader lets pass before its newline.
+    std::string spelled;
+    for (size_t i = 0; i < text.size(); i++)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) spelled += text[i];
+    if (written_back(recording) != spelled) {
         std::fprintf(stderr, "fuzz_recording: an accepted recording does not write back to its bytes\n");
         std::abort();
     }
