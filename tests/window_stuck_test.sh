@@ -150,8 +150,15 @@ echo "The X server stopped before the game starts: each stop signal still ends t
 for stop in INT:130 TERM:143 HUP:129; do
     kill -s STOP "$xvfb_pid"
     launch_game
-    # Waiting for the server's first answer, which does not come.
-    wait_until_waiting "$game_pid"
+    # Waiting for the server's first answer, which does not come: connected, and asleep in poll.
+    tries=0 seen=0
+    while [ "$seen" -lt 2 ]; do
+        if ls -l "/proc/$game_pid/fd" 2>/dev/null | grep -q 'socket:' &&
+            grep -q poll "/proc/$game_pid/wchan" 2>/dev/null; then seen=$((seen + 1)); else seen=0; fi
+        tries=$((tries + 1))
+        [ "$tries" -le 400 ] || fail "the game did not wait for the stopped X server within 20 s: $(game_state)"
+        sleep 0.05
+    done
     kill -s "${stop%:*}" "$game_pid"
     expect_status "${stop#*:}" "SIG${stop%:*} with the X server stopped before it answered" 10
     kill -s CONT "$xvfb_pid"
