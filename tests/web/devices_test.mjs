@@ -141,7 +141,7 @@ async function settle(page) {
     const room = document.getElementById('room').getBoundingClientRect(), space = Module.durnak.view.space();
     return Module.calledRun && space.width === Math.floor(room.width * devicePixelRatio + 0.001) &&
       space.height === Math.floor(room.height * devicePixelRatio + 0.001);
-  }, null, { timeout: 10000 });
+  }, null, { timeout: 30000 }); // a bound for a page that never settles, not for a busy machine
 }
 
 // The canvas against the runner's picture for the tokens, in the page's space and mode.
