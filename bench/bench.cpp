@@ -18,7 +18,7 @@
 #include "io/io.h"
 #include "platform/data_dir.h"
 #include "platform/hw.h"
-#include "platform/io_headless.h"
+#include "platform/backend_headless.h"
 #ifdef BENCH_SHARP
 #include "platform/pixels.h"
 #include "platform/scale.h"
@@ -26,7 +26,7 @@
 #include "scenes/class.h"
 #ifdef BENCH_WINDOW
 #include "io/io_alleg.h"
-#include "platform/io_term.h"
+#include "platform/backend_term.h"
 #endif
 
 namespace {

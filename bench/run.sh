@@ -65,6 +65,12 @@ build() {
     for header in "$1"/src/io/*.h; do
         printf '#include "io/%s"\n' "${header##*/}" >"$2/shim/platform/${header##*/}"
     done
+    # Nor had it the back ends' names of today: platform/backend_X.h stands for its io_X.h.
+    for header in "$1"/src/platform/io_*.h "$1"/src/io/io_*.h; do
+        [ -f "$header" ] || continue
+        name=${header##*/io_}
+        printf '#include "%s/io_%s"\n' "$(basename "$(dirname "$header")")" "$name" >"$2/shim/platform/backend_$name"
+    done
     # Nor had it one choice of the data directory: its runner took one of its own.
     [ -f "$1/src/io/data_dir.h" ] || cat >"$2/shim/platform/data_dir.h" <<'HEADER'
 #pragma once

@@ -6,7 +6,7 @@
 
 #include "io/io.h"
 #include "platform/data_dir.h"
-#include "platform/io_headless.h"
+#include "platform/backend_headless.h"
 
 void headless_prepare(const char *script, uint32_t seed_clock_start) {
     std::string error;

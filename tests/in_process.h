@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/record.h"
-#include "platform/io_headless.h"
+#include "platform/backend_headless.h"
 #include "tests/runner.h"
 #include "tests/screen.h"
 

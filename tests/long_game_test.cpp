@@ -16,7 +16,7 @@
 
 #include "game/main.h"
 #include "io/io.h"
-#include "platform/io_headless.h"
+#include "platform/backend_headless.h"
 #include "platform/pixels.h"
 #include "scenes/class.h"
 #include "tests/headless_support.h"

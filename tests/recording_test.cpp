@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "platform/recording_format.h"
-#include "scenes/class.h"
+#include "game/tiles.h"
 #include "tests/runner.h"
 #include "tests/scenario_support.h"
 

@@ -27,7 +27,7 @@
 #include "game/player_test_support.h"
 #include "game/slot_file.h"
 #include "platform/data_dir.h"
-#include "platform/io_headless.h"
+#include "platform/backend_headless.h"
 #include "tests/headless_support.h"
 #include "tests/runner.h"
 #include "tests/slot_faults.h"

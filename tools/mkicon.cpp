@@ -15,7 +15,7 @@
 #include "io/io.h"
 #include "platform/pixels.h"
 #include "platform/png.h"
-#include "scenes/class.h"
+#include "game/tiles.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The functions that the web back end (src/platform/io_web.cpp) imports. They hand over to the page's own
+// The functions that the web back end (src/platform/backend_web.cpp) imports. They hand over to the page's own
 // code, Module.durnak (web/page.js); the ones that suspend the game are Asyncify imports (web/page.cmake).
 mergeInto(LibraryManager.library, {
   web_wait: function (ms, wakeOnKey) {

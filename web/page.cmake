@@ -11,7 +11,7 @@ endif()
 # PNG writer stores its data uncompressed, though the page never writes one), not the headless back end.
 set(DURNAK_PAGE_SOURCES ${DURNAK_GAME_SOURCES} ${DURNAK_PICTURE_SOURCES})
 list(FILTER DURNAK_PAGE_SOURCES EXCLUDE REGEX "/io_headless\\.cpp$")
-add_executable(durnak-page src/web_main.cpp src/web_recording.cpp src/web_slots.cpp src/platform/io_web.cpp
+add_executable(durnak-page src/app/web_main.cpp src/app/web_recording.cpp src/app/web_slots.cpp src/platform/backend_web.cpp
   src/platform/recording_store.cpp ${DURNAK_PAGE_SOURCES})
 target_include_directories(durnak-page PRIVATE src)
 target_compile_definitions(durnak-page PRIVATE DURNAK_NO_ZLIB)

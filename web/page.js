@@ -14,7 +14,7 @@ var Module = (function () {
   // The cursor keys' codes of their own (src/platform/codes.h): moves at the turn prompt, extended keys
   // elsewhere; and F1, the help key.
   var CURSOR = { ArrowUp: 256, ArrowDown: 257, ArrowLeft: 258, ArrowRight: 259,
-                 Home: 260, End: 261, PageUp: 262, PageDown: 263, F1: 264 };
+                 Home: 260, End: 261, PageUp: 262, PageDown: 263, F1: 264, F2: 265, F3: 266 };
   // Keys the game takes as extended keys (read as 0); the browser keeps reload, full screen and its tools.
   var EXTENDED = /^(F[0-9]+|Insert|Delete)$/;
   var BROWSER_KEYS = /^F(5|11|12)$/;

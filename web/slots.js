@@ -22,7 +22,7 @@
     return 'DURNAK' + slot + '.DAT';
   }
 
-  // The game's load check (src/web_slots.cpp) is there once the game's runtime has started.
+  // The game's load check (src/app/web_slots.cpp) is there once the game's runtime has started.
   var gameReady = false;
   var whenGameReady = new Promise(function (resolve) {
     var before = Module.onRuntimeInitialized;
@@ -88,7 +88,7 @@
   });
 
   // ---- The game's saves and loads ----
-  // The finished copy at path becomes the slot once the storage has committed it (src/web_slots.cpp).
+  // The finished copy at path becomes the slot once the storage has committed it (src/app/web_slots.cpp).
   function keepSlot(path, name) {
     return new Promise(function (resolve) {
       resolve({ bytes: Module.FS.readFile(path), saved: Date.now() });

@@ -18,7 +18,7 @@
   // the help; the keys of the name.
   var KEYS = [['Y', 89], ['N', 78], ['E', 69], ['Q', 81], ['0', 48],
               ['A', 65], ['R', 82], ['H', 72], ['B', 66], ['L', 76],
-              ['S', 83], ['U', 85], ['D', 68], ['F1', 264], ['Esc', 27],
+              ['S', 83], ['U', 85], ['D', 68], ['F1', 264], ['F2', 265], ['F3', 266], ['Esc', 27],
               ['\u232b', 8, 'Backspace'], ['Enter', 13, 'Enter', 'wide'], ['Space', 32, 'Space', 'wide']];
 
   function key(label, code, name, wide) {

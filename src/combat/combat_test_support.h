@@ -12,7 +12,7 @@
 
 #include "game/record.h"
 #include "io/rng.h"
-#include "platform/io_headless.h"
+#include "platform/backend_headless.h"
 #include "scenes/class.h"
 #include "scenes/scene_test_support.h"
 #include "tests/headless_support.h"

@@ -4,7 +4,7 @@
 #include "combat/monster.h"
 #include "combat/monster_calc.h"
 #include "io/rng.h"
-#include "scenes/class.h"
+#include "game/tiles.h"
 
 static const char MODULE_NAME[] = "monster";
 

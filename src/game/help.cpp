@@ -8,7 +8,7 @@
 
 #include "game/slot_list.h"
 #include "io/io.h"
-#include "scenes/class.h"
+#include "game/tiles.h"
 
 static const char MODULE_NAME[] = "help";
 
@@ -115,7 +115,7 @@ const HelpTile *tile_by_name(const std::string &name) {
 }
 
 struct Painter {
-    IoHelpPage *out;
+    IoOverlayPage *out;
     void put(int x, int y, int colour, int glyph) {
         IO_CHECK(x >= 0 && x < SCREEN_COLS && y >= 0 && y < SCREEN_ROWS, MODULE_NAME);
         out->colour[y][x] = static_cast<uint8_t>(colour);
@@ -170,7 +170,7 @@ int help_page_count(int topic) {
     return count;
 }
 
-int help_page(int topic, int page, IoHelpPage *out) {
+int help_page(int topic, int page, IoOverlayPage *out) {
     IO_CHECK(out != nullptr, MODULE_NAME);
     int pages = help_page_count(topic);
     // A wait with no page of its own shows the general one.

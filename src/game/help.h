@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "io/io_help.h"
+#include "io/io_overlay.h"
 
 // The waits that have help of their own; HELP_ANY is every other one.
 enum HelpTopic {
@@ -25,8 +25,8 @@ enum HelpTopic {
 // The help's text, data/help.txt as the build gives it.
 extern const char HELP_TEXT[];
 
-// An IoHelpSource: page `page` of the help on `topic`, and how many pages it has.
-int help_page(int topic, int page, IoHelpPage *out);
+// An IoOverlaySource: page `page` of the help on `topic`, and how many pages it has.
+int help_page(int topic, int page, IoOverlayPage *out);
 
 // How many pages the help on a topic has.
 int help_page_count(int topic);

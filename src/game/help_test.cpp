@@ -12,7 +12,7 @@
 TEST(HelpPages, EveryTopicHasPagesThatShowOnlyTextBlanksAndTiles) {
     headless_start(""); // the slot pages read the current directory
     for (int topic = 0; topic < HELP_TOPICS; topic++) {
-        IoHelpPage page;
+        IoOverlayPage page;
         int pages = help_page(topic, 0, &page);
         EXPECT_GE(pages, 1) << topic;
         EXPECT_GE(help_page_count(topic), 1) << "every wait has a page of its own: " << topic;
@@ -34,7 +34,7 @@ TEST(HelpPages, TheMapsHelpShowsEveryTileAndTheGoal) {
     std::set<int> tiles;
     std::string text;
     for (int n = 0; n < help_page_count(HELP_TURN); n++) {
-        IoHelpPage page;
+        IoOverlayPage page;
         help_page(HELP_TURN, n, &page);
         for (int y = 0; y < SCREEN_ROWS; y++)
             for (int x = 0; x < SCREEN_COLS; x++) {

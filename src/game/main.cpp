@@ -54,7 +54,7 @@ void show_title() {
     int row = 2;
     for (const char *line : instructions)
         write_centred(row++, COLOUR_GREEN, line);
-    io_help_topic_next(HELP_TITLE);
+    io_overlay_topic_next(HELP_TITLE);
     io_get_key_from(" ");
 }
 
@@ -120,12 +120,12 @@ static void turn_loop(GameRecord *record) {
             player_message("Safe on the path... which way ? ", 0);
         else
             player_message("Which direction.... ?", 0);
-        io_help_topic_next(HELP_TURN);
+        io_overlay_topic_next(HELP_TURN);
         // Rest, the rating and quitting; the moves come from the cursor keys too.
         int key = io_get_move_key("5EQ") & 255;
         if (key == 'Q') {
             player_message("Are you sure you want to quit ?", 0);
-            io_help_topic_next(HELP_QUIT);
+            io_overlay_topic_next(HELP_QUIT);
             if ((io_get_key("YN") & 255) == 'Y') record->game_over = 1;
             player_message("", 0);
         }
@@ -141,7 +141,7 @@ int game_main() {
     live_record = nullptr;
     char name[NAME_BUFFER_SIZE] = {0};
 
-    io_help_set_source(help_page);
+    io_overlay_set_source(OVERLAY_HELP, help_page);
     io_init();
     show_title();
     if (!player_load(record)) {

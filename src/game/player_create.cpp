@@ -48,7 +48,7 @@ static void player_enter_name(char *name) {
     do {
         io_write(16, 6, COLOUR_BLUE, "--------");
         io_write(16, 6, COLOUR_WHITE, name);
-        io_help_topic_next(HELP_NAME);
+        io_overlay_topic_next(HELP_NAME);
         key = io_get_key();
         if (key == HW_KEY_BACKSPACE && length > 0) name[--length] = '\0';
         if (key_is_letter(key) && length < NAME_LETTERS_MAX) {
@@ -69,7 +69,7 @@ static int player_choose_class() {
     }
     static const char CLASS_KEYS[] = "12345";
     static_assert(sizeof CLASS_KEYS - 1 == MENU_CLASSES, "a key for each class of the menu");
-    io_help_topic_next(HELP_CLASS);
+    io_overlay_topic_next(HELP_CLASS);
     return io_get_key(CLASS_KEYS) - '0';
 }
 

@@ -32,7 +32,7 @@ void player_show_rating(GameRecord *record) {
         std::snprintf(text, sizeof text, "%d", record->amulet_stones);
         io_write(20, row, COLOUR_YELLOW, text);
     }
-    io_help_topic_next(HELP_RATING);
+    io_overlay_topic_next(HELP_RATING);
     // Any key goes on: a space is offered as the one to press.
     io_get_key(" ");
     io_clear_area(0, SCREEN_MESSAGE_ROW, SCREEN_COLS - 1, SCREEN_BOTTOM_ROW);

@@ -6,7 +6,7 @@
 
 #include "game/player.h"
 #include "game/player_test_support.h"
-#include "scenes/class.h"
+#include "game/tiles.h"
 #include "tests/headless_support.h"
 
 namespace {

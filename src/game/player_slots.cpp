@@ -25,7 +25,7 @@ static int slot_digit(const char *name) {
 const char *player_slot_name() {
     static char name[SLOT_NAME_SIZE];
     player_message("Enter a game slot 0-9", 0);
-    io_help_topic_next(HELP_SLOT);
+    io_overlay_topic_next(HELP_SLOT);
     int key = io_get_key_from("0123456789");
     std::snprintf(name, sizeof name, "DURNAK%c.DAT", key);
     return name;
@@ -131,7 +131,7 @@ int player_load(GameRecord *record) {
     for (;;) {
         io_clear_screen();
         write_centred(14, COLOUR_CYAN, "Do you want to Load a game ?");
-        io_help_topic_next(HELP_LOAD);
+        io_overlay_topic_next(HELP_LOAD);
         if (io_get_key_from("YN") == 'N') return 0;
 
         // The record is written only once the bytes have passed the check.

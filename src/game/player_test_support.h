@@ -15,7 +15,7 @@
 #include "game/slot_file.h"
 #include "io/io.h"
 #include "platform/hw.h"
-#include "platform/io_headless.h"
+#include "platform/backend_headless.h"
 #include "tests/headless_support.h"
 #include "tests/screen.h"
 #include "tests/test_record.h"

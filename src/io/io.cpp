@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "io/io_drawn.h"
-#include "io/io_help.h"
+#include "io/io_overlay.h"
 #include "platform/codes.h"
 #include "platform/hw.h"
 #include "platform/recording.h"
@@ -260,13 +260,21 @@ static void io_discard_keys() {
     }
 }
 
-// A poll of a wait without a time limit: F1 shows the help there, and the wait then goes on.
+// A poll of a wait without a time limit: F1, F2 and F3 show their overlays there, and the wait then goes
+// on.
 static int io_poll_untimed() {
     int key = hw_poll_key();
-    if (key != HW_KEY_F1) return key;
+    int overlay = io_overlay_of_key(key);
+    if (overlay < 0) return key;
     recording_key_taken(key);
-    io_help_run();
+    io_overlay_run(overlay);
     return 0;
+}
+
+// Tells the back end of the wait that begins.
+static void io_offer_wait(const char *offered, bool timed) {
+    HwWait wait = {offered, timed, timed ? 0u : io_overlays_available()};
+    hw_offer_wait(&wait);
 }
 
 // io_get_key, leaving the help's topic to the caller. Every wait reports its start and the key it took
@@ -274,7 +282,7 @@ static int io_poll_untimed() {
 static int io_get_any_key(const char *offered) {
     recording_wait_begins();
     io_discard_keys();
-    hw_offer_keys(offered);
+    io_offer_wait(offered, false);
     for (;;) {
         int key = io_poll_untimed();
         if (key != 0 && key <= 255) {
@@ -287,7 +295,7 @@ static int io_get_any_key(const char *offered) {
 
 int io_get_key(const char *offered) {
     int key = io_get_any_key(offered);
-    io_help_wait_ended();
+    io_overlay_wait_ended();
     return key;
 }
 
@@ -296,7 +304,7 @@ int io_get_key_from(const char *keys) {
     for (;;) {
         int key = io_get_any_key(keys);
         if (std::strchr(keys, key)) {
-            io_help_wait_ended();
+            io_overlay_wait_ended();
             return key;
         }
     }
@@ -320,13 +328,13 @@ static int io_move_digit(int key) {
 int io_get_move_key(const char *offered) {
     recording_wait_begins();
     io_discard_keys();
-    hw_offer_keys(offered);
+    io_offer_wait(offered, false);
     for (;;) {
         int taken = io_poll_untimed();
         int key = io_move_digit(taken);
         if (key != 0) {
             recording_key_taken(taken); // a cursor key as itself, so that a replay takes the same path
-            io_help_wait_ended();
+            io_overlay_wait_ended();
             return key;
         }
         hw_wait(-1, true);
@@ -345,7 +353,7 @@ int io_wait_key(int ms, const char *offered) {
     IO_CHECK(io_in_range(ms, 9999), MODULE_NAME);
     recording_wait_begins();
     io_discard_keys();
-    hw_offer_keys(offered);
+    io_offer_wait(offered, true);
     int32_t deadline = static_cast<int32_t>(static_cast<uint32_t>(io_clock()) + static_cast<uint32_t>(ms));
     for (;;) {
         int32_t left = 0;
@@ -374,6 +382,6 @@ void io_reset_grids() {
     std::memset(cell_glyph, 0, sizeof cell_glyph);
     std::memset(cell_colour, 0, sizeof cell_colour);
     io_drawn_reset();
-    io_help_reset();
+    io_overlay_reset();
     io_forget_drawn();
 }

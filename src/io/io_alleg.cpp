@@ -424,6 +424,8 @@ void alleg_term() {
 int alleg_cursor_key(int scancode) {
     switch (scancode) {
     case KEY_F1: return HW_KEY_F1;
+    case KEY_F2: return HW_KEY_F2;
+    case KEY_F3: return HW_KEY_F3;
     case KEY_UP:
     case KEY_8_PAD: return HW_KEY_UP;
     case KEY_DOWN:
@@ -498,6 +500,16 @@ int alleg_factor() {
 }
 
 const HwBackend ALLEGRO_BACKEND = {
-    alleg_init,  alleg_term,         alleg_poll_key, alleg_clock,    alleg_draw_cell,
-    alleg_fatal, hw_wall_clock_seed, alleg_wait,     alleg_draw_row, nullptr,
+    alleg_init,
+    alleg_term,
+    alleg_poll_key,
+    alleg_clock,
+    alleg_draw_cell,
+    alleg_fatal,
+    hw_wall_clock_seed,
+    alleg_wait,
+    alleg_draw_row,
+    nullptr,
+    nullptr,
+    HW_FEATURE_VIEW | HW_FEATURE_WINDOW_MODE,
 };

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/player_test_support.h"
-#include "platform/io_headless.h"
+#include "platform/backend_headless.h"
 #include "tests/headless_support.h"
 
 TEST(IoGrid, StoresWholeGlyphCodes) {

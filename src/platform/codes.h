@@ -31,7 +31,8 @@ int glyph_widest_reach();
 // The keys with a code of their own among 1-255.
 enum { HW_KEY_BACKSPACE = 8, HW_KEY_ENTER = 13, HW_KEY_ESCAPE = 27 };
 
-// The cursor keys and the help key, which back ends report with codes of their own above the 1-255 of
+// The cursor keys and the keys of the overlays (F1 the help, F2 the message log, F3 the look), which
+// back ends report with codes of their own above the 1-255 of
 // other keys. Only the turn prompt's move-key wait sees the cursor keys (as 8, 2, 4, 6, 7, 1, 9, 3);
 // every other wait takes them as extended keys.
 enum {
@@ -44,4 +45,9 @@ enum {
     HW_KEY_PGUP,
     HW_KEY_PGDN,
     HW_KEY_F1,
+    HW_KEY_F2,
+    HW_KEY_F3,
 };
+
+// The overlays that F1, F2 and F3 open, as bits of a set.
+enum { HW_OVERLAY_HELP = 1, HW_OVERLAY_LOG = 2, HW_OVERLAY_LOOK = 4 };

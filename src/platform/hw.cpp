@@ -145,6 +145,14 @@ void hw_wait(int32_t ms, bool wake_on_key) {
     if (hw_active.wait) hw_active.wait(ms, wake_on_key);
 }
 
-void hw_offer_keys(const char *keys) {
-    if (hw_active.offer_keys) hw_active.offer_keys(keys);
+void hw_offer_wait(const HwWait *wait) {
+    if (hw_active.offer_wait) hw_active.offer_wait(wait);
+}
+
+void hw_overlay_shown(int overlay) {
+    if (hw_active.overlay_shown) hw_active.overlay_shown(overlay);
+}
+
+unsigned hw_features() {
+    return hw_active.features;
 }

@@ -1,11 +1,27 @@
-// The back-end interface: one small table of operations behind the hw_ functions.
-// The Allegro window, the terminal, the headless runner and the browser page each provide one.
+// The back-end interface: one small table of operations behind the hw_ functions. Each back end provides
+// one: the SDL2 window (backend_sdl, durnak's default), the Allegro window (io/io_alleg), the terminal
+// (backend_term), the headless runner (backend_headless) and the browser page (backend_web).
 #pragma once
 
 #include <csignal>
 #include <cstdint>
 
 #include "platform/codes.h"
+
+// A wait for a key, as io tells it to the back end.
+struct HwWait {
+    const char *keys;  // the keys that answer it; nullptr: any key (the name entry)
+    bool timed;        // it ends by itself (the strike, the surprise question, the spell menu, a pause)
+    unsigned overlays; // HW_OVERLAY_ bits of the keys F1, F2 and F3 that open something here (0 if timed)
+};
+
+// What a back end offers beyond the game's keys.
+enum {
+    HW_FEATURE_VIEW = 1,        // F10: sharp fit or whole factors
+    HW_FEATURE_WINDOW_MODE = 2, // F11 and Alt+Enter: full screen or a window
+    HW_FEATURE_PAD = 4,         // a game controller
+    HW_FEATURE_TOUCH = 8        // touch keys
+};
 
 struct HwBackend {
     // Starts the back end and returns true. One that cannot start here (no graphics display) returns
@@ -27,11 +43,18 @@ struct HwBackend {
     // draw_cell calls from left to right would: a row of text costs one call. Every cell is drawn when
     // it returns, as by draw_cell; none is kept back for a later call.
     void (*draw_row)(int x, int y, int count, const uint8_t *colours, const uint8_t *glyphs);
-    // The keys that answer the wait at hand (nullptr: any key, e.g. the name entry), given as it begins,
-    // once the keys typed before it are dropped; for a back end that lets the player pick one without a
-    // keyboard (a game controller). Every key
-    // still comes in as typed. May be null.
-    void (*offer_keys)(const char *keys);
+    // The wait at hand, told as it begins, once the keys typed before it are dropped: the keys that
+    // answer it, whether it has a time limit and which of F1, F2 and F3 open something there; for a back
+    // end that lets the player pick a key without a keyboard (a game controller) or that says the
+    // question in words. Every key still comes in as typed. May be null.
+    void (*offer_wait)(const HwWait *wait);
+    // A page of an overlay (0 the help, 1 the message log, 2 the look: the bit 1 << n of HW_OVERLAY_) is
+    // about to be drawn whole over the picture through draw_cell, or (-1) the overlay is gone and the
+    // picture is about to be drawn again as it was. May be null.
+    void (*overlay_shown)(int overlay);
+    // What this back end lets the player do beyond the game's keys (HW_FEATURE_ bits), for the help to
+    // list only what works here.
+    unsigned features;
 };
 
 // Chooses the back end; done once, before io_init.
@@ -59,7 +82,10 @@ void hw_draw_row(int x, int y, int count, const uint8_t *colours, const uint8_t 
 [[noreturn]] void hw_fatal(int line, const char *module);
 uint32_t hw_seed_clock();
 void hw_wait(int32_t ms, bool wake_on_key);
-void hw_offer_keys(const char *keys);
+void hw_offer_wait(const HwWait *wait);
+void hw_overlay_shown(int overlay);
+// The features of the back end that started (0 before one has).
+unsigned hw_features();
 
 // For the back ends that face a player (window, terminal).
 // The time of day in milliseconds, low 32 bits: differs from run to run and grows while the game runs.

@@ -14,7 +14,8 @@ const struct {
                   {"ESC", HW_KEY_ESCAPE}, {"HASH", '#'},           {"UP", HW_KEY_UP},
                   {"DOWN", HW_KEY_DOWN},  {"LEFT", HW_KEY_LEFT},   {"RIGHT", HW_KEY_RIGHT},
                   {"HOME", HW_KEY_HOME},  {"END", HW_KEY_END},     {"PGUP", HW_KEY_PGUP},
-                  {"PGDN", HW_KEY_PGDN},  {"F1", HW_KEY_F1}};
+                  {"PGDN", HW_KEY_PGDN},  {"F1", HW_KEY_F1},       {"F2", HW_KEY_F2},
+                  {"F3", HW_KEY_F3}};
 
 int hex_digit(char c) {
     if (c >= '0' && c <= '9') return c - '0';

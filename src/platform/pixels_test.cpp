@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "io/io.h"
-#include "platform/io_headless.h"
+#include "platform/backend_headless.h"
 #include "platform/pcx.h"
 #include "tests/headless_support.h"
 #include "tests/runner.h"

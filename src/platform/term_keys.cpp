@@ -25,11 +25,13 @@ int term_keypad_key(int final_byte) {
     }
 }
 
-// The cursor keys and F1 by the last byte of their sequence; E and G are the keypad's middle key where
+// The cursor keys and F1-F3 by the last byte of their sequence; E and G are the keypad's middle key where
 // it is not a digit.
 int term_cursor_key(int final_byte) {
     switch (final_byte) {
     case 'P': return HW_KEY_F1;
+    case 'Q': return HW_KEY_F2;
+    case 'R': return HW_KEY_F3;
     case 'A': return HW_KEY_UP;
     case 'B': return HW_KEY_DOWN;
     case 'C': return HW_KEY_RIGHT;
@@ -42,10 +44,12 @@ int term_cursor_key(int final_byte) {
     }
 }
 
-// ESC [ n ~, the editing keys of the VT220 family, and F1 as rxvt sends it.
+// ESC [ n ~, the editing keys of the VT220 family, and F1-F3 as rxvt sends them.
 int term_numbered_key(long number) {
     switch (number) {
     case 11: return HW_KEY_F1;
+    case 12: return HW_KEY_F2;
+    case 13: return HW_KEY_F3;
     case 1:
     case 7: return HW_KEY_HOME;
     case 4:

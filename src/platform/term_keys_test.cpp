@@ -53,9 +53,14 @@ TEST(TermKeys, SequencesGiveTheKeysTheyStandFor) {
         {"OP", HW_KEY_F1},
         {"[1;2P", HW_KEY_F1},
         {"[11~", HW_KEY_F1},
+        // F2 and F3, the message log and the look, both ways.
+        {"OQ", HW_KEY_F2},
+        {"OR", HW_KEY_F3},
+        {"[12~", HW_KEY_F2},
+        {"[13~", HW_KEY_F3},
         // Other function keys, pasting, the mouse, Alt with a letter and overlong numbers are none of them.
-        {"OQ", 0},
-        {"[12~", 0},
+        {"OS", 0},
+        {"[14~", 0},
         {"[15~", 0},
         {"[2~", 0},
         {"[200~", 0},

@@ -61,7 +61,7 @@ static void overland_castle(GameRecord *record) {
     record->stamina = 150;
     player_show_status(record);
     player_message("Wilt thou leave the durnak ? (Y/N)", 0);
-    io_help_topic_next(HELP_CASTLE);
+    io_overlay_topic_next(HELP_CASTLE);
     if (io_get_key_from("YN") == 'Y') {
         // A save that failed keeps the game going: the player may rest and try again.
         if (player_save(record)) record->game_over = 1;

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "platform/io_headless.h"
+#include "platform/backend_headless.h"
 #include "scenes/scene_test_support.h"
 #include "tests/headless_support.h"
 

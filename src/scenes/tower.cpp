@@ -90,7 +90,7 @@ static void stairs_down(GameRecord *record) {
 void building_stairs(GameRecord *record) {
     IO_CHECK(record, MODULE_NAME);
     player_message("A stairway.... up or down ?", 0);
-    io_help_topic_next(HELP_STAIRS);
+    io_overlay_topic_next(HELP_STAIRS);
     if (io_get_key_from("UD") == 'U') {
         if (record->area_level == TOWER_TOP_LEVEL)
             player_message("These stairs are blocked", 250);

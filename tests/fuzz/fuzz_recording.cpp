@@ -14,7 +14,7 @@
 #include "io/io.h"
 #include "platform/data_dir.h"
 #include "platform/hw.h"
-#include "platform/io_headless.h"
+#include "platform/backend_headless.h"
 #include "platform/recording.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "io/io.h"
 #include "platform/data_dir.h"
 #include "platform/hw.h"
-#include "platform/io_headless.h"
-#include "scenes/class.h"
+#include "platform/backend_headless.h"
+#include "game/tiles.h"
 
 namespace {
 

@@ -27,8 +27,8 @@
 #include <thread>
 
 #include "game/main.h"
+#include "platform/backend_sdl.h"
 #include "platform/hw.h"
-#include "platform/io_sdl.h"
 
 namespace {
 
@@ -37,20 +37,20 @@ std::mutex offered_lock;
 std::string offered;
 int offer_count = 0;
 
-void driver_offer_keys(const char *keys) {
+void driver_offer_wait(const HwWait *wait) {
     {
         std::lock_guard<std::mutex> hold(offered_lock);
-        offered = keys ? keys : "";
+        offered = wait->keys ? wait->keys : "";
         offer_count++;
     }
-    SDL_BACKEND.offer_keys(keys);
+    SDL_BACKEND.offer_wait(wait);
 }
 
 // The SDL2 window, watched where the game offers keys.
 const HwBackend DRIVEN_BACKEND = {
-    SDL_BACKEND.init,      SDL_BACKEND.term,  SDL_BACKEND.poll_key,   SDL_BACKEND.clock,
-    SDL_BACKEND.draw_cell, SDL_BACKEND.fatal, SDL_BACKEND.seed_clock, SDL_BACKEND.wait,
-    SDL_BACKEND.draw_row,  driver_offer_keys,
+    SDL_BACKEND.init,      SDL_BACKEND.term,  SDL_BACKEND.poll_key,      SDL_BACKEND.clock,
+    SDL_BACKEND.draw_cell, SDL_BACKEND.fatal, SDL_BACKEND.seed_clock,    SDL_BACKEND.wait,
+    SDL_BACKEND.draw_row,  driver_offer_wait, SDL_BACKEND.overlay_shown, SDL_BACKEND.features,
 };
 
 [[noreturn]] void driver_fail(const std::string &why) {
@@ -116,7 +116,8 @@ void driver_detach(VirtualPad *pad) {
 
 // The library reads a virtual pad's state only when the game's thread polls it: a button pressed and
 // let go between two reads (a busy machine keeps that thread waiting) would go unseen. So each change
-// waits (up to 30 s, for a game that does not read it at all) until the game's thread has read it: until read() holds, under the library's lock.
+// waits (up to 30 s, for a game that does not read it at all) until the game's thread has read it: until
+// read() holds, under the library's lock.
 template <typename Read> void driver_until_read(Read read, const char *what) {
     for (int tries = 0; tries < 6000; tries++) {
         SDL_LockJoysticks();

@@ -16,7 +16,7 @@
 #include "game/main.h"
 #include "io/io.h"
 #include "platform/data_dir.h"
-#include "platform/io_headless.h"
+#include "platform/backend_headless.h"
 #include "platform/recording.h"
 #include "scenes/class.h"
 #include "tests/soak/soak_bot.h"

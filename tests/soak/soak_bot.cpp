@@ -11,7 +11,7 @@
 #include "game/player.h"
 #include "io/io.h"
 #include "platform/hw.h"
-#include "platform/io_headless.h"
+#include "platform/backend_headless.h"
 #include "platform/pixels.h"
 #include "scenes/class.h"
 #include "tests/prompt.h"

@@ -1,5 +1,5 @@
 // The headless back end's log of the message line: a text is logged once the game has waited on it.
-#include "platform/io_headless.h"
+#include "platform/backend_headless.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The page's save slots: the file operations that bind the game's slots to the page's storage
 // (web/slots.js), and the load check the page runs on a file before it takes it as a slot.
-#include "web_slots.h"
+#include "app/web_slots.h"
 
 #include <cerrno>
 #include <cstdint>

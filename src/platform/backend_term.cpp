@@ -1,5 +1,5 @@
 // The terminal back end: the 40x28 cells as 80x28 terminal cells through curses, keys, clock and signals.
-#include "platform/io_term.h"
+#include "platform/backend_term.h"
 
 #include <curses.h>
 #include <langinfo.h>
@@ -343,11 +343,13 @@ int term_described_key(int ch) {
     }
 }
 
-// The keys that curses knows from the terminal's description; function keys but F1 and the rest are
+// The keys that curses knows from the terminal's description; function keys but F1-F3 and the rest are
 // extended keys (0).
 int term_curses_key(int ch) {
     switch (ch) {
     case KEY_F(1): return HW_KEY_F1;
+    case KEY_F(2): return HW_KEY_F2;
+    case KEY_F(3): return HW_KEY_F3;
     case KEY_BACKSPACE: return HW_KEY_BACKSPACE;
     case KEY_ENTER: return HW_KEY_ENTER;
     case KEY_UP: return HW_KEY_UP;

@@ -1,13 +1,13 @@
 // The browser page's entry point: the game on the web back end, its data files from the page's own
-// folder, its saves kept by the page (src/web_slots.cpp), each game recorded (src/web_recording.cpp); the
+// folder, its saves kept by the page (src/app/web_slots.cpp), each game recorded (src/app/web_recording.cpp); the
 // page shows how it ended.
 #include "game/main.h"
 #include "platform/data_dir.h"
 #include "platform/hw.h"
-#include "platform/io_web.h"
+#include "platform/backend_web.h"
 #include "platform/std_output.h"
-#include "web_recording.h"
-#include "web_slots.h"
+#include "app/web_recording.h"
+#include "app/web_slots.h"
 
 extern "C" void web_game_over(int status);
 

@@ -1,5 +1,5 @@
 // Headless back end: keys from a script, a virtual clock, the picture drawn only when asked for.
-#include "platform/io_headless.h"
+#include "platform/backend_headless.h"
 
 #include <cctype>
 #include <cstdio>
@@ -8,14 +8,13 @@
 #include <unordered_map>
 
 #include "io/io.h"
-#include "io/io_help.h"
 #include "platform/data_dir.h"
 #include "platform/pixels.h"
 
 namespace {
 
-// A token in one byte: a key of 1-126 as itself, a cursor key or F1 as 128 + its code above 255, and the two
-// tokens that are no key in bytes of their own; a script of a million turns then takes a megabyte.
+// A token in one byte: a key of 1-126 as itself, a cursor key or F1-F3 as 128 + its code above 255, and the
+// two tokens that are no key in bytes of their own; a script of a million turns then takes a megabyte.
 enum : uint8_t { TOKEN_EXT = 1, TOKEN_TIMEOUT = 2, TOKEN_CURSOR = 128 };
 
 std::vector<uint8_t> script;
@@ -168,9 +167,16 @@ void headless_show_message(int x, int count, const uint8_t *glyphs) {
     message_row_changed = true;
 }
 
+// Whether an overlay (the help, the log, the look) stands over the picture: its lines are not the game's
+// messages.
+bool overlay_standing = false;
+
+void headless_overlay_shown(int overlay) {
+    overlay_standing = overlay >= 0;
+}
+
 void headless_draw_cell(int x, int y, int colour, int glyph) {
-    // The help's lines are not the game's messages.
-    if (y == SCREEN_MESSAGE_ROW && !io_help_shown()) {
+    if (y == SCREEN_MESSAGE_ROW && !overlay_standing) {
         uint8_t byte = static_cast<uint8_t>(glyph);
         headless_show_message(x, 1, &byte);
     }
@@ -178,7 +184,7 @@ void headless_draw_cell(int x, int y, int colour, int glyph) {
 }
 
 void headless_draw_row(int x, int y, int count, const uint8_t *colours, const uint8_t *glyphs) {
-    if (y == SCREEN_MESSAGE_ROW && !io_help_shown()) headless_show_message(x, count, glyphs);
+    if (y == SCREEN_MESSAGE_ROW && !overlay_standing) headless_show_message(x, count, glyphs);
     if (draw_pixels) pixels_draw_row(x, y, count, colours, glyphs);
 }
 
@@ -204,6 +210,8 @@ bool parse_token(const std::string &word, uint8_t *token) {
                  {"PGUP", TOKEN_CURSOR + (HW_KEY_PGUP - 256)},
                  {"PGDN", TOKEN_CURSOR + (HW_KEY_PGDN - 256)},
                  {"F1", TOKEN_CURSOR + (HW_KEY_F1 - 256)},
+                 {"F2", TOKEN_CURSOR + (HW_KEY_F2 - 256)},
+                 {"F3", TOKEN_CURSOR + (HW_KEY_F3 - 256)},
                  {"EXT", TOKEN_EXT},
                  {"TIMEOUT", TOKEN_TIMEOUT}};
     if (word.size() == 1) {
@@ -238,8 +246,19 @@ std::string shown_token(const std::string &word) {
 } // namespace
 
 const HwBackend HEADLESS_BACKEND = {
-    headless_init,      headless_term,       headless_poll_key, headless_clock,    headless_draw_cell,
-    hw_report_and_exit, headless_seed_clock, nullptr,           headless_draw_row, nullptr,
+    headless_init,
+    headless_term,
+    headless_poll_key,
+    headless_clock,
+    headless_draw_cell,
+    hw_report_and_exit,
+    headless_seed_clock,
+    nullptr,
+    headless_draw_row,
+    nullptr,
+    headless_overlay_shown,
+    // The runner stands for the window: its help lists what the SDL2 window offers.
+    HW_FEATURE_VIEW | HW_FEATURE_WINDOW_MODE | HW_FEATURE_PAD,
 };
 
 bool headless_load_script(const std::string &text, std::string *error) {

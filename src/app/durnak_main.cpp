@@ -6,18 +6,18 @@
 #include <string>
 #include <unistd.h>
 
-#include "durnak_recording.h"
+#include "app/durnak_recording.h"
 #include "game/help.h"
 #include "game/main.h"
 #include "game/slot_list.h"
 #include "io/io_alleg.h"
 #include "platform/data_dir.h"
 #include "platform/hw.h"
-#include "platform/io_term.h"
+#include "platform/backend_term.h"
 #include "platform/number_arg.h"
 #include "platform/std_output.h"
 #if DURNAK_SDL
-#include "platform/io_sdl.h"
+#include "platform/backend_sdl.h"
 #endif
 
 static const char USAGE_LINE[] = "Usage: durnak [--terminal | --slots | --help | --version]\n"

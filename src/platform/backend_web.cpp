@@ -1,9 +1,9 @@
 // The browser back end. The page (web/page.js) owns the key queue, web/view.js the canvas, whose space in
 // the device's own pixels it gives here (web_view_set): the picture is enlarged for it by the shared
 // scaler, as in the windows. The functions declared here come from web/library.js (the slots the page
-// keeps reach the game through src/web_slots.cpp). Waits suspend the game (Asyncify) and give the
+// keeps reach the game through src/app/web_slots.cpp). Waits suspend the game (Asyncify) and give the
 // browser its thread back, so an idle prompt costs next to nothing and a timed one keeps real time.
-#include "platform/io_web.h"
+#include "platform/backend_web.h"
 
 #include <cstdio>
 #include <emscripten/emscripten.h>
@@ -123,6 +123,16 @@ static void web_wait_for(int32_t ms, bool wake_on_key) {
 }
 
 const HwBackend WEB_BACKEND = {
-    web_init,  web_term,           web_poll_key, web_clock,    web_draw_cell,
-    web_fatal, hw_wall_clock_seed, web_wait_for, web_draw_row, nullptr,
+    web_init,
+    web_term,
+    web_poll_key,
+    web_clock,
+    web_draw_cell,
+    web_fatal,
+    hw_wall_clock_seed,
+    web_wait_for,
+    web_draw_row,
+    nullptr,
+    nullptr,
+    HW_FEATURE_VIEW | HW_FEATURE_TOUCH,
 };

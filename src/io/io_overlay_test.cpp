@@ -1,6 +1,6 @@
 // The help over the screen: when F1 opens it, how further keys turn and close it, and that the grids and
 // the picture come out of it as they went in.
-#include "io/io_help.h"
+#include "io/io_overlay.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ void fake_term() {}
 // While the help stands: what the screen shows at (3, 24), and what the grids hold there.
 std::vector<std::pair<int, int>> seen_while_shown;
 int fake_poll() {
-    if (io_help_shown()) {
+    if (io_overlay_shown()) {
         int shown = 0, held = 0;
         io_shown_cell(3, 24, nullptr, &shown);
         io_get(3, 24, nullptr, &held);
@@ -37,7 +37,7 @@ int fake_poll() {
     }
     if (keys.empty()) {
         ADD_FAILURE() << "a wait went on after the last key";
-        hw_report_and_exit(__LINE__, "io_help_test");
+        hw_report_and_exit(__LINE__, "io_overlay_test");
     }
     int key = keys.front();
     keys.pop_front();
@@ -63,7 +63,7 @@ const HwBackend FAKE = {fake_init,          fake_term, fake_poll, fake_clock,   
 
 // The help's pages: page p of topic t shows the glyph 'A' + p in colour t at every cell.
 std::vector<std::pair<int, int>> asked; // topic, page
-int fake_pages(int topic, int page, IoHelpPage *out) {
+int fake_pages(int topic, int page, IoOverlayPage *out) {
     asked.push_back({topic, page});
     for (int y = 0; y < SCREEN_ROWS; y++)
         for (int x = 0; x < SCREEN_COLS; x++) {
@@ -113,38 +113,38 @@ void start(std::initializer_list<int> queued) {
     seen_while_shown.clear();
     io_reset_grids();
     hw_select(&FAKE);
-    io_help_set_source(fake_pages);
+    io_overlay_set_source(OVERLAY_HELP, fake_pages);
     io_init();
     fill_screen();
 }
 
 void finish() {
-    io_help_set_source(nullptr);
+    io_overlay_set_source(OVERLAY_HELP, nullptr);
     headless_prepare("");
 }
 
 } // namespace
 
-TEST(IoHelp, F1DuringAWaitShowsThePagesAndAnyOtherKeyClosesIt) {
+TEST(IoOverlay, F1DuringAWaitShowsThePagesAndAnyOtherKeyClosesIt) {
     // The discard step ends at the first poll that finds no key; F1 then arrives during the wait.
     start({0, HW_KEY_F1, 0, HW_KEY_F1, HW_KEY_F1, HW_KEY_F1, 'Z', 0, 'Y'});
     Saved before = save();
-    io_help_topic_next(5);
+    io_overlay_topic_next(5);
     EXPECT_EQ(io_get_key(), 'Y') << "the closing key is consumed and the wait goes on";
     std::vector<std::pair<int, int>> pages = {{5, 0}, {5, 1}, {5, 2}, {5, 0}};
     EXPECT_EQ(asked, pages) << "each further F1 turns the page, after the last back to the first";
     expect_same(before, save(), "after the help");
-    EXPECT_FALSE(io_help_shown());
+    EXPECT_FALSE(io_overlay_shown());
     finish();
 }
 
-TEST(IoHelp, EveryWaitWithoutATimeLimitOpensItWithItsTopicAndThenForgetsTheTopic) {
+TEST(IoOverlay, EveryWaitWithoutATimeLimitOpensItWithItsTopicAndThenForgetsTheTopic) {
     start({0, HW_KEY_F1, HW_KEY_UP, 'Q', 0, HW_KEY_F1, 13, 'N', 0, HW_KEY_F1, 27, 'Y', 0, HW_KEY_F1, 'X', '5',
            0, 'A'});
     Saved before = save();
-    io_help_topic_next(6);
+    io_overlay_topic_next(6);
     EXPECT_EQ(io_get_move_key(), 'Q') << "a cursor key closes the help and is no move";
-    io_help_topic_next(2);
+    io_overlay_topic_next(2);
     EXPECT_EQ(io_get_key_from("Y"), 'Y') << "the topic holds through the keys the wait drops";
     EXPECT_EQ(io_get_key_from("Y5"), '5');
     EXPECT_EQ(io_get_key(), 'A');
@@ -154,7 +154,7 @@ TEST(IoHelp, EveryWaitWithoutATimeLimitOpensItWithItsTopicAndThenForgetsTheTopic
     finish();
 }
 
-TEST(IoHelp, F1BeforeAPromptOrAtATimedOneIsAnExtendedKey) {
+TEST(IoOverlay, F1BeforeAPromptOrAtATimedOneIsAnExtendedKey) {
     // Met by the discard step, F1 ends it early as any extended key does, and shows nothing.
     start({'K', HW_KEY_F1, 'Y'});
     EXPECT_EQ(io_get_key(), 'Y');
@@ -166,12 +166,12 @@ TEST(IoHelp, F1BeforeAPromptOrAtATimedOneIsAnExtendedKey) {
     EXPECT_TRUE(asked.empty()) << "no help was shown";
     // Without a source of pages F1 is an extended key everywhere.
     start({0, HW_KEY_F1, 'N'});
-    io_help_set_source(nullptr);
+    io_overlay_set_source(OVERLAY_HELP, nullptr);
     EXPECT_EQ(io_get_key(), 'N');
     finish();
 }
 
-TEST(IoHelp, ThePictureComesBackInTheOrderItWasDrawn) {
+TEST(IoOverlay, ThePictureComesBackInTheOrderItWasDrawn) {
     start({0, HW_KEY_F1, 'Z', 'Y'});
     // A cell drawn twice: its last drawing is the one to come back, after the cells drawn before it.
     io_put(4, 4, 1, 'a');
@@ -185,7 +185,7 @@ TEST(IoHelp, ThePictureComesBackInTheOrderItWasDrawn) {
     finish();
 }
 
-TEST(IoHelp, WhileItStandsTheScreenShowsTheHelpAndTheGridsHoldTheGame) {
+TEST(IoOverlay, WhileItStandsTheScreenShowsTheHelpAndTheGridsHoldTheGame) {
     start({0, HW_KEY_F1, HW_KEY_F1, 'Z', 'Y'});
     EXPECT_EQ(io_get_key(), 'Y');
     std::vector<std::pair<int, int>> seen = {{'A', 'W'}, {'B', 'W'}};

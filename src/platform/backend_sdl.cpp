@@ -2,7 +2,7 @@
 // a window, the picture at a whole factor or in sharp fit (F10), in the display's own pixels; the
 // keyboard and game controllers; the 10 ms clock; waits that sleep in the library until an event or
 // their deadline; the copy of changed areas.
-#include "platform/io_sdl.h"
+#include "platform/backend_sdl.h"
 
 #include <SDL.h>
 
@@ -430,6 +430,8 @@ int sdl_key_code(const SDL_Keysym &key) {
     case SDLK_ESCAPE: return HW_KEY_ESCAPE;
     case SDLK_TAB: return '\t';
     case SDLK_F1: return HW_KEY_F1;
+    case SDLK_F2: return HW_KEY_F2;
+    case SDLK_F3: return HW_KEY_F3;
     default: break;
     }
     if ((key.mod & KMOD_CTRL) && key.sym >= SDLK_a && key.sym <= SDLK_z) return key.sym - SDLK_a + 1;
@@ -521,8 +523,11 @@ void sdl_on_pad_button(const SDL_ControllerButtonEvent &event) {
     case SDL_CONTROLLER_BUTTON_Y: sdl_push_key(pad_press(&pad_keys, PAD_FACE_TOP)); break;
     case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: pad_press(&pad_keys, PAD_SHOULDER_LEFT); break;
     case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: pad_press(&pad_keys, PAD_SHOULDER_RIGHT); break;
-    // The help, as F1.
+    // The overlays: Back the help (F1), Start the message log (F2), a press of the right stick the look
+    // (F3).
     case SDL_CONTROLLER_BUTTON_BACK: sdl_push_key(HW_KEY_F1); break;
+    case SDL_CONTROLLER_BUTTON_START: sdl_push_key(HW_KEY_F2); break;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: sdl_push_key(HW_KEY_F3); break;
     default: break;
     }
 }
@@ -731,13 +736,15 @@ void sdl_wait(int32_t ms, bool wake_on_key) {
     sdl_service();
 }
 
-void sdl_offer_keys(const char *keys) {
-    pad_offer(&pad_keys, keys);
+void sdl_offer_wait(const HwWait *wait) {
+    pad_offer(&pad_keys, wait->keys);
 }
 
 } // namespace
 
 const HwBackend SDL_BACKEND = {
-    sdl_init,  sdl_term,           sdl_poll_key, sdl_clock,    sdl_draw_cell,
-    sdl_fatal, hw_wall_clock_seed, sdl_wait,     sdl_draw_row, sdl_offer_keys,
+    sdl_init,           sdl_term,      sdl_poll_key,
+    sdl_clock,          sdl_draw_cell, sdl_fatal,
+    hw_wall_clock_seed, sdl_wait,      sdl_draw_row,
+    sdl_offer_wait,     nullptr,       HW_FEATURE_VIEW | HW_FEATURE_WINDOW_MODE | HW_FEATURE_PAD,
 };

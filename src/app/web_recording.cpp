@@ -1,5 +1,5 @@
 // The page's recording and replay set-up, over the web back end.
-#include "web_recording.h"
+#include "app/web_recording.h"
 
 #include <chrono>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // The recording of durnak's games and their watching, over whichever back end plays them.
-#include "durnak_recording.h"
+#include "app/durnak_recording.h"
 
 #include <chrono>
 #include <cstdio>
