@@ -153,6 +153,10 @@ void hw_overlay_shown(int overlay) {
     if (hw_active.overlay_shown) hw_active.overlay_shown(overlay);
 }
 
+void hw_aside(const char *text) {
+    if (hw_active.aside) hw_active.aside(text);
+}
+
 unsigned hw_features() {
     return hw_active.features;
 }

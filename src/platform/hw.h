@@ -55,6 +55,10 @@ struct HwBackend {
     // What this back end lets the player do beyond the game's keys (HW_FEATURE_ bits), for the help to
     // list only what works here.
     unsigned features;
+    // Shows a line of the program's own outside the game's picture (a replay's speed and pause): in the
+    // terminal's rows beside the grid, in a window's title; "" takes it away. Never part of the grids
+    // nor of the picture the runner draws. May be null.
+    void (*aside)(const char *text);
 };
 
 // Chooses the back end; done once, before io_init.
@@ -86,6 +90,7 @@ void hw_offer_wait(const HwWait *wait);
 void hw_overlay_shown(int overlay);
 // The features of the back end that started (0 before one has).
 unsigned hw_features();
+void hw_aside(const char *text);
 
 // For the back ends that face a player (window, terminal).
 // The time of day in milliseconds, low 32 bits: differs from run to run and grows while the game runs.
