@@ -512,4 +512,5 @@ const HwBackend ALLEGRO_BACKEND = {
     nullptr,
     nullptr,
     HW_FEATURE_VIEW | HW_FEATURE_WINDOW_MODE,
+    nullptr,
 };

@@ -58,8 +58,9 @@ void fake_draw_row(int x, int y, int count, const uint8_t *colours, const uint8_
 uint32_t fake_seed() {
     return 1;
 }
-const HwBackend FAKE = {fake_init,          fake_term, fake_poll, fake_clock,    fake_draw,
-                        hw_report_and_exit, fake_seed, nullptr,   fake_draw_row, nullptr};
+const HwBackend FAKE = {fake_init, fake_term, fake_poll,     fake_clock, fake_draw, hw_report_and_exit,
+                        fake_seed, nullptr,   fake_draw_row, nullptr,    nullptr,   0,
+                        nullptr};
 
 // The help's pages: page p of topic t shows the glyph 'A' + p in colour t at every cell.
 std::vector<std::pair<int, int>> asked; // topic, page

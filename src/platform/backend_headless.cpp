@@ -259,6 +259,7 @@ const HwBackend HEADLESS_BACKEND = {
     headless_overlay_shown,
     // The runner stands for the window: its help lists what the SDL2 window offers.
     HW_FEATURE_VIEW | HW_FEATURE_WINDOW_MODE | HW_FEATURE_PAD,
+    nullptr,
 };
 
 bool headless_load_script(const std::string &text, std::string *error) {

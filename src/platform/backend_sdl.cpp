@@ -743,8 +743,17 @@ void sdl_offer_wait(const HwWait *wait) {
 } // namespace
 
 const HwBackend SDL_BACKEND = {
-    sdl_init,           sdl_term,      sdl_poll_key,
-    sdl_clock,          sdl_draw_cell, sdl_fatal,
-    hw_wall_clock_seed, sdl_wait,      sdl_draw_row,
-    sdl_offer_wait,     nullptr,       HW_FEATURE_VIEW | HW_FEATURE_WINDOW_MODE | HW_FEATURE_PAD,
+    sdl_init,
+    sdl_term,
+    sdl_poll_key,
+    sdl_clock,
+    sdl_draw_cell,
+    sdl_fatal,
+    hw_wall_clock_seed,
+    sdl_wait,
+    sdl_draw_row,
+    sdl_offer_wait,
+    nullptr,
+    HW_FEATURE_VIEW | HW_FEATURE_WINDOW_MODE | HW_FEATURE_PAD,
+    nullptr,
 };

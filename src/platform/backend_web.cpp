@@ -135,4 +135,5 @@ const HwBackend WEB_BACKEND = {
     nullptr,
     nullptr,
     HW_FEATURE_VIEW | HW_FEATURE_TOUCH,
+    nullptr,
 };

@@ -38,12 +38,13 @@ int terminal_key() {
     return 'T';
 }
 
-const HwBackend WINDOW = {window_init, nullptr, window_key, nullptr, nullptr,
-                          nullptr,     nullptr, nullptr,    nullptr, nullptr};
+const HwBackend WINDOW = {window_init, nullptr, window_key, nullptr, nullptr, nullptr, nullptr,
+                          nullptr,     nullptr, nullptr,    nullptr, 0,       nullptr};
 const HwBackend OTHER_WINDOW = {other_window_init, nullptr, other_window_key, nullptr, nullptr,
-                                nullptr,           nullptr, nullptr,          nullptr, nullptr};
-const HwBackend TERMINAL = {terminal_init, nullptr, terminal_key, nullptr, nullptr,
-                            nullptr,       nullptr, nullptr,      nullptr, nullptr};
+                                nullptr,           nullptr, nullptr,          nullptr, nullptr,
+                                nullptr,           0,       nullptr};
+const HwBackend TERMINAL = {terminal_init, nullptr, terminal_key, nullptr, nullptr, nullptr, nullptr,
+                            nullptr,       nullptr, nullptr,      nullptr, 0,       nullptr};
 
 // Puts back the back end that the other tests run on.
 class HwFallback : public ::testing::Test {

@@ -51,6 +51,7 @@ const HwBackend DRIVEN_BACKEND = {
     SDL_BACKEND.init,      SDL_BACKEND.term,  SDL_BACKEND.poll_key,      SDL_BACKEND.clock,
     SDL_BACKEND.draw_cell, SDL_BACKEND.fatal, SDL_BACKEND.seed_clock,    SDL_BACKEND.wait,
     SDL_BACKEND.draw_row,  driver_offer_wait, SDL_BACKEND.overlay_shown, SDL_BACKEND.features,
+    SDL_BACKEND.aside,
 };
 
 [[noreturn]] void driver_fail(const std::string &why) {
