@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game/help.h"
+#include "game/message_log.h"
 #include "game/player.h"
 #include "game/player_panel.h"
 #include "io/io.h"
@@ -94,6 +95,8 @@ void player_death(GameRecord *record) {
         record->stamina = 150;
         io_write(0, SCREEN_MESSAGE_ROW, COLOUR_YELLOW, "Alarian's Amulet protects thy soul");
         io_write(0, SCREEN_MESSAGE_ROW + 1, COLOUR_YELLOW, "Live Again");
+        message_log_add("Alarian's Amulet protects thy soul");
+        message_log_add("Live Again");
         io_wait_key(999);
         record->scene_index = 0;
         player_redraw(record);
@@ -102,6 +105,8 @@ void player_death(GameRecord *record) {
     }
     io_write(0, SCREEN_MESSAGE_ROW, COLOUR_RED, "Oh, what a frail shell");
     io_write(0, SCREEN_MESSAGE_ROW + 1, COLOUR_RED, "is that which we call man");
+    message_log_add("Oh, what a frail shell");
+    message_log_add("is that which we call man");
     io_wait_key(3000);
     record->game_over = 1;
 }
@@ -139,6 +144,7 @@ int game_main() {
     GameRecord *record = &game_record;
     std::memset(record, 0, sizeof *record);
     live_record = nullptr;
+    message_log_clear();
     char name[NAME_BUFFER_SIZE] = {0};
 
     io_overlay_set_source(OVERLAY_HELP, help_page);

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "game/message_log.h"
 #include "game/player.h"
 #include "io/io.h"
 
@@ -14,6 +15,7 @@ enum { DELAY_MAX_UNITS = 400000000 };
 
 void player_message(const char *text, int n) {
     IO_CHECK(text, MODULE_NAME);
+    message_log_add(text);
     // Padded to the width with blanks, never cut: an overlong text goes to io_write whole, which refuses it.
     size_t length = std::strlen(text);
     if (length >= MESSAGE_WIDTH) {

@@ -1,8 +1,10 @@
 // The rating called up with "E": a score from treasure, experience and turns, and the goals held.
 #include <cstdio>
+#include <string>
 
 #include "game/ext_real.h"
 #include "game/help.h"
+#include "game/message_log.h"
 #include "game/player.h"
 #include "io/io.h"
 
@@ -21,16 +23,19 @@ void player_show_rating(GameRecord *record) {
     char text[64];
     std::snprintf(text, sizeof text, "%.0f", rating);
     io_write(20, SCREEN_MESSAGE_ROW, COLOUR_YELLOW, text);
+    message_log_add(std::string("Your rating is now  ") + text);
 
     int row = SCREEN_MESSAGE_ROW + 1;
     if (record->helm != 0) {
         io_write(0, row, COLOUR_GREEN, "You have the Helm of Evanna");
+        message_log_add("You have the Helm of Evanna");
         row++;
     }
     if (record->amulet != 0) {
         io_write(0, row, COLOUR_GREEN, "Amulet Stones");
         std::snprintf(text, sizeof text, "%d", record->amulet_stones);
         io_write(20, row, COLOUR_YELLOW, text);
+        message_log_add(std::string("Amulet Stones       ") + text);
     }
     io_overlay_topic_next(HELP_RATING);
     // Any key goes on: a space is offered as the one to press.
