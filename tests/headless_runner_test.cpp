@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "io/rng.h"
+#include "platform/exit_status.h"
 #include "tests/runner.h"
 #include "tests/scenario_support.h"
 
@@ -83,6 +84,18 @@ TEST(HeadlessRunner, ClockArgumentIsChecked) {
     ASSERT_TRUE(run.has_record());
     rng_srand(10);
     EXPECT_EQ(run.game().scenes[0].seed, rng_rand());
+}
+
+// --seed is the runner's second name for --clock, as the game calls it: the last one given counts.
+TEST(HeadlessRunner, SeedIsASecondNameForClock) {
+    GameDir dir;
+    RunResult run = dir.run(NEW_WIZARD, 0, "--seed 77");
+    ASSERT_TRUE(run.has_record()) << run.err;
+    rng_srand(77);
+    EXPECT_EQ(run.game().scenes[0].seed, rng_rand());
+    RunResult refused = dir.run("SPACE", 0, "--seed 4294967296");
+    EXPECT_EQ(refused.status, EXIT_STATUS_REFUSED);
+    EXPECT_NE(refused.err.find("--seed takes 0 to 4294967295"), std::string::npos) << refused.err;
 }
 
 TEST(HeadlessRunner, PngIsTheWholePicture) {

@@ -9,13 +9,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/options.h"
 #include "game/main.h"
 #include "game/slot_replay.h"
 #include "io/io.h"
 #include "io/io_overlay.h"
-#include "platform/data_dir.h"
 #include "platform/backend_headless.h"
-#include "platform/number_arg.h"
+#include "platform/data_dir.h"
+#include "platform/exit_status.h"
 #include "platform/pixels.h"
 #include "platform/recording.h"
 #include "platform/std_output.h"
@@ -101,37 +102,23 @@ bool write_outputs() {
 void write_outputs_at_script_end() {
     if (write_outputs()) return;
     std::fprintf(stderr, "script ended\n");
-    std::exit(2);
+    std::exit(EXIT_STATUS_REFUSED);
 }
 
-const char USAGE[] = "usage: durnak-headless [--clock N] [--screen FILE] [--record FILE] [--png FILE]\n"
-                     "                      [--text FILE] [--text-ascii FILE] [--recording-out FILE] SCRIPT\n"
-                     "       durnak-headless [--screen FILE] [--record FILE] [--png FILE]\n"
-                     "                      [--text FILE] [--text-ascii FILE] --replay RECORDING\n"
-                     "       durnak-headless --help | --version\n";
-
-[[noreturn]] void usage(const char *why) {
-    std::fprintf(stderr, "durnak-headless: %s\n", why);
-    std::fputs(USAGE, stderr);
-    std::exit(2);
+[[noreturn]] void usage(const std::string &why) {
+    std::fprintf(stderr, "durnak-headless: %s\n", why.c_str());
+    std::fputs(options_usage(OPTIONS_HEADLESS).c_str(), stderr);
+    std::exit(EXIT_STATUS_REFUSED);
 }
 
 void print_help() {
-    std::fputs(USAGE, stdout);
+    std::fputs(options_usage(OPTIONS_HEADLESS).c_str(), stdout);
     std::fputs("Runs The Durnak without a window, its keys read from SCRIPT (\"-\": standard input),\n"
                "with FONT.PCX, GRAPHICS.BIN and the save slots of the current directory.\n"
-               "\n"
-               "  --clock N             the seed clock's first reading (0 to 4294967295; default 1)\n"
-               "  --screen FILE         the cells at the end: glyph/colour, 40 a line, 28 lines\n"
-               "  --record FILE         the game record at the end, as a save slot holds it\n"
-               "  --png FILE            the picture at the end, 640x480\n"
-               "  --text FILE           the screen at the end as a UTF-8 terminal shows it\n"
-               "  --text-ascii FILE     the same with ASCII symbols\n"
-               "  --recording-out FILE  the run written as a recording too\n"
-               "  --replay RECORDING    play a recording instead of a script; no slot is read\n"
-               "  --help                show this help and exit\n"
-               "  --version             show the version and exit\n"
-               "\n"
+               "\n",
+               stdout);
+    std::fputs(options_help(OPTIONS_HEADLESS).c_str(), stdout);
+    std::fputs("\n"
                "SCRIPT holds tokens separated by white space, '#' to the end of a line a comment:\n"
                "a printable character, SPACE, ENTER, BACKSPACE, ESC, HASH, EXT (an extended key),\n"
                "UP, DOWN, LEFT, RIGHT, HOME, END, PGUP, PGDN, F1 (the help) and TIMEOUT (no key\n"
@@ -147,7 +134,7 @@ void print_help() {
 // Where a replay stops early: why, the outputs as they stand, then its status (3: 2 when an output failed).
 void write_outputs_at_replay_stop(int status, const std::string &why) {
     std::fprintf(stderr, "%s\n", why.c_str());
-    if (!write_outputs() && status == 3) std::exit(2);
+    if (!write_outputs() && status == EXIT_STATUS_INPUT_ENDED) std::exit(EXIT_STATUS_REFUSED);
 }
 
 // The replay's recording, refused whole (status 2) when it cannot be played.
@@ -155,7 +142,7 @@ void load_replay(const char *path) {
     ReplayOptions options;
     options.program = "durnak-headless";
     options.on_stop = write_outputs_at_replay_stop;
-    if (!slot_replay_begin(path, options)) std::exit(2);
+    if (!slot_replay_begin(path, options)) std::exit(EXIT_STATUS_REFUSED);
 }
 
 // The run written as a recording too; one that cannot be written is reported and the game still runs.
@@ -195,46 +182,43 @@ bool read_script(const char *path, std::string *text) {
     return read_error == 0;
 }
 
+// The command line as the table reads it, refused with the usage on the first fault.
+void read_options(int argc, char **argv, OptionsParsed *parsed) {
+    OptionsVerdict verdict = options_parse(OPTIONS_HEADLESS, argc, argv, parsed);
+    std::string argument = verdict.argument ? verdict.argument : "";
+    switch (verdict.fault) {
+    case OPTIONS_FINE: return;
+    case OPTIONS_UNKNOWN:
+    case OPTIONS_NOT_ALONE: usage("unexpected argument " + argument);
+    case OPTIONS_MISSING_VALUE: usage("missing value for " + argument);
+    case OPTIONS_REFUSED_VALUE: usage(argument + verdict.row->refusal);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     std_output_reserve();
-    uint32_t clock_start = 1;
-    const char *script_path = nullptr;
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    OptionsParsed options;
+    read_options(argc, argv, &options);
+    if (options.of[OPTION_HELP].given) {
         print_help();
         return std_output_status("durnak-headless", 0);
     }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    if (options.of[OPTION_VERSION].given) {
         std::printf("%s\n", GAME_VERSION_LINE);
         return std_output_status("durnak-headless", 0);
     }
-    const char *replay_path = nullptr;
-    bool clock_given = false;
-    for (int i = 1; i < argc; i++) {
-        std::string arg = argv[i];
-        bool takes_value = arg == "--clock" || arg == "--screen" || arg == "--record" || arg == "--png" ||
-                           arg == "--text" || arg == "--text-ascii" || arg == "--recording-out" ||
-                           arg == "--replay";
-        if (takes_value) {
-            if (i + 1 >= argc) usage(("missing value for " + arg).c_str());
-            const char *value = argv[++i];
-            if (arg == "--clock" && !number_arg_u32(value, &clock_start))
-                usage("--clock takes 0 to 4294967295");
-            if (arg == "--clock") clock_given = true;
-            if (arg == "--recording-out") recording_out_path = value;
-            if (arg == "--replay") replay_path = value;
-            if (arg == "--screen") screen_path = value;
-            if (arg == "--record") record_path = value;
-            if (arg == "--png") png_path = value;
-            if (arg == "--text") text_path = value;
-            if (arg == "--text-ascii") ascii_text_path = value;
-        } else if (!script_path && (arg == "-" || arg.compare(0, 2, "--") != 0)) {
-            script_path = argv[i];
-        } else {
-            usage(("unexpected argument " + arg).c_str());
-        }
-    }
+    uint32_t clock_start = options.of[OPTION_SEED].given ? options.of[OPTION_SEED].number : 1;
+    bool clock_given = options.of[OPTION_SEED].given;
+    const char *script_path = options.operand;
+    const char *replay_path = options.of[OPTION_REPLAY].value;
+    recording_out_path = options.of[OPTION_RECORDING_OUT].value;
+    screen_path = options.of[OPTION_SCREEN].value;
+    record_path = options.of[OPTION_RECORD].value;
+    png_path = options.of[OPTION_PNG].value;
+    text_path = options.of[OPTION_TEXT].value;
+    ascii_text_path = options.of[OPTION_TEXT_ASCII].value;
     if (replay_path && script_path) usage("a replay takes no script");
     if (replay_path && (clock_given || recording_out_path))
         usage("a replay takes its seed clock from the recording and writes no recording");
@@ -249,12 +233,12 @@ int main(int argc, char **argv) {
         if (!read_script(script_path, &text)) {
             std::fprintf(stderr, "durnak-headless: cannot read script %s: %s\n", script_path,
                          std::strerror(errno));
-            return 2;
+            return EXIT_STATUS_REFUSED;
         }
         std::string error;
         if (!headless_load_script(text, &error)) {
             std::fprintf(stderr, "durnak-headless: %s\n", error.c_str());
-            return 2;
+            return EXIT_STATUS_REFUSED;
         }
     }
     headless_reset_clocks(clock_start);
@@ -264,6 +248,6 @@ int main(int argc, char **argv) {
     hw_select(&HEADLESS_BACKEND);
     // The exit text lost is the game's failure; the outputs are still written.
     int status = std_output_status("durnak-headless", game_main());
-    if (!write_outputs()) return 2;
+    if (!write_outputs()) return EXIT_STATUS_REFUSED;
     return status;
 }
