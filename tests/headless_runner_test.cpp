@@ -19,7 +19,7 @@ static const std::string NEW_WIZARD = new_fred("1");
 TEST(HeadlessRunner, RefusesABadTokenBeforeTheGameStarts) {
     GameDir dir;
     RunResult run = dir.run("SPACE N\nFOO ENTER");
-    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.status, EXIT_STATUS_REFUSED);
     EXPECT_NE(run.err.find("FOO"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("position 3"), std::string::npos) << run.err;
     EXPECT_TRUE(run.out.empty());
@@ -29,7 +29,7 @@ TEST(HeadlessRunner, RefusesABadTokenBeforeTheGameStarts) {
 TEST(HeadlessRunner, ScriptEndingAtAPromptDumpsAndExitsThree) {
     GameDir dir;
     RunResult run = dir.run("SPACE # the title\n");
-    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.status, EXIT_STATUS_INPUT_ENDED);
     EXPECT_NE(run.err.find("script ended"), std::string::npos);
     EXPECT_TRUE(run.out.empty());
     ASSERT_EQ(run.screen.rows(), SCREEN_ROWS);
@@ -44,7 +44,7 @@ TEST(HeadlessRunner, RecordDumpAfterCreationCarriesTheSeedOfTheClock) {
     for (uint32_t clock : {1u, 77u, 4294967295u}) {
         GameDir dir;
         RunResult run = dir.run(NEW_WIZARD, clock);
-        ASSERT_EQ(run.status, 3);
+        ASSERT_EQ(run.status, EXIT_STATUS_INPUT_ENDED);
         ASSERT_TRUE(run.has_record());
         GameRecord record = run.game();
         rng_srand(clock); // the first seed-clock reading is the one that seeds the world
@@ -56,7 +56,7 @@ TEST(HeadlessRunner, RecordDumpAfterCreationCarriesTheSeedOfTheClock) {
 TEST(HeadlessRunner, ExtendedKeysAndTimeoutsAtUntimedPromptsTakeTheNextToken) {
     GameDir dir;
     RunResult run = dir.run("EXT SPACE TIMEOUT N EXT TIMEOUT F r e d ENTER 1");
-    ASSERT_EQ(run.status, 3);
+    ASSERT_EQ(run.status, EXIT_STATUS_INPUT_ENDED);
     ASSERT_TRUE(run.has_record());
     EXPECT_STREQ(run.game().name, "Fred");
 }
@@ -73,12 +73,13 @@ TEST(HeadlessRunner, GameEndingByItselfPrintsTheExitText) {
 
 TEST(HeadlessRunner, ClockArgumentIsChecked) {
     GameDir dir;
-    EXPECT_EQ(dir.run("SPACE", 0, "--clock 4294967296").status, 2);
-    EXPECT_EQ(dir.run("SPACE", 0, "--clock x1").status, 2);
-    EXPECT_EQ(dir.run("SPACE", 0, "--clock -1").status, 2);
-    EXPECT_EQ(dir.run("SPACE", 0, "--clock 037777777777").status, 2) << "decimal, not octal: too big";
-    EXPECT_EQ(dir.run("SPACE", 0, "--clock 0xffffffff").status, 3);
-    EXPECT_EQ(dir.run("SPACE", 0, "--clock 04294967295").status, 3);
+    EXPECT_EQ(dir.run("SPACE", 0, "--clock 4294967296").status, EXIT_STATUS_REFUSED);
+    EXPECT_EQ(dir.run("SPACE", 0, "--clock x1").status, EXIT_STATUS_REFUSED);
+    EXPECT_EQ(dir.run("SPACE", 0, "--clock -1").status, EXIT_STATUS_REFUSED);
+    EXPECT_EQ(dir.run("SPACE", 0, "--clock 037777777777").status, EXIT_STATUS_REFUSED)
+        << "decimal, not octal: too big";
+    EXPECT_EQ(dir.run("SPACE", 0, "--clock 0xffffffff").status, EXIT_STATUS_INPUT_ENDED);
+    EXPECT_EQ(dir.run("SPACE", 0, "--clock 04294967295").status, EXIT_STATUS_INPUT_ENDED);
     // A leading zero keeps the number decimal: 010 seeds the world with 10.
     RunResult run = dir.run(NEW_WIZARD, 0, "--clock 010");
     ASSERT_TRUE(run.has_record());
@@ -101,7 +102,7 @@ TEST(HeadlessRunner, SeedIsASecondNameForClock) {
 TEST(HeadlessRunner, PngIsTheWholePicture) {
     GameDir dir;
     RunResult run = dir.run("SPACE", 1, "--png shot.png");
-    ASSERT_EQ(run.status, 3);
+    ASSERT_EQ(run.status, EXIT_STATUS_INPUT_ENDED);
     std::vector<uint8_t> png = read_file(dir.file("shot.png"));
     ASSERT_GT(png.size(), 33u);
     EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
@@ -149,7 +150,7 @@ TEST(HeadlessRunner, AnyByteNoTokenAllowsIsABadTokenNamedWithItsPosition) {
     for (const Case &c : cases) {
         GameDir dir;
         RunResult run = dir.run(c.script);
-        EXPECT_EQ(run.status, 2) << c.shown;
+        EXPECT_EQ(run.status, EXIT_STATUS_REFUSED) << c.shown;
         EXPECT_NE(run.err.find(c.shown), std::string::npos) << run.err;
         EXPECT_NE(run.err.find(c.position), std::string::npos) << run.err;
         EXPECT_TRUE(run.screen.empty()) << "refused before the game starts";
@@ -159,7 +160,7 @@ TEST(HeadlessRunner, AnyByteNoTokenAllowsIsABadTokenNamedWithItsPosition) {
 TEST(HeadlessRunner, ABadTokenIsShownByItsFirstFortyCharacters) {
     GameDir dir;
     RunResult run = dir.run("SPACE " + std::string(1000000, 'A'));
-    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.status, EXIT_STATUS_REFUSED);
     EXPECT_NE(run.err.find("\"" + std::string(40, 'A') + "..."), std::string::npos) << run.err.substr(0, 200);
     EXPECT_EQ(run.err.find(std::string(41, 'A')), std::string::npos);
     EXPECT_LT(run.err.size(), 200u);
@@ -169,7 +170,7 @@ TEST(HeadlessRunner, ADirectoryAsScriptIsRefused) {
     GameDir dir;
     ASSERT_EQ(mkdir(dir.file("keys").c_str(), 0755), 0);
     RunResult run = run_raw(dir, "--screen screen.txt keys");
-    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.status, EXIT_STATUS_REFUSED);
     EXPECT_NE(run.err.find("keys"), std::string::npos) << run.err;
     EXPECT_FALSE(std::ifstream(dir.file("screen.txt")).good()) << "the game does not start";
 }
@@ -192,7 +193,7 @@ TEST(HeadlessRunner, AnOutputThatCannotBeWrittenIsNamedAndTheOthersAreWritten) {
             write_file(dir.file("keys.txt"),
                        std::vector<uint8_t>(QUIT_AT_ONCE.begin(), QUIT_AT_ONCE.end() - (game_ends ? 0 : 4)));
             RunResult run = run_raw(dir, std::string(c.outputs) + " keys.txt");
-            EXPECT_EQ(run.status, 2) << c.outputs;
+            EXPECT_EQ(run.status, EXIT_STATUS_REFUSED) << c.outputs;
             EXPECT_NE(run.err.find(std::string("cannot write ") + c.named), std::string::npos) << run.err;
             EXPECT_EQ(run.out.find("Thank you for playing") != std::string::npos, game_ends)
                 << "the game ran";
@@ -239,7 +240,7 @@ TEST(HeadlessRunner, StandardOutputLostIsAFailureThatStopsNothing) {
             ASSERT_TRUE(WIFEXITED(status))
                 << c.what << ": ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
             std::string err = read_text(dir.file("stderr.txt"));
-            EXPECT_EQ(WEXITSTATUS(status), game_ends ? 1 : 3) << c.what << ": " << err;
+            EXPECT_EQ(WEXITSTATUS(status), game_ends ? 1 : EXIT_STATUS_INPUT_ENDED) << c.what << ": " << err;
             EXPECT_EQ(err.find("durnak-headless: cannot write standard output") != std::string::npos,
                       game_ends)
                 << c.what << ": " << err;

@@ -9,6 +9,7 @@
 
 #include "io/io.h"
 #include "platform/data_dir.h"
+#include "platform/exit_status.h"
 #include "platform/pixels.h"
 
 namespace {
@@ -99,7 +100,7 @@ void headless_note_message() {
 [[noreturn]] void headless_script_ended() {
     if (script_end_handler) script_end_handler();
     std::fprintf(stderr, "script ended\n");
-    std::exit(3);
+    std::exit(EXIT_STATUS_INPUT_ENDED);
 }
 
 bool headless_init(bool) {
