@@ -280,6 +280,44 @@ TEST(Recording, DamagedRecordingsAreRefusedBeforeTheGameStarts) {
     }
 }
 
+// A refusal that quotes the recording's bytes shows each as it can be seen: a carriage return that
+// would hide itself, or a terminal's escape sequence, never reaches standard error as it is.
+TEST(Recording, ARefusalQuotesTheRecordingsBytesAsTheyCanBeSeen) {
+    const std::string good = read_text(CATALOGUE + "woods-castle-save-new.rec");
+    ASSERT_NE(good.find("key N 0\n"), std::string::npos);
+    auto replaced = [&](const std::string &from, const std::string &to) {
+        std::string text = good;
+        for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+            text.replace(at, from.size(), to);
+        return text;
+    };
+    struct Case {
+        const char *what;
+        std::string text;
+        const char *says;
+    };
+    const Case cases[] = {
+        {"CR CR LF line ends", replaced("\n", "\r\r\n"), "unknown recording format version \"1\\r\""},
+        {"a title and a clear screen for an event", replaced("key N 0", "\x1b]0;owned\a\x1b[2J N 0"),
+         "unknown event \"\\x1B]0;owned\\x07\\x1B[2J\""},
+        {"a C1 byte for a key",
+         replaced("key N 0", "key \x9b"
+                             "2J 0"),
+         "no key has the code \"\\x9B2J\""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        GameDir dir;
+        write_file(dir.file("bad.rec"), std::vector<uint8_t>(c.text.begin(), c.text.end()));
+        RunResult run = dir.replay("bad.rec");
+        EXPECT_EQ(run.status, EXIT_STATUS_REFUSED);
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        for (char byte : run.err)
+            EXPECT_TRUE(byte == '\n' || (byte >= ' ' && byte <= '~'))
+                << "a raw byte " << int(byte) << " in " << run.err;
+    }
+}
+
 // Files no recording can be: a missing one, a directory, a FIFO with no writer, an endless device, one
 // far larger than any recording (sparse, so that the test writes nothing of it).
 TEST(Recording, FilesThatAreNoRecordingAreRefusedAtOnce) {

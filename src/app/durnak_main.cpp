@@ -15,6 +15,7 @@
 #include "platform/data_dir.h"
 #include "platform/exit_status.h"
 #include "platform/hw.h"
+#include "platform/shown_text.h"
 #include "platform/std_output.h"
 #if DURNAK_SDL
 #include "platform/backend_sdl.h"
@@ -42,7 +43,8 @@ static void print_help() {
                stdout);
 }
 
-// The slots as the help shows them at the load question, each read as a load reads it.
+// The slots as the help shows them at the load question, each read as a load reads it; a name's bytes
+// that are not printable are shown as the page shows them, so that none reaches the terminal.
 static void print_slots() {
     char *here = getcwd(nullptr, 0);
     std::printf("The save slots in %s:\n", here ? here : ".");
@@ -50,8 +52,8 @@ static void print_slots() {
     for (int slot = 0; slot < SLOT_COUNT; slot++) {
         std::string first, second;
         slot_list_lines(slot, &first, &second);
-        std::printf("%s\n", first.c_str());
-        if (!second.empty()) std::printf("%s\n", second.c_str());
+        std::printf("%s\n", shown_printable(first).c_str());
+        if (!second.empty()) std::printf("%s\n", shown_printable(second).c_str());
     }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/data_dir.h"
 #include "platform/exit_status.h"
 #include "platform/pixels.h"
+#include "platform/shown_text.h"
 
 namespace {
 
@@ -229,19 +230,11 @@ bool parse_token(const std::string &word, uint8_t *token) {
     return false;
 }
 
-// A bad token as the error shows it: its first 40 bytes, those that are not printable as \xNN.
-std::string shown_token(const std::string &word) {
-    enum { SHOWN_MAX = 40 };
-    std::string shown;
-    for (size_t i = 0; i < word.size() && i < SHOWN_MAX; i++) {
-        unsigned char c = static_cast<unsigned char>(word[i]);
-        char escaped[8];
-        std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-        shown +=
-            (c >= 32 && c < 127 && c != '\\') ? std::string(1, static_cast<char>(c)) : std::string(escaped);
-    }
-    if (word.size() > SHOWN_MAX) shown += "... (" + std::to_string(word.size()) + " bytes)";
-    return shown;
+// A bad token is quoted by its first 40 bytes; a longer one is said with its length.
+const size_t BAD_TOKEN_SHOWN = 40;
+
+std::string shown_length(const std::string &word) {
+    return word.size() > BAD_TOKEN_SHOWN ? " (" + std::to_string(word.size()) + " bytes)" : "";
 }
 
 } // namespace
@@ -288,8 +281,8 @@ bool headless_load_script(const std::string &text, std::string *error) {
         uint8_t token = 0;
         if (!parse_token(word, &token)) {
             if (error)
-                *error = "bad token \"" + shown_token(word) + "\" at position " + std::to_string(position) +
-                         " (line " + std::to_string(line) + ")";
+                *error = "bad token " + shown_quoted(word, BAD_TOKEN_SHOWN) + shown_length(word) +
+                         " at position " + std::to_string(position) + " (line " + std::to_string(line) + ")";
             return false;
         }
         tokens.push_back(token);
