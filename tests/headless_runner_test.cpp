@@ -166,6 +166,71 @@ TEST(HeadlessRunner, ABadTokenIsShownByItsFirstFortyCharacters) {
     EXPECT_LT(run.err.size(), 200u);
 }
 
+// A script is read up to its first byte that no token allows, and never beyond 64 MiB, from a file or a
+// pipe: a device or a pipe without end is refused, and a script that stands at the bound is played.
+TEST(HeadlessRunner, AScriptIsReadNoFurtherThanItsFirstBadByteOr64MiB) {
+    const std::string filler = "yes '# filler' | head -c $((64 * 1024 * 1024 - 6))";
+    const struct {
+        const char *what;
+        std::string feed; // the shell command whose output is the script on standard input, or ""
+        const char *script;
+        int status;
+        const char *says;
+    } cases[] = {
+        {"a device of NUL bytes", "", "/dev/zero", EXIT_STATUS_REFUSED, "\"\\x00\" at position 1 (line 1)"},
+        {"a pipe without end", "yes SPACE", "-", EXIT_STATUS_REFUSED, "larger than any script (64 MiB)"},
+        {"a pipe of 64 MiB and a byte", "{ " + filler + "; printf '\\nSPACE\\n'; }", "-", EXIT_STATUS_REFUSED,
+         "larger than any script (64 MiB)"},
+        {"a pipe of 64 MiB", "{ " + filler + "; printf '\\nSPACE'; }", "-", EXIT_STATUS_INPUT_ENDED,
+         "script ended"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        GameDir dir;
+        std::string command = "cd '" + dir.path() + "' && " + (c.feed.empty() ? "" : c.feed + " | ") +
+                              "timeout -k 5 120 '" + DURNAK_HEADLESS + "' --screen screen.txt " + c.script +
+                              " >stdout.txt 2>stderr.txt";
+        int raw = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(raw));
+        EXPECT_EQ(WEXITSTATUS(raw), c.status);
+        std::string err = read_text(dir.file("stderr.txt"));
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        EXPECT_EQ(std::ifstream(dir.file("screen.txt")).good(), c.status == EXIT_STATUS_INPUT_ENDED)
+            << "a refused script starts no game";
+    }
+}
+
+// A NUL refuses the script where it stands: the runner does not wait for the rest of a pipe that stays open.
+TEST(HeadlessRunner, ANulRefusesAScriptWithoutWaitingForItsEnd) {
+    GameDir dir;
+    int feed[2];
+    ASSERT_EQ(pipe(feed), 0);
+    pid_t runner = fork();
+    ASSERT_GE(runner, 0);
+    if (runner == 0) {
+        dup2(feed[0], 0);
+        close(feed[0]);
+        close(feed[1]);
+        if (chdir(dir.path().c_str()) != 0 || !freopen("stderr.txt", "w", stderr)) _exit(127);
+        execl(DURNAK_HEADLESS, DURNAK_HEADLESS, "-", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(feed[0]);
+    const char keys[] = "SPACE N\0 A";
+    ASSERT_EQ(write(feed[1], keys, sizeof keys - 1), static_cast<ssize_t>(sizeof keys - 1));
+    int status = 0;
+    bool ended = false;
+    for (int tenths = 0; tenths < 600 && !ended; tenths++) {
+        ended = waitpid(runner, &status, WNOHANG) == runner;
+        if (!ended) usleep(100000);
+    }
+    close(feed[1]);
+    if (!ended) waitpid(runner, &status, 0);
+    EXPECT_TRUE(ended) << "the runner waited for the end of the pipe";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == EXIT_STATUS_REFUSED);
+    EXPECT_NE(read_text(dir.file("stderr.txt")).find("\"N\\x00\" at position 2"), std::string::npos);
+}
+
 TEST(HeadlessRunner, ADirectoryAsScriptIsRefused) {
     GameDir dir;
     ASSERT_EQ(mkdir(dir.file("keys").c_str(), 0755), 0);

@@ -1,4 +1,5 @@
 // durnak-headless: the game run on the headless back end, driven by a key script.
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "platform/exit_status.h"
 #include "platform/pixels.h"
 #include "platform/recording.h"
+#include "platform/recording_format.h"
 #include "platform/std_output.h"
 #include "platform/term_symbols.h"
 
@@ -160,26 +162,48 @@ void begin_recording(const char *path) {
     recording_begin(options);
 }
 
-// The whole script, from a regular file or standard input ("-"); false with errno set when it cannot be
-// read (a directory among them).
-bool read_script(const char *path, std::string *text) {
+// A script is a few bytes a key, as a recording is: anything larger is none.
+const size_t SCRIPT_MAX_BYTES = RECORDING_MAX_BYTES;
+
+// The script, from a file or standard input ("-"), read up to its first byte that no token allows (where
+// headless_load_script refuses it) and never beyond SCRIPT_MAX_BYTES; false with *why saying what is
+// wrong when it cannot be read (a directory among them) or is larger.
+bool read_script(const char *path, std::string *text, std::string *why) {
     bool from_stdin = std::strcmp(path, "-") == 0;
-    std::FILE *file = from_stdin ? stdin : std::fopen(path, "rb");
-    if (!file) return false;
+    int fd = from_stdin ? 0 : open(path, O_RDONLY | O_CLOEXEC);
     struct stat status;
-    if (fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
-        if (!from_stdin) std::fclose(file);
-        errno = EISDIR;
+    if (fd >= 0 && fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+        if (!from_stdin) close(fd);
+        *why = std::strerror(EISDIR);
         return false;
     }
-    char buffer[65536];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        text->append(buffer, got);
-    int read_error = std::ferror(file) ? errno : 0;
-    if (!from_stdin) std::fclose(file);
-    errno = read_error;
-    return read_error == 0;
+    if (fd < 0) {
+        *why = std::strerror(errno);
+        return false;
+    }
+    HeadlessScriptScan scan;
+    static char piece[65536];
+    bool stopped = false;
+    int read_error = 0;
+    while (!stopped && text->size() <= SCRIPT_MAX_BYTES) {
+        // One byte past the bound tells a script that is too large.
+        size_t room = SCRIPT_MAX_BYTES + 1 - text->size();
+        ssize_t got = read(fd, piece, std::min(sizeof piece, room));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) read_error = errno;
+        if (got <= 0) break;
+        text->append(piece, headless_script_scan(&scan, piece, static_cast<size_t>(got), &stopped));
+    }
+    if (!from_stdin) close(fd);
+    if (read_error) {
+        *why = std::strerror(read_error);
+        return false;
+    }
+    if (text->size() > SCRIPT_MAX_BYTES) {
+        *why = "it is larger than any script (64 MiB)";
+        return false;
+    }
+    return true;
 }
 
 // The command line as the table reads it, refused with the usage on the first fault.
@@ -229,10 +253,9 @@ int main(int argc, char **argv) {
     data_dir_use("");
     if (replay_path) load_replay(replay_path);
     if (script_path) {
-        std::string text;
-        if (!read_script(script_path, &text)) {
-            std::fprintf(stderr, "durnak-headless: cannot read script %s: %s\n", script_path,
-                         std::strerror(errno));
+        std::string text, why;
+        if (!read_script(script_path, &text, &why)) {
+            std::fprintf(stderr, "durnak-headless: cannot read script %s: %s\n", script_path, why.c_str());
             return EXIT_STATUS_REFUSED;
         }
         std::string error;

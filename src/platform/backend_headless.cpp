@@ -256,6 +256,23 @@ const HwBackend HEADLESS_BACKEND = {
     nullptr,
 };
 
+size_t headless_script_scan(HeadlessScriptScan *scan, const char *piece, size_t size, bool *stopped) {
+    *stopped = false;
+    for (size_t i = 0; i < size; i++) {
+        unsigned char byte = static_cast<unsigned char>(piece[i]);
+        if (scan->in_comment) {
+            scan->in_comment = byte != '\n';
+        } else if (byte == '#') {
+            scan->in_comment = true;
+        } else if (!std::isspace(byte) && (byte < 33 || byte > 126)) {
+            // Every token is made of printable characters.
+            *stopped = true;
+            return i + 1;
+        }
+    }
+    return size;
+}
+
 bool headless_load_script(const std::string &text, std::string *error) {
     std::vector<uint8_t> tokens;
     int line = 1;
