@@ -122,7 +122,8 @@ void headless_take_from_source() {
     if (!text) return;
     uint8_t token = 0;
     if (!parse_token(text, &token)) {
-        std::fprintf(stderr, "headless: the token source gave a bad token \"%s\"\n", text);
+        std::fprintf(stderr, "headless: the token source gave a bad token %s\n",
+                     shown_quoted(text, 40).c_str());
         std::abort();
     }
     script.push_back(token);
