@@ -120,8 +120,10 @@ void alleg_check_stop() {
     _exit(128 + number);
 }
 
-// A start-up failure that leaves no screen to play on: a plain sentence first, then the error line.
-[[noreturn]] void alleg_fail_start(int line, const char *what, const char *if_no_reason = nullptr) {
+// A start-up failure that leaves no screen to play on: a plain sentence first (where there is no
+// display, where else to play), then the error line.
+[[noreturn]] void alleg_fail_start(int line, const char *what, const char *if_no_reason = nullptr,
+                                   bool no_display = false) {
     char reason[ALLEGRO_ERROR_SIZE];
     std::snprintf(reason, sizeof reason, "%s", allegro_error);
     alleg_shut_down(1);
@@ -131,6 +133,7 @@ void alleg_check_stop() {
         std::fprintf(stderr, "The Durnak %s (%s).\n", what, if_no_reason);
     else
         std::fprintf(stderr, "The Durnak %s.\n", what);
+    if (no_display) window_say_where_to_play();
     hw_report_and_exit(line, "io_alleg");
 }
 
@@ -311,7 +314,7 @@ bool alleg_start(bool may_decline) {
         watchdog_stop();
         if (may_decline) return false;
         alleg_fail_start(__LINE__, "needs a graphics display: the graphics library could not start",
-                         "no X display could be opened: check DISPLAY");
+                         "no X display could be opened: check DISPLAY", true);
     }
     // Xlib answers a lost display by calling exit() from whichever thread noticed.
     window_guard_arm();
@@ -329,8 +332,8 @@ bool alleg_start(bool may_decline) {
         alleg_shut_down(1);
         watchdog_stop();
         if (may_decline) return false;
-        alleg_fail_start(__LINE__,
-                         "needs a graphics display: the 640x480 8-bit screen mode could not be set");
+        alleg_fail_start(__LINE__, "needs a graphics display: the 640x480 8-bit screen mode could not be set",
+                         nullptr, true);
     }
     data_dir_load_files();
     alleg_set_palette();

@@ -137,9 +137,11 @@ void sdl_check_stop() {
     _exit(128 + number);
 }
 
-// A start-up failure that leaves no screen to play on: a plain sentence, then the error line.
-[[noreturn]] void sdl_fail_start(int line, const char *what) {
+// A start-up failure that leaves no screen to play on: a plain sentence (where there is no display,
+// where else to play), then the error line.
+[[noreturn]] void sdl_fail_start(int line, const char *what, bool no_display = false) {
     std::fprintf(stderr, "The Durnak %s (%s).\n", what, SDL_GetError());
+    if (no_display) window_say_where_to_play();
     sdl_shut_down();
     hw_report_and_exit(line, "io_sdl");
 }
@@ -559,7 +561,7 @@ bool sdl_start_library(bool may_decline) {
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         if (may_decline) return sdl_decline();
-        sdl_fail_start(__LINE__, "needs a graphics display: the graphics library could not start");
+        sdl_fail_start(__LINE__, "needs a graphics display: the graphics library could not start", true);
     }
     // On X11 the window's pixels are the display's own, and a copy sends only the rectangles that
     // changed; the library would otherwise go through a renderer of its own that sends the whole
@@ -587,7 +589,7 @@ bool sdl_open_window(bool may_decline) {
     window_unbound();
     if (!window) {
         if (may_decline) return sdl_decline();
-        sdl_fail_start(__LINE__, "needs a graphics display: the window could not be made");
+        sdl_fail_start(__LINE__, "needs a graphics display: the window could not be made", true);
     }
     // Without a renderer the library's window pixels still show the picture, enlarged by the compositor.
     if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) renderer = SDL_CreateRenderer(window, -1, 0);

@@ -66,3 +66,14 @@ void window_guard_status(int status) {
 void window_guard_disarm() {
     guard_armed.store(false);
 }
+
+void window_say_where_to_play() {
+    bool input = isatty(STDIN_FILENO) != 0, output = isatty(STDOUT_FILENO) != 0;
+    if (input && output) return;
+    const char *which = input ? "output is" : output ? "input is" : "input and output are";
+    std::fprintf(stderr,
+                 "Its %s not a terminal (a pipe or a file), so it cannot play in the terminal instead: run "
+                 "the game in a terminal, its input and output left to it, or run durnak --terminal from "
+                 "one.\n",
+                 which);
+}

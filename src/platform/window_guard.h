@@ -27,3 +27,8 @@ void window_unbound();
 void window_guard_arm();
 void window_guard_status(int status);
 void window_guard_disarm();
+
+// For a window that finds no graphics display and ends the game: where the game's input or output is not
+// a terminal (a pipe or a file: `durnak | tee log`), a line on standard error that says how to play
+// without a display. Nothing where both are one, since the terminal then takes over.
+void window_say_where_to_play();
