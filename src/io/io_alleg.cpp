@@ -301,6 +301,15 @@ void alleg_service() {
     if (window_changed.count > 0) alleg_flush();
 }
 
+// The aside goes into the window's title, outside the picture. Allegro gives X11 the title in Latin-1,
+// showing any other character as ^.
+void alleg_aside(const char *text) {
+    if (!system_driver) return; // before allegro_init or after allegro_exit
+    char title[WINDOW_TITLE_MAX];
+    window_title(text, true, title, sizeof title);
+    set_window_title(title);
+}
+
 bool alleg_start(bool may_decline) {
     allegro_icon = DURNAK_ICON_XPM;
     // Before Allegro opens the display, which may never answer: the watchdog reads the stop signals
@@ -318,7 +327,7 @@ bool alleg_start(bool may_decline) {
     }
     // Xlib answers a lost display by calling exit() from whichever thread noticed.
     window_guard_arm();
-    set_window_title("The Durnak");
+    alleg_aside("");
     if (install_timer() != 0) alleg_fail_start(__LINE__, "could not start: the timer could not be installed");
     if (install_int(hw_tick, 10) != 0)
         alleg_fail_start(__LINE__, "could not start: the 10 ms timer could not be started");
@@ -438,5 +447,5 @@ const HwBackend ALLEGRO_BACKEND = {
     nullptr,
     nullptr,
     HW_FEATURE_VIEW | HW_FEATURE_WINDOW_MODE,
-    nullptr,
+    alleg_aside,
 };

@@ -7,11 +7,14 @@
 #include <SDL.h>
 
 #include <cctype>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <langinfo.h>
+#include <string>
 
 #include "durnak_icon_xpm.h"
 #include "platform/data_dir.h"
@@ -662,20 +665,27 @@ void sdl_offer_wait(const HwWait *wait) {
     pad_offer(&pad_keys, wait->keys);
 }
 
+// The aside goes into the window's title, outside the picture. On X11 the library converts the title
+// through the C library's locale, which the game leaves as "C": there a title beyond ASCII would reach
+// the window manager garbled, or not at all, so the conversion is made in a UTF-8 locale, and the
+// game's put back at once.
+void sdl_aside(const char *text) {
+    if (!window) return;
+    char title[WINDOW_TITLE_MAX];
+    window_title(text, false, title, sizeof title);
+    std::string kept = std::setlocale(LC_CTYPE, nullptr);
+    bool switched = std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0 &&
+                    std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0 && std::setlocale(LC_CTYPE, "C.UTF-8");
+    SDL_SetWindowTitle(window, title);
+    if (switched) std::setlocale(LC_CTYPE, kept.c_str());
+}
+
 } // namespace
 
 const HwBackend SDL_BACKEND = {
-    sdl_init,
-    sdl_term,
-    sdl_poll_key,
-    sdl_clock,
-    window_draw_cell,
-    sdl_fatal,
-    hw_wall_clock_seed,
-    sdl_wait,
-    window_draw_row,
-    sdl_offer_wait,
-    nullptr,
-    HW_FEATURE_VIEW | HW_FEATURE_WINDOW_MODE | HW_FEATURE_PAD,
-    nullptr,
+    sdl_init,           sdl_term,         sdl_poll_key,
+    sdl_clock,          window_draw_cell, sdl_fatal,
+    hw_wall_clock_seed, sdl_wait,         window_draw_row,
+    sdl_offer_wait,     nullptr,          HW_FEATURE_VIEW | HW_FEATURE_WINDOW_MODE | HW_FEATURE_PAD,
+    sdl_aside,
 };

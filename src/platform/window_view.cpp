@@ -1,6 +1,9 @@
 // The windows' view and keys: the rules both windows follow, whatever library shows them.
 #include "platform/window_view.h"
 
+#include <cstring>
+#include <string>
+
 #include "platform/view_config.h"
 
 void window_view_start(WindowView *state) {
@@ -41,6 +44,18 @@ void window_view_switch(WindowView *state) {
     state->choice = state->wanted == SCALE_SHARP ? SCALE_WHOLE : SCALE_SHARP;
     state->chosen = true;
     view_config_save(state->choice);
+}
+
+void window_title(const char *aside, bool latin1, char *title, size_t size) {
+    if (size == 0) return;
+    std::string full = "The Durnak";
+    if (aside[0] != '\0') full += std::string(latin1 ? " - " : " \u2014 ") + aside;
+    // Cut before a whole character: never between a character's first byte and the ones that go with it.
+    size_t end = full.size() < size ? full.size() : size - 1;
+    while (end > 0 && end < full.size() && (static_cast<unsigned char>(full[end]) & 0xc0) == 0x80)
+        end--;
+    std::memcpy(title, full.data(), end);
+    title[end] = '\0';
 }
 
 WindowAction window_key_action(WindowKey key, bool alt) {

@@ -4,6 +4,8 @@
 // library says and lays out what it answers.
 #pragma once
 
+#include <cstddef>
+
 #include "platform/scale.h"
 
 struct WindowView {
@@ -35,6 +37,12 @@ void window_view_window_size(WindowView *state, bool whole_only, int *w, int *h)
 // F10: the other view, chosen by the player from now on and kept in the view's file for the next game.
 // The caller lays the picture out again.
 void window_view_switch(WindowView *state);
+
+// The window's title, in UTF-8: the game's name, then the back end's aside (a replay's speed and pause)
+// after a dash (a hyphen where the library shows only Latin-1 titles); the name alone where the aside
+// is "". Cut to fit `size` bytes, never inside a character.
+enum { WINDOW_TITLE_MAX = 128 }; // within what both libraries keep of a title
+void window_title(const char *aside, bool latin1, char *title, size_t size);
 
 // The keys of a window's own, named by the window from its library's key, and what each does.
 enum WindowKey { WINDOW_KEY_OTHER, WINDOW_KEY_ENTER, WINDOW_KEY_F4, WINDOW_KEY_F10, WINDOW_KEY_F11 };

@@ -150,4 +150,31 @@ TEST(WindowKeys, TheWindowsOwnKeysAndAltF4) {
     }
 }
 
+// The title with an aside and without, with the dash a library can show, and cut short only between
+// characters: "×" is two bytes, "—" three.
+TEST(WindowTitle, TheAsideFollowsTheNameAndIsCutOnlyBetweenCharacters) {
+    const struct {
+        const char *aside;
+        bool latin1;
+        size_t size;
+        const char *want;
+    } cases[] = {
+        {"", false, 64, "The Durnak"},
+        {"", true, 64, "The Durnak"},
+        {"replay, 2\u00d7 speed, paused", false, 64, "The Durnak \u2014 replay, 2\u00d7 speed, paused"},
+        {"replay, 2\u00d7 speed, paused", true, 64, "The Durnak - replay, 2\u00d7 speed, paused"},
+        {"replay, 2\u00d7 speed", false, 27, "The Durnak \u2014 replay, 2\u00d7"},
+        {"replay, 2\u00d7 speed", false, 26, "The Durnak \u2014 replay, 2"},
+        {"replay", false, 14, "The Durnak "},
+        {"replay", false, 1, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << '"' << c.aside << "\" in " << c.size << " bytes" << (c.latin1 ? ", Latin-1" : ""));
+        char title[64];
+        window_title(c.aside, c.latin1, title, c.size);
+        EXPECT_STREQ(title, c.want);
+    }
+}
+
 } // namespace
