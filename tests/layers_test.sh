@@ -43,6 +43,8 @@ check durnak_game found io/io.h game/record.h scenes/class.h combat/monster.h
 check durnak_game missing app/durnak_recording.h
 # durnak's window and terminal back ends: io_alleg is of io, the others of the platform.
 if [ -f "$includes/durnak_backends.txt" ]; then
+    check durnak_platform_backends found platform/backend_sdl.h platform/backend_term.h platform/watchdog.h
+    check durnak_platform_backends missing io/io_alleg.h game/main.h scenes/class.h app/durnak_recording.h
     check durnak_backends found io/io_alleg.h platform/backend_term.h
     check durnak_backends missing game/main.h scenes/class.h combat/monster.h app/durnak_recording.h
 fi
