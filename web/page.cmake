@@ -8,13 +8,11 @@ if(NOT EXISTS ${DURNAK_DATA_FILES_DIR}/FONT.PCX OR NOT EXISTS ${DURNAK_DATA_FILE
 endif()
 
 # The game and the picture as everywhere, enlarged by the windows' scaler (zlib is not at hand here: the
-# PNG writer stores its data uncompressed, though the page never writes one), not the headless back end.
-set(DURNAK_PAGE_SOURCES ${DURNAK_GAME_SOURCES} ${DURNAK_PICTURE_SOURCES})
-list(FILTER DURNAK_PAGE_SOURCES EXCLUDE REGEX "/io_headless\\.cpp$")
-add_executable(durnak-page src/app/web_main.cpp src/app/web_recording.cpp src/app/web_slots.cpp src/platform/backend_web.cpp
-  src/platform/recording_store.cpp ${DURNAK_PAGE_SOURCES})
-target_include_directories(durnak-page PRIVATE src)
-target_compile_definitions(durnak-page PRIVATE DURNAK_NO_ZLIB)
+# PNG writer stores its data uncompressed, though the page never writes one), on the page's back end, a
+# part of the platform here; the headless one, unused, stays out of the link.
+target_sources(durnak_platform PRIVATE src/platform/backend_web.cpp)
+add_executable(durnak-page src/app/web_main.cpp src/app/web_recording.cpp src/app/web_slots.cpp)
+target_link_libraries(durnak-page PRIVATE durnak_app)
 set_target_properties(durnak-page PROPERTIES OUTPUT_NAME durnak SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${DURNAK_PAGE_DIR})
 set(DURNAK_WEB ${CMAKE_SOURCE_DIR}/web)
 target_link_options(durnak-page PRIVATE

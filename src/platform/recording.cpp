@@ -225,11 +225,11 @@ RecordingSlot replay_slot(int digit, const uint8_t **record) {
 
 bool replay_save_kept(int digit) {
     const RecordingEvent &event = take(REC_SAVE, REC_SAVE);
-    if (static_cast<int>(event.value >> 1) != digit) {
+    if (static_cast<int>(event.value) != digit) {
         next_event--;
         went_another_way("saved into slot " + std::to_string(digit));
     }
-    return (event.value & 1) != 0;
+    return event.kept;
 }
 
 void recording_stop() {
@@ -279,7 +279,8 @@ void recording_saved(int digit, bool kept, const void *record) {
     if (mode != MODE_RECORD) return;
     RecordingEvent event;
     event.kind = REC_SAVE;
-    event.value = static_cast<uint32_t>(digit) << 1 | (kept ? 1u : 0u);
+    event.value = static_cast<uint32_t>(digit);
+    event.kept = kept;
     write_event(event);
     event.kind = REC_CHECK;
     event.hash = recording_hash(record, RECORDING_SLOT_BYTES);
