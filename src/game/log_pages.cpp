@@ -18,6 +18,6 @@ int log_page(int /*topic*/, int page, IoOverlayPage *out) {
     int first = last - OVERLAY_ROWS < 0 ? 0 : last - OVERLAY_ROWS;
     for (int index = first; index < last; index++)
         rows.push_back(message_log_at(index));
-    overlay_text_page(out, "The message log", rows, "F2", "older texts", page, pages);
+    overlay_text_page(out, "The message log", rows, "F2", "older", page, pages);
     return pages;
 }

@@ -63,8 +63,7 @@ std::string where(const GameRecord *record) {
     const SceneEntry &entry = record->scenes[record->scene_index];
     switch (entry.kind) {
     case KIND_OVERLAND: return "You are on the map of the Durnak.";
-    case KIND_TOWER:
-        return "You are in the Tower of Zaexon, on floor " + std::to_string(record->area_level - 1) + ".";
+    case KIND_TOWER: return "You are on floor " + std::to_string(record->area_level - 1) + " of the tower.";
     case KIND_LAIR: return "You are in Vounim's Lair.";
     case KIND_TEMPLE: return "You are in the Temple of Y'Naigoth.";
     default: break;
@@ -129,8 +128,8 @@ std::string offset_words(int dx, int dy) {
     return words;
 }
 
-// The nearest square of the place in steps (a diagonal step covers a row and a column), the first found
-// row by row among equals; false when the map has none.
+// The nearest square of the place in steps (a diagonal step covers a row and a column), the one straight
+// ahead rather than aside among equals, then the first found row by row; false when the map has none.
 bool nearest(const Place &place, int from_x, int from_y, int *x_out, int *y_out) {
     int best = -1;
     for (int y = 0; y <= SCREEN_MAP_BOTTOM; y++)
@@ -138,9 +137,10 @@ bool nearest(const Place &place, int from_x, int from_y, int *x_out, int *y_out)
             int glyph = glyph_at(x, y);
             if (glyph != place.glyph && glyph != place.other) continue;
             int dx = std::abs(x - from_x), dy = std::abs(y - from_y);
-            int steps = dx > dy ? dx : dy;
-            if (best < 0 || steps < best) {
-                best = steps;
+            // Steps first, then the straighter way among equals.
+            int distance = (dx > dy ? dx : dy) * 2 * SCREEN_COLS + dx + dy;
+            if (best < 0 || distance < best) {
+                best = distance;
                 *x_out = x;
                 *y_out = y;
             }
