@@ -91,7 +91,12 @@ TEST(Help, AtTheLoadQuestionAndTheSlotPromptItShowsTheSlotsAndLeavesThemAsTheyWe
     EXPECT_EQ(slot3.rfind("3  Aldo the Warrior", 0), 0u) << asked.text;
     EXPECT_EQ(text_row(asked.text, 12).rfind("   Treasure 0  Exp 5  Turns 2", 0), 0u) << asked.text;
     EXPECT_EQ(text_row(asked.text, 5).rfind("0  empty", 0), 0u) << asked.text;
-    EXPECT_EQ(text_row(asked.text, 17).rfind("6  cannot be used", 0), 0u) << asked.text;
+    EXPECT_EQ(text_row(asked.text, 13).rfind("   saved ", 0), 0u) << asked.text;
+    EXPECT_EQ(text_row(asked.text, 14), std::string(SCREEN_COLS, ' ')) << "a blank row between two slots";
+    EXPECT_EQ(text_row(asked.text, 27).find("F1 next page (1 of 2)"), 0u) << asked.text;
+    Shown second = run_shown(dir, "SPACE F1 F1");
+    EXPECT_EQ(text_row(second.text, 5).rfind("5  empty", 0), 0u) << second.text;
+    EXPECT_EQ(text_row(second.text, 7).rfind("6  cannot be used", 0), 0u) << second.text;
 
     Shown at_slot = run_shown(dir, "SPACE Y F1");
     EXPECT_EQ(text_row(at_slot.text, 0).find("The save slots"), 13u) << at_slot.text;
