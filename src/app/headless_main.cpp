@@ -13,8 +13,8 @@
 #include "game/slot_replay.h"
 #include "io/io.h"
 #include "io/io_overlay.h"
-#include "platform/data_dir.h"
 #include "platform/backend_headless.h"
+#include "platform/data_dir.h"
 #include "platform/number_arg.h"
 #include "platform/pixels.h"
 #include "platform/recording.h"
@@ -105,10 +105,29 @@ void write_outputs_at_script_end() {
 }
 
 const char USAGE[] = "usage: durnak-headless [--clock N] [--screen FILE] [--record FILE] [--png FILE]\n"
-                     "                      [--text FILE] [--text-ascii FILE] [--recording-out FILE] SCRIPT\n"
+                     "                      [--text FILE] [--text-ascii FILE] [--help-of BACK-END]\n"
+                     "                      [--recording-out FILE] SCRIPT\n"
                      "       durnak-headless [--screen FILE] [--record FILE] [--png FILE]\n"
-                     "                      [--text FILE] [--text-ascii FILE] --replay RECORDING\n"
+                     "                      [--text FILE] [--text-ascii FILE] [--help-of BACK-END]\n"
+                     "                      --replay RECORDING\n"
                      "       durnak-headless --help | --version\n";
+
+// The features of the back end of that name, for --help-of.
+bool features_of(const std::string &name, unsigned *out) {
+    static const struct {
+        const char *name;
+        unsigned features;
+    } BACK_ENDS[] = {{"sdl", HW_FEATURES_SDL},
+                     {"allegro", HW_FEATURES_ALLEGRO},
+                     {"terminal", HW_FEATURES_TERMINAL},
+                     {"page", HW_FEATURES_PAGE}};
+    for (const auto &back_end : BACK_ENDS)
+        if (name == back_end.name) {
+            *out = back_end.features;
+            return true;
+        }
+    return false;
+}
 
 [[noreturn]] void usage(const char *why) {
     std::fprintf(stderr, "durnak-headless: %s\n", why);
@@ -128,6 +147,8 @@ void print_help() {
                "  --text FILE           the screen at the end as a UTF-8 terminal shows it\n"
                "  --text-ascii FILE     the same with ASCII symbols\n"
                "  --recording-out FILE  the run written as a recording too\n"
+               "  --help-of BACK-END    F1's pages as that one shows them: sdl (the default),\n"
+               "                        allegro, terminal or page\n"
                "  --replay RECORDING    play a recording instead of a script; no slot is read\n"
                "  --help                show this help and exit\n"
                "  --version             show the version and exit\n"
@@ -211,11 +232,12 @@ int main(int argc, char **argv) {
     }
     const char *replay_path = nullptr;
     bool clock_given = false;
+    unsigned features = HEADLESS_BACKEND.features;
     for (int i = 1; i < argc; i++) {
         std::string arg = argv[i];
         bool takes_value = arg == "--clock" || arg == "--screen" || arg == "--record" || arg == "--png" ||
                            arg == "--text" || arg == "--text-ascii" || arg == "--recording-out" ||
-                           arg == "--replay";
+                           arg == "--replay" || arg == "--help-of";
         if (takes_value) {
             if (i + 1 >= argc) usage(("missing value for " + arg).c_str());
             const char *value = argv[++i];
@@ -229,6 +251,8 @@ int main(int argc, char **argv) {
             if (arg == "--png") png_path = value;
             if (arg == "--text") text_path = value;
             if (arg == "--text-ascii") ascii_text_path = value;
+            if (arg == "--help-of" && !features_of(value, &features))
+                usage("--help-of takes sdl, allegro, terminal or page");
         } else if (!script_path && (arg == "-" || arg.compare(0, 2, "--") != 0)) {
             script_path = argv[i];
         } else {
@@ -261,7 +285,10 @@ int main(int argc, char **argv) {
     headless_set_pixels(png_path != nullptr);
     headless_on_script_end(write_outputs_at_script_end);
     if (recording_out_path) begin_recording(recording_out_path);
-    hw_select(&HEADLESS_BACKEND);
+    // The help lists what works in a back end; the runner shows the SDL2 window's unless told another.
+    static HwBackend backend = HEADLESS_BACKEND;
+    backend.features = features;
+    hw_select(&backend);
     // The exit text lost is the game's failure; the outputs are still written.
     int status = std_output_status("durnak-headless", game_main());
     if (!write_outputs()) return 2;

@@ -511,6 +511,6 @@ const HwBackend ALLEGRO_BACKEND = {
     alleg_draw_row,
     nullptr,
     nullptr,
-    HW_FEATURE_VIEW | HW_FEATURE_WINDOW_MODE,
+    HW_FEATURES_ALLEGRO,
     nullptr,
 };

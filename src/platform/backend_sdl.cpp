@@ -754,6 +754,6 @@ const HwBackend SDL_BACKEND = {
     sdl_draw_row,
     sdl_offer_wait,
     nullptr,
-    HW_FEATURE_VIEW | HW_FEATURE_WINDOW_MODE | HW_FEATURE_PAD,
+    HW_FEATURES_SDL,
     nullptr,
 };

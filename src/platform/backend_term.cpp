@@ -458,6 +458,6 @@ const HwBackend TERMINAL_BACKEND = {
     term_draw_row,
     nullptr,
     nullptr,
-    0,
+    HW_FEATURES_TERMINAL,
     nullptr,
 };

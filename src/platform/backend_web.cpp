@@ -134,6 +134,6 @@ const HwBackend WEB_BACKEND = {
     web_draw_row,
     nullptr,
     nullptr,
-    HW_FEATURE_VIEW | HW_FEATURE_TOUCH,
+    HW_FEATURES_PAGE,
     nullptr,
 };
