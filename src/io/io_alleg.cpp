@@ -511,6 +511,7 @@ const HwBackend ALLEGRO_BACKEND = {
     alleg_draw_row,
     nullptr,
     nullptr,
+    // F10, F11 and Alt+Enter.
     HW_FEATURES_ALLEGRO,
     nullptr,
 };

@@ -754,6 +754,7 @@ const HwBackend SDL_BACKEND = {
     sdl_draw_row,
     sdl_offer_wait,
     nullptr,
+    // F10, F11 and Alt+Enter, and a game controller.
     HW_FEATURES_SDL,
     nullptr,
 };

@@ -134,6 +134,7 @@ const HwBackend WEB_BACKEND = {
     web_draw_row,
     nullptr,
     nullptr,
+    // F10, and the touch keys.
     HW_FEATURES_PAGE,
     nullptr,
 };
