@@ -13,6 +13,7 @@
 set -u
 
 . "$(dirname "$0")/compare_prelude.sh"
+help_of=terminal
 
 command -v tmux >/dev/null 2>&1 || skip "tmux is not installed"
 # Run inside a tmux session too: this server is a separate one.

@@ -11,6 +11,7 @@ set -u
 
 . "$(dirname "$0")/compare_prelude.sh"
 backend=$4
+help_of=$backend
 . "$(dirname "$0")/window_game.sh"
 
 need_tools Xvfb xdotool xprop import convert compare

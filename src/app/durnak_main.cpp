@@ -49,11 +49,11 @@ static void print_slots() {
     char *here = getcwd(nullptr, 0);
     std::printf("The save slots in %s:\n", here ? here : ".");
     std::free(here);
+    // Spaced as the help spaces them, a blank line between two slots.
     for (int slot = 0; slot < SLOT_COUNT; slot++) {
-        std::string first, second;
-        slot_list_lines(slot, &first, &second);
-        std::printf("%s\n", shown_printable(first).c_str());
-        if (!second.empty()) std::printf("%s\n", shown_printable(second).c_str());
+        if (slot > 0) std::printf("\n");
+        for (const std::string &line : slot_list_lines(slot))
+            std::printf("%s\n", shown_printable(line).c_str());
     }
 }
 

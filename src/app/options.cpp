@@ -57,6 +57,9 @@ const OptionRow OPTION_ROWS[] = {
     {OPTION_RECORDING_OUT, RUNNER, "--recording-out", nullptr, OPTION_TEXT_VALUE, "FILE", false, false, nullptr,
      "the run written as a recording too",
      nullptr, nullptr, SCRIPT_LINE, 0, false},
+    {OPTION_HELP_OF, RUNNER, "--help-of", nullptr, OPTION_TEXT_VALUE, "BACK-END", false, false, nullptr,
+     "F1's pages as that one shows them: sdl (the default),\nallegro, terminal or page",
+     nullptr, nullptr, RUN_LINES, 0, false},
     {OPTION_REPLAY, GAME, "--replay", nullptr, OPTION_TEXT_VALUE, "FILE", true, false, " takes one recording",
      "watch a recorded game at its pace, nothing saved or recorded:\n"
      "SPACE pauses, + and - make it faster and slower, ENTER goes to\n"

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "game/help.h"
+#include "game/log_pages.h"
+#include "game/look.h"
 #include "game/message_log.h"
 #include "game/player.h"
 #include "game/player_panel.h"
@@ -148,6 +150,8 @@ int game_main() {
     char name[NAME_BUFFER_SIZE] = {0};
 
     io_overlay_set_source(OVERLAY_HELP, help_page);
+    io_overlay_set_source(OVERLAY_LOG, log_page);
+    io_overlay_set_source(OVERLAY_LOOK, look_page);
     io_init();
     show_title();
     if (!player_load(record)) {

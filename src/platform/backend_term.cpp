@@ -458,6 +458,7 @@ const HwBackend TERMINAL_BACKEND = {
     term_draw_row,
     nullptr,
     nullptr,
-    0,
+    // Nothing beyond the game's keys.
+    HW_FEATURES_TERMINAL,
     nullptr,
 };

@@ -24,6 +24,14 @@ enum {
     HW_FEATURE_TOUCH = 8        // touch keys
 };
 
+// The features of each back end, named here so that the runner can show the help of any of them.
+enum {
+    HW_FEATURES_SDL = HW_FEATURE_VIEW | HW_FEATURE_WINDOW_MODE | HW_FEATURE_PAD,
+    HW_FEATURES_ALLEGRO = HW_FEATURE_VIEW | HW_FEATURE_WINDOW_MODE,
+    HW_FEATURES_TERMINAL = 0,
+    HW_FEATURES_PAGE = HW_FEATURE_VIEW | HW_FEATURE_TOUCH
+};
+
 struct HwBackend {
     // Starts the back end and returns true. One that cannot start here (no graphics display) returns
     // false when may_decline, having let go of all it took and said nothing, so that the fallback can

@@ -206,7 +206,7 @@ wait_for_end 0 "quitting the loaded game"
     fail "the menu's command with --slots failed: $(cat "$work/slots.txt")"
 head -n 1 "$work/slots.txt" | grep -qxF "The save slots in $xdg/durnak:" ||
     fail "the menu's --slots lists another directory: $(head -n 1 "$work/slots.txt")"
-grep -q "^3  Fred the Warrior " "$work/slots.txt" || fail "the menu's --slots does not show slot 3: $(cat "$work/slots.txt")"
+grep -qx "3  Fred the Warrior" "$work/slots.txt" || fail "the menu's --slots does not show slot 3: $(cat "$work/slots.txt")"
 # Without XDG_DATA_HOME the saves go under ~/.local/share.
 shows_title "$work/empty" "env -u DISPLAY -u XDG_DATA_HOME HOME='$work/home' '$staged_exec'" "the menu's command without XDG_DATA_HOME"
 [ -d "$work/home/.local/share/durnak" ] || fail "without XDG_DATA_HOME, ~/.local/share/durnak was not made"
