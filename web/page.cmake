@@ -12,7 +12,7 @@ endif()
 set(DURNAK_PAGE_SOURCES ${DURNAK_GAME_SOURCES} ${DURNAK_PICTURE_SOURCES})
 list(FILTER DURNAK_PAGE_SOURCES EXCLUDE REGEX "/io_headless\\.cpp$")
 add_executable(durnak-page src/app/web_main.cpp src/app/web_recording.cpp src/app/web_slots.cpp src/platform/backend_web.cpp
-  src/platform/recording_store.cpp ${DURNAK_PAGE_SOURCES})
+  src/platform/recording_store.cpp ${DURNAK_APP_RECORDING_SOURCES} ${DURNAK_PAGE_SOURCES})
 target_include_directories(durnak-page PRIVATE src)
 target_compile_definitions(durnak-page PRIVATE DURNAK_NO_ZLIB)
 set_target_properties(durnak-page PROPERTIES OUTPUT_NAME durnak SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${DURNAK_PAGE_DIR})

@@ -4,8 +4,9 @@
 #include <cstdint>
 
 // Records the game about to be played (platform/recording_store.h says where); with seed_given the
-// seed clock gives seed, seed + 1, ... A recording that cannot be kept does not stop the game: why is
-// said once on standard error, when the game has ended.
+// seed clock gives seed, seed + 1, ... The recording is made once the game shows its title. One that
+// cannot be kept, or that stops short, does not stop the game: why is said once on standard error when
+// the game has ended (recording_stopped_reason gives it before).
 void durnak_record_game(bool seed_given, uint32_t seed);
 
 // Makes the game about to be played the replay of the recording at path, at its pace, with nothing

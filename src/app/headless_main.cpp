@@ -9,12 +9,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/game_recording.h"
 #include "game/main.h"
 #include "game/slot_replay.h"
 #include "io/io.h"
 #include "io/io_overlay.h"
-#include "platform/data_dir.h"
 #include "platform/backend_headless.h"
+#include "platform/data_dir.h"
 #include "platform/number_arg.h"
 #include "platform/pixels.h"
 #include "platform/recording.h"
@@ -160,17 +161,11 @@ void load_replay(const char *path) {
 
 // The run written as a recording too; one that cannot be written is reported and the game still runs.
 void begin_recording(const char *path) {
-    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        recording_out_failed = true;
-        output_failed(path);
-    }
-    RecordingOptions options;
-    options.program = "durnak-headless";
-    options.fd = fd;
-    options.header = recording_header(GAME_VERSION_LINE, data_dir_fingerprint());
-    options.now_ms = headless_ms_now;
-    recording_begin(options);
+    GameRecordingSetup setup;
+    setup.program = "durnak-headless";
+    setup.path = path;
+    setup.now_ms = headless_ms_now;
+    if (!game_recording_begin(setup)) recording_out_failed = true;
 }
 
 // The whole script, from a regular file or standard input ("-"); false with errno set when it cannot be

@@ -13,10 +13,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/game_recording.h"
 #include "game/main.h"
 #include "io/io.h"
-#include "platform/data_dir.h"
 #include "platform/backend_headless.h"
+#include "platform/data_dir.h"
 #include "platform/recording.h"
 #include "scenes/class.h"
 #include "tests/soak/soak_bot.h"
@@ -212,30 +213,21 @@ std::string recording_name(long number) {
     return name;
 }
 
-int recording_fd = -1;
-
 void begin_game_recording(long number) {
     kinds_seen = floors_seen = 0;
     helm_seen = false;
     if (!options.recordings_dir) return;
     std::string path = std::string(options.recordings_dir) + "/" + recording_name(number);
-    recording_fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (recording_fd < 0) {
-        std::fprintf(stderr, "durnak-soak: cannot write %s\n", path.c_str());
-        std::_Exit(70);
-    }
-    RecordingOptions recording;
+    GameRecordingSetup recording;
     recording.program = "durnak-soak";
-    recording.fd = recording_fd;
-    recording.header = recording_header(GAME_VERSION_LINE, data_dir_fingerprint());
+    recording.path = path.c_str();
     recording.now_ms = headless_ms_now;
-    recording_begin(recording);
+    if (!game_recording_begin(recording)) std::_Exit(70);
 }
 
 void end_game_recording(long number, SoakEnd end, long loads, long saves) {
     if (!options.recordings_dir) return;
-    recording_stop();
-    close(recording_fd);
+    game_recording_end();
     std::FILE *index = std::fopen((std::string(options.recordings_dir) + "/index.txt").c_str(), "a");
     if (!index) std::_Exit(70);
     const GameRecord *record = game_live_record();
@@ -415,7 +407,8 @@ int main(int argc, char **argv) {
             }
             SoakEnd end = soak_end_game();
             if (recorded)
-                end_game_recording(n, end, soak_counts().loads - loads_before, soak_counts().saves - saves_before);
+                end_game_recording(n, end, soak_counts().loads - loads_before,
+                                   soak_counts().saves - saves_before);
             check_exit_text(n);
             if (!options.help_keys) break;
             if (help == SOAK_HELP_NOTE) {
