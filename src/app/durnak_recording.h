@@ -11,6 +11,6 @@ void durnak_record_game(bool seed_given, uint32_t seed);
 
 // Makes the game about to be played the replay of the recording at path, at its pace, with nothing
 // saved or recorded; a recording that cannot be replayed ends the program with status 2 and a line why.
-// Where the recording ends before the game, its last picture stays until a key; the program then ends
-// with status 0, or 4 where the replay went another way than the recorded game.
+// At the recording's end, whether its game ended or waits there, the last picture stays until a key;
+// the program then ends with status 0, or 4 where the replay went another way than the recorded game.
 void durnak_watch_recording(const char *path);

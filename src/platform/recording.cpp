@@ -334,10 +334,12 @@ void recording_game_ends(const void *record) {
         // back the screen, so that such a game is never passed off as checked to its end.
         if (next_event == played.events.size()) {
             std::atexit(say_end_unchecked);
-            return;
+        } else {
+            const RecordingEvent &event = take(REC_END, REC_END);
+            check(event, record, "at the end of the game");
         }
-        const RecordingEvent &event = take(REC_END, REC_END);
-        check(event, record, "at the end of the game");
+        // A watcher sees the game's last screen until a key, however fast the replay came to it.
+        if (replay_options.paced) pace_wait_for_key();
         return;
     }
     if (mode != MODE_RECORD) return;
