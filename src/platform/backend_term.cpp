@@ -471,7 +471,18 @@ void term_wait(int32_t ms, bool wake_on_key) {
 } // namespace
 
 const HwBackend TERMINAL_BACKEND = {
-    term_init,          term_term, term_poll_key, term_clock, term_draw_cell, term_fatal,
-    hw_wall_clock_seed, term_wait, term_draw_row, nullptr,    nullptr,        0,
+    term_init,
+    term_term,
+    term_poll_key,
+    term_clock,
+    term_draw_cell,
+    term_fatal,
+    hw_wall_clock_seed,
+    term_wait,
+    term_draw_row,
+    nullptr,
+    nullptr,
+    0,
+    // On the spare row under the grid.
     term_aside,
 };
