@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/game_recording.h"
 #include "app/options.h"
 #include "game/main.h"
 #include "game/slot_replay.h"
@@ -166,17 +167,11 @@ void load_replay(const char *path) {
 
 // The run written as a recording too; one that cannot be written is reported and the game still runs.
 void begin_recording(const char *path) {
-    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        recording_out_failed = true;
-        output_failed(path);
-    }
-    RecordingOptions options;
-    options.program = "durnak-headless";
-    options.fd = fd;
-    options.header = recording_header(GAME_VERSION_LINE, data_dir_fingerprint());
-    options.now_ms = headless_ms_now;
-    recording_begin(options);
+    GameRecordingSetup setup;
+    setup.program = "durnak-headless";
+    setup.path = path;
+    setup.now_ms = headless_ms_now;
+    if (!game_recording_begin(setup)) recording_out_failed = true;
 }
 
 // A script is a few bytes a key, as a recording is: anything larger is none.

@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/game_recording.h"
 #include "game/main.h"
 #include "io/io.h"
 #include "platform/backend_headless.h"
@@ -212,7 +213,8 @@ std::string recording_name(long number) {
     return name;
 }
 
-int recording_fd = -1;
+// Whether the game under way is recorded.
+bool recording_on = false;
 
 // With --help-keys each game and its twin are recorded here, to be compared.
 const char *const TWIN_RECORDINGS[2] = {"twin-plain.rec", "twin-overlays.rec"};
@@ -229,24 +231,18 @@ void begin_game_recording(long number, bool twin_with_overlays) {
         path = TWIN_RECORDINGS[twin_with_overlays ? 1 : 0];
     else
         return;
-    recording_fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (recording_fd < 0) {
-        std::fprintf(stderr, "durnak-soak: cannot write %s\n", path.c_str());
-        std::_Exit(70);
-    }
-    RecordingOptions recording;
+    GameRecordingSetup recording;
     recording.program = "durnak-soak";
-    recording.fd = recording_fd;
-    recording.header = recording_header(GAME_VERSION_LINE, data_dir_fingerprint());
+    recording.path = path.c_str();
     recording.now_ms = headless_ms_now;
-    recording_begin(recording);
+    if (!game_recording_begin(recording)) std::_Exit(70);
+    recording_on = true;
 }
 
 void end_game_recording(long number, SoakEnd end, long loads, long saves, bool twin_with_overlays) {
-    if (recording_fd < 0) return;
-    recording_stop();
-    close(recording_fd);
-    recording_fd = -1;
+    if (!recording_on) return;
+    game_recording_end();
+    recording_on = false;
     if (!options.recordings_dir || twin_with_overlays) return;
     std::FILE *index = std::fopen((std::string(options.recordings_dir) + "/index.txt").c_str(), "a");
     if (!index) std::_Exit(70);
