@@ -7,13 +7,14 @@
 #include <unistd.h>
 
 #include "app/durnak_recording.h"
+#include "app/durnak_session.h"
 #include "game/help.h"
 #include "game/main.h"
 #include "game/slot_list.h"
 #include "io/io_alleg.h"
+#include "platform/backend_term.h"
 #include "platform/data_dir.h"
 #include "platform/hw.h"
-#include "platform/backend_term.h"
 #include "platform/number_arg.h"
 #include "platform/std_output.h"
 #if DURNAK_SDL
@@ -143,5 +144,9 @@ int main(int argc, char **argv) {
 #endif
         if (in_terminal) hw_add_fallback(&TERMINAL_BACKEND);
     }
-    return std_output_status("durnak", game_main());
+    DurnakSession session;
+    session.seed_given = seed_given;
+    session.seed = seed;
+    session.replay = replay_path != nullptr;
+    return std_output_status("durnak", durnak_session(session));
 }

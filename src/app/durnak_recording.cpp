@@ -1,10 +1,12 @@
 // The recording of durnak's games and their watching, over whichever back end plays them.
 #include "app/durnak_recording.h"
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 
 #include "game/main.h"
 #include "game/slot_replay.h"
@@ -21,15 +23,21 @@ uint32_t steady_ms() {
     return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
 }
 
-// Said once the game has given the terminal back, so that it is neither drawn over nor lost.
+// Said once the program has given the terminal back, so that it is neither drawn over nor lost: each
+// game's first trouble, in the order of the games.
 std::string recording_trouble;
+// This game's, for its summary.
+std::string game_trouble;
+int recording_fd = -1;
 
 void say_recording_trouble() {
-    if (!recording_trouble.empty()) std::fprintf(stderr, "durnak: %s\n", recording_trouble.c_str());
+    if (!recording_trouble.empty()) std::fputs(recording_trouble.c_str(), stderr);
 }
 
 void note_recording_trouble(const std::string &why) {
-    if (recording_trouble.empty()) recording_trouble = why;
+    if (!game_trouble.empty()) return;
+    game_trouble = why;
+    recording_trouble += "durnak: " + why + "\n";
 }
 
 void replay_stopped(int status, const std::string &why) {
@@ -43,10 +51,16 @@ void replay_stopped(int status, const std::string &why) {
 } // namespace
 
 void durnak_record_game(bool seed_given, uint32_t seed) {
+    static bool trouble_said_at_exit = false;
+    if (!trouble_said_at_exit) std::atexit(say_recording_trouble);
+    trouble_said_at_exit = true;
+    // The game before this one has ended with its end line: its recording is whole.
+    if (recording_fd >= 0) close(recording_fd);
+    game_trouble.clear();
     RecordingOptions options;
     options.program = "durnak";
     std::string error;
-    options.fd = recording_store_create(&error);
+    options.fd = recording_fd = recording_store_create(&error);
     if (options.fd < 0) note_recording_trouble("this game could not be recorded (" + error + ")");
     options.header = recording_header(GAME_VERSION_LINE, data_dir_fingerprint());
     options.now_ms = steady_ms;
@@ -55,7 +69,17 @@ void durnak_record_game(bool seed_given, uint32_t seed) {
     options.on_character = recording_store_name_character;
     options.on_write_failure = note_recording_trouble;
     recording_begin(options);
-    std::atexit(say_recording_trouble);
+}
+
+std::string durnak_recording_note() {
+    if (game_trouble.empty()) return "";
+    // Said after the game: that it plays on no longer matters.
+    std::string note = game_trouble.substr(0, game_trouble.find("; the game plays on"));
+    static const char CUT[] = "the recording cannot be written: ";
+    if (note.compare(0, sizeof CUT - 1, CUT) == 0)
+        return "This game's recording stopped early: " + note.substr(sizeof CUT - 1) + ".";
+    note[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(note[0])));
+    return note + ".";
 }
 
 void durnak_watch_recording(const char *path) {
