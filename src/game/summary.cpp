@@ -89,9 +89,13 @@ std::vector<std::string> summary_facts(const GameRecord *record, const Ending &e
          &lines);
     std::string how = summary_how_ended(ending);
     how[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(how[0])));
-    if (ending.how == ENDING_SAVED && !notes.replayed && !notes.slot_dir.empty())
-        how += ": " + notes.slot_dir + "/DURNAK" + std::to_string(ending.saved_slot) + ".DAT";
-    wrap(how + ".", &lines);
+    // The slot file's path stands on lines of its own, to be read or copied whole.
+    if (ending.how == ENDING_SAVED && !notes.replayed && !notes.slot_dir.empty()) {
+        wrap(how + ":", &lines);
+        wrap(notes.slot_dir + "/DURNAK" + std::to_string(ending.saved_slot) + ".DAT", &lines);
+    } else {
+        wrap(how + ".", &lines);
+    }
     if (ending.failed_slot >= 0 && ending.how != ENDING_SAVED)
         wrap("The save into slot " + std::to_string(ending.failed_slot) + " failed.", &lines);
     lines.push_back("");
