@@ -5,23 +5,26 @@
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "app/durnak_recording.h"
 #include "app/durnak_session.h"
 #include "game/help.h"
 #include "game/main.h"
+#include "game/past_games.h"
 #include "game/slot_list.h"
 #include "io/io_alleg.h"
 #include "platform/backend_term.h"
 #include "platform/data_dir.h"
 #include "platform/hw.h"
 #include "platform/number_arg.h"
+#include "platform/recording_store.h"
 #include "platform/std_output.h"
 #if DURNAK_SDL
 #include "platform/backend_sdl.h"
 #endif
 
-static const char USAGE_LINE[] = "Usage: durnak [--terminal | --slots | --help | --version]\n"
+static const char USAGE_LINE[] = "Usage: durnak [--terminal | --slots | --games | --help | --version]\n"
                                  "       durnak [--terminal | --allegro] [--seed N | --replay FILE]\n";
 
 static void print_help() {
@@ -38,6 +41,8 @@ static void print_help() {
                "                 SPACE pauses, + and - make it faster and slower, ENTER goes to\n"
                "                 the end at once, ESC or Q stops\n"
                "  --slots        list the save slots of the current directory and exit\n"
+               "  --games        list the recorded games, newest first, and the five best by\n"
+               "                 rating, and exit\n"
                "  -h, --help     show this help and exit\n"
                "  --version      show the version and exit\n"
                "\n"
@@ -68,6 +73,19 @@ static void print_slots() {
     }
 }
 
+// The recorded games, each replayed here to learn how it went.
+static void print_games() {
+    std::string dir = recording_store_dir();
+    std::vector<std::string> lines = past_games_lines(past_games_read(dir));
+    if (lines.empty()) {
+        std::printf("No game has been recorded yet in %s.\n", dir.c_str());
+        return;
+    }
+    std::printf("The games recorded in %s, newest first:\n", dir.c_str());
+    for (const std::string &line : lines)
+        std::printf("%s\n", line.c_str());
+}
+
 [[noreturn]] static void usage_error(const std::string &why) {
     std::fprintf(stderr, "durnak: %s\n%s", why.c_str(), USAGE_LINE);
     std::exit(2);
@@ -87,7 +105,7 @@ int main(int argc, char **argv) {
         std::printf("%s\n", GAME_VERSION_LINE);
         return std_output_status("durnak", 0);
     }
-    bool terminal_only = false, allegro_window = false, seed_given = false;
+    bool terminal_only = false, allegro_window = false, seed_given = false, list_games = false;
     uint32_t seed = 0;
     const char *replay_path = nullptr;
     for (int i = 1; i < argc; i++) {
@@ -105,7 +123,10 @@ int main(int argc, char **argv) {
         } else if (option == "--replay") {
             if (replay_path) usage_error("--replay takes one recording");
             replay_path = argv[++i];
-        } else if (option == "--help" || option == "-h" || option == "--slots" || option == "--version") {
+        } else if (option == "--games" && argc == 2) {
+            list_games = true;
+        } else if (option == "--help" || option == "-h" || option == "--slots" || option == "--version" ||
+                   option == "--games") {
             usage_error("too many arguments"); // each of these stands alone
         } else {
             usage_error("unknown argument '" + option + "'");
@@ -116,6 +137,10 @@ int main(int argc, char **argv) {
 
     // The build says where the installed data directory is from the executable's own directory.
     data_dir_use(data_dir_find(data_dir_candidates(data_dir_of_executable(), DURNAK_INSTALL_DATA_RELATIVE)));
+    if (list_games) {
+        print_games();
+        return std_output_status("durnak", 0);
+    }
 
     // The one place where the back end is chosen.
     bool in_terminal = isatty(0) && isatty(1);
@@ -123,6 +148,9 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "durnak: --terminal needs a terminal for its input and output\n");
         return 1;
     }
+    // The past games for the title's help, replayed before the live game's own state exists.
+    if (!recording_store_dir().empty())
+        help_set_past_games(past_games_narrow_lines(past_games_read(recording_store_dir())));
     if (replay_path)
         durnak_watch_recording(replay_path);
     else

@@ -25,8 +25,9 @@ std::string field(const char *text, size_t size) {
     return std::string(text, strnlen(text, size));
 }
 
-// Words wrapped at the grid's width; a word longer than a line (a path) is cut where the line ends.
-void wrap(const std::string &text, std::vector<std::string> *lines) {
+} // namespace
+
+void summary_wrap(const std::string &text, std::vector<std::string> *lines) {
     std::string line;
     size_t at = 0;
     while (at < text.size()) {
@@ -47,6 +48,8 @@ void wrap(const std::string &text, std::vector<std::string> *lines) {
     }
     if (!line.empty()) lines->push_back(line);
 }
+
+namespace {
 
 std::string whole(double value) {
     char text[64];
@@ -81,36 +84,36 @@ std::vector<std::string> summary_facts(const GameRecord *record, const Ending &e
                                        const SummaryNotes &notes) {
     std::vector<std::string> lines;
     if (!record) {
-        wrap("The game ended before a character was made.", &lines);
+        summary_wrap("The game ended before a character was made.", &lines);
         return lines;
     }
-    wrap(field(record->name, sizeof record->name) + " the " +
+    summary_wrap(field(record->name, sizeof record->name) + " the " +
              field(record->class_name, sizeof record->class_name),
          &lines);
     std::string how = summary_how_ended(ending);
     how[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(how[0])));
     // The slot file's path stands on lines of its own, to be read or copied whole.
     if (ending.how == ENDING_SAVED && !notes.replayed && !notes.slot_dir.empty()) {
-        wrap(how + ":", &lines);
-        wrap(notes.slot_dir + "/DURNAK" + std::to_string(ending.saved_slot) + ".DAT", &lines);
+        summary_wrap(how + ":", &lines);
+        summary_wrap(notes.slot_dir + "/DURNAK" + std::to_string(ending.saved_slot) + ".DAT", &lines);
     } else {
-        wrap(how + ".", &lines);
+        summary_wrap(how + ".", &lines);
     }
     if (ending.failed_slot >= 0 && ending.how != ENDING_SAVED)
-        wrap("The save into slot " + std::to_string(ending.failed_slot) + " failed.", &lines);
+        summary_wrap("The save into slot " + std::to_string(ending.failed_slot) + " failed.", &lines);
     lines.push_back("");
-    wrap("Turns " + std::to_string(record->turns) + "  Treasure " + std::to_string(record->treasure) +
+    summary_wrap("Turns " + std::to_string(record->turns) + "  Treasure " + std::to_string(record->treasure) +
              "  Experience " + whole(record->experience),
          &lines);
-    wrap("Rating " + player_rating_text(record), &lines);
+    summary_wrap("Rating " + player_rating_text(record), &lines);
     if (record->amulet != 0)
-        wrap("The Amulet of Alarian, with " + std::to_string(record->amulet_stones) + " of its stones",
+        summary_wrap("The Amulet of Alarian, with " + std::to_string(record->amulet_stones) + " of its stones",
              &lines);
     else
         lines.push_back("The Amulet not found");
     lines.push_back(record->helm != 0 ? "The Helm of Evanna" : "The Helm not found");
-    if (!notes.more_time.empty()) wrap(notes.more_time, &lines);
-    if (!notes.recording.empty()) wrap(notes.recording, &lines);
+    if (!notes.more_time.empty()) summary_wrap(notes.more_time, &lines);
+    if (!notes.recording.empty()) summary_wrap(notes.recording, &lines);
     return lines;
 }
 

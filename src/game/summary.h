@@ -33,5 +33,9 @@ std::vector<std::string> summary_last_messages(int count);
 // The summary as one page: its facts, as many of the last messages as fit, and the question.
 void summary_page(const std::vector<std::string> &facts, IoOverlayPage *out);
 
+// Words wrapped at the grid's width onto *lines; a word longer than a line (a path) is cut where the
+// line ends.
+void summary_wrap(const std::string &text, std::vector<std::string> *lines);
+
 // The question the summary ends with.
 extern const char SUMMARY_QUESTION[];
