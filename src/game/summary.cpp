@@ -88,8 +88,8 @@ std::vector<std::string> summary_facts(const GameRecord *record, const Ending &e
         return lines;
     }
     summary_wrap(field(record->name, sizeof record->name) + " the " +
-             field(record->class_name, sizeof record->class_name),
-         &lines);
+                     field(record->class_name, sizeof record->class_name),
+                 &lines);
     std::string how = summary_how_ended(ending);
     how[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(how[0])));
     // The slot file's path stands on lines of its own, to be read or copied whole.
@@ -103,12 +103,13 @@ std::vector<std::string> summary_facts(const GameRecord *record, const Ending &e
         summary_wrap("The save into slot " + std::to_string(ending.failed_slot) + " failed.", &lines);
     lines.push_back("");
     summary_wrap("Turns " + std::to_string(record->turns) + "  Treasure " + std::to_string(record->treasure) +
-             "  Experience " + whole(record->experience),
-         &lines);
+                     "  Experience " + whole(record->experience),
+                 &lines);
     summary_wrap("Rating " + player_rating_text(record), &lines);
     if (record->amulet != 0)
-        summary_wrap("The Amulet of Alarian, with " + std::to_string(record->amulet_stones) + " of its stones",
-             &lines);
+        summary_wrap("The Amulet of Alarian, with " + std::to_string(record->amulet_stones) +
+                         " of its stones",
+                     &lines);
     else
         lines.push_back("The Amulet not found");
     lines.push_back(record->helm != 0 ? "The Helm of Evanna" : "The Helm not found");
