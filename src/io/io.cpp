@@ -272,8 +272,8 @@ static int io_poll_untimed() {
 }
 
 // Tells the back end of the wait that begins.
-static void io_offer_wait(const char *offered, bool timed) {
-    HwWait wait = {offered, timed, timed ? 0u : io_overlays_available()};
+static void io_offer_wait(const char *offered, bool timed, bool moves = false) {
+    HwWait wait = {offered, timed, timed ? 0u : io_overlays_available(), moves};
     hw_offer_wait(&wait);
 }
 
@@ -328,7 +328,7 @@ static int io_move_digit(int key) {
 int io_get_move_key(const char *offered) {
     recording_wait_begins();
     io_discard_keys();
-    io_offer_wait(offered, false);
+    io_offer_wait(offered, false, true);
     for (;;) {
         int taken = io_poll_untimed();
         int key = io_move_digit(taken);

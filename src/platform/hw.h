@@ -13,6 +13,7 @@ struct HwWait {
     const char *keys;  // the keys that answer it; nullptr: any key (the name entry)
     bool timed;        // it ends by itself (the strike, the surprise question, the spell menu, a pause)
     unsigned overlays; // HW_OVERLAY_ bits of the keys F1, F2 and F3 that open something here (0 if timed)
+    bool moves;        // the turn prompt's wait, where the cursor keys move
 };
 
 // What a back end offers beyond the game's keys.
