@@ -108,7 +108,7 @@ void io_overlay_page_show(const IoOverlayPage *page) {
 
 int io_overlay_page_key(const char *keys) {
     IO_CHECK(keys != nullptr, MODULE_NAME);
-    HwWait wait = {keys, false, 0};
+    HwWait wait = {keys, false, 0, false};
     hw_offer_wait(&wait);
     for (;;) {
         int key = hw_poll_key();
