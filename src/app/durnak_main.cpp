@@ -24,7 +24,7 @@
 #include "platform/backend_sdl.h"
 #endif
 
-static const char USAGE_LINE[] = "Usage: durnak [--terminal | --slots | --games | --help | --version]\n"
+static const char USAGE_LINE[] = "Usage: durnak [--terminal | --slots | --help | --version]\n"
                                  "       durnak [--terminal | --allegro] [--seed N | --replay FILE]\n";
 
 static void print_help() {
