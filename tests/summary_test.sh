@@ -146,5 +146,28 @@ done
 [ "$(grep -m 1 '^clock ' "$work/quit.rec")" = "clock 8" ] && [ "$(grep -m 1 '^clock ' "$work/died.rec")" = "clock 8" ] ||
     fail "the games after Y did not start again from the seed: $(grep -m 1 '^clock ' "$work/died.rec")"
 
+echo "A replay ends on the summary of the game it replayed, its keys from the keyboard"
+rm -f "$work/status"
+new_dir "$work/watch"
+tm kill-session -t durnak
+tm new-session -d -s durnak -x 80 -y 30 \
+    "cd '$work/watch' && env -u DISPLAY LC_ALL=C.UTF-8 TERM=screen ASAN_OPTIONS=detect_leaks=0 \
+        '$game' --terminal --replay '$work/saved.rec' 2>../game.err; echo \$? >../status.tmp; \
+        mv ../status.tmp ../status; exec sleep 600"
+sleep 1
+tm send-keys -t durnak Enter # the rest at once
+expect_summary replayed 'Fred the Warrior' 'Saved into slot 4.'
+grep -qF 'DURNAK4.DAT' "$work/summary.line" && fail "the replay's summary names a slot file it never wrote"
+tm send-keys -t durnak Escape
+tries=0
+until [ -f "$work/status" ]; do
+    tries=$((tries + 1))
+    [ "$tries" -le 100 ] || fail "the replay is still running 10 s after ESC at its summary"
+    sleep 0.1
+done
+[ "$(cat "$work/status")" -eq 0 ] || fail "the replay ended with status $(cat "$work/status"): $(cat "$work/game.err")"
+[ "$(ls "$recordings" | wc -l)" -eq 3 ] || fail "the replay was recorded"
+[ -z "$(ls "$work/watch" | grep DURNAK)" ] || fail "the replay wrote a slot"
+
 echo "the end of each game is told, and Y plays again"
 exit 0
