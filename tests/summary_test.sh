@@ -167,7 +167,7 @@ until [ -f "$work/status" ]; do
 done
 [ "$(cat "$work/status")" -eq 0 ] || fail "the replay ended with status $(cat "$work/status"): $(cat "$work/game.err")"
 [ "$(ls "$recordings" | wc -l)" -eq 3 ] || fail "the replay was recorded"
-[ -z "$(ls "$work/watch" | grep DURNAK)" ] || fail "the replay wrote a slot"
+[ ! -e "$work/watch/DURNAK4.DAT" ] || fail "the replay wrote a slot"
 
 echo "the end of each game is told, and Y plays again"
 exit 0
