@@ -198,12 +198,15 @@ press_as_digit() {
     cmp -s "$work/by_key.txt" "$work/text.txt" || fail "$1 at the turn prompt does not move as $2 does"
 }
 
-# The last key ends the game: status 0 and the runner's exit text, shown after the screen is restored.
+# The last key ends the game, and N its summary: status 0 and the runner's exit text, shown after the
+# screen is restored.
 press_last() {
     tokens="$tokens $1"
     render_exit_text
     head -n 1 "$work/expected.out" | grep -q '^The Durnak 1.0 (04-Dec-01)$' || fail "the runner's exit text is wrong"
     send_key "$2"
+    expect_text 'P l a y   a g a i n ?   Y / N'
+    send_key N
     expect_end 0
     sed '/^$/d' "$work/after.txt" >"$work/after_text.txt"
     cmp -s "$work/expected.out" "$work/after_text.txt" ||

@@ -4,17 +4,21 @@
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "app/durnak_recording.h"
+#include "app/durnak_session.h"
 #include "app/options.h"
 #include "game/help.h"
 #include "game/main.h"
+#include "game/past_games.h"
 #include "game/slot_list.h"
 #include "io/io_alleg.h"
 #include "platform/backend_term.h"
 #include "platform/data_dir.h"
 #include "platform/exit_status.h"
 #include "platform/hw.h"
+#include "platform/recording_store.h"
 #include "platform/shown_text.h"
 #include "platform/std_output.h"
 #if DURNAK_SDL
@@ -57,6 +61,19 @@ static void print_slots() {
     }
 }
 
+// The recorded games, each replayed here to learn how it went.
+static void print_games() {
+    std::string dir = recording_store_dir();
+    std::vector<std::string> lines = past_games_lines(past_games_read(dir));
+    if (lines.empty()) {
+        std::printf("No game has been recorded yet in %s.\n", dir.c_str());
+        return;
+    }
+    std::printf("The games recorded in %s, newest first:\n", dir.c_str());
+    for (const std::string &line : lines)
+        std::printf("%s\n", shown_printable(line).c_str());
+}
+
 [[noreturn]] static void usage_error(const std::string &why) {
     std::fprintf(stderr, "durnak: %s\n%s", why.c_str(), options_usage(OPTIONS_DURNAK).c_str());
     std::exit(EXIT_STATUS_REFUSED);
@@ -95,11 +112,16 @@ int main(int argc, char **argv) {
     bool seed_given = options.of[OPTION_SEED].given;
     uint32_t seed = options.of[OPTION_SEED].number;
     const char *replay_path = options.of[OPTION_REPLAY].value;
+    bool list_games = options.of[OPTION_GAMES].given;
     if (replay_path && seed_given) usage_error("a replay takes its seed clock from the recording");
     if (terminal_only && allegro_window) usage_error("--terminal and --allegro ask for different screens");
 
     // The build says where the installed data directory is from the executable's own directory.
     data_dir_use(data_dir_find(data_dir_candidates(data_dir_of_executable(), DURNAK_INSTALL_DATA_RELATIVE)));
+    if (list_games) {
+        print_games();
+        return std_output_status("durnak", 0);
+    }
 
     // The one place where the back end is chosen.
     bool in_terminal = isatty(0) && isatty(1);
@@ -107,6 +129,9 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "durnak: --terminal needs a terminal for its input and output\n");
         return 1;
     }
+    // The past games for the title's help, replayed before the live game's own state exists.
+    if (!recording_store_dir().empty())
+        help_set_past_games(past_games_narrow_lines(past_games_read(recording_store_dir())));
     if (replay_path)
         durnak_watch_recording(replay_path);
     else
@@ -128,5 +153,9 @@ int main(int argc, char **argv) {
 #endif
         if (in_terminal) hw_add_fallback(&TERMINAL_BACKEND);
     }
-    return std_output_status("durnak", game_main());
+    DurnakSession session;
+    session.seed_given = seed_given;
+    session.seed = seed;
+    session.replay = replay_path != nullptr;
+    return std_output_status("durnak", durnak_session(session));
 }

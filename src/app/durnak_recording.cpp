@@ -1,9 +1,11 @@
 // The recording of durnak's games and their watching, over whichever back end plays them.
 #include "app/durnak_recording.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 
 #include "app/game_recording.h"
 #include "game/slot_replay.h"
@@ -27,12 +29,21 @@ void replay_stopped(int status, const std::string &why) {
 } // namespace
 
 void durnak_record_game(bool seed_given, uint32_t seed) {
+    // The game before this one has ended with its end line: its recording is whole.
+    game_recording_end();
     GameRecordingSetup setup;
     setup.program = "durnak";
     setup.now_ms = game_recording_steady_ms;
     setup.seed_given = seed_given;
     setup.seed = seed;
     game_recording_begin(setup);
+}
+
+std::string durnak_recording_note() {
+    std::string note = recording_stopped_reason();
+    if (note.empty()) return "";
+    note[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(note[0])));
+    return note + ".";
 }
 
 void durnak_watch_recording(const char *path) {

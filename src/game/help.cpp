@@ -195,11 +195,31 @@ struct Painter {
 
 } // namespace
 
-int help_page_count(int topic) {
+namespace {
+
+std::vector<std::string> past_games;
+
+enum { PAST_GAMES_PER_PAGE = HELP_LAST_ROW - HELP_FIRST_ROW + 1 };
+
+int own_page_count(int topic) {
     int count = 0;
     for (const HelpPageText &text : book().pages)
         if (text.topic == topic && shown_here(text.needs)) count++;
     return count;
+}
+
+int past_games_pages() {
+    return static_cast<int>((past_games.size() + PAST_GAMES_PER_PAGE - 1) / PAST_GAMES_PER_PAGE);
+}
+
+} // namespace
+
+void help_set_past_games(const std::vector<std::string> &lines) {
+    past_games = lines;
+}
+
+int help_page_count(int topic) {
+    return own_page_count(topic) + (topic == HELP_TITLE ? past_games_pages() : 0);
 }
 
 int help_page(int topic, int page, IoOverlayPage *out) {
@@ -210,25 +230,39 @@ int help_page(int topic, int page, IoOverlayPage *out) {
         IO_CHECK(topic != HELP_ANY, MODULE_NAME);
         return help_page(HELP_ANY, page, out);
     }
-    const HelpPageText *text = page_of(topic, page % pages);
     std::memset(out->colour, COLOUR_WHITE, sizeof out->colour);
     std::memset(out->glyph, ' ', sizeof out->glyph);
     Painter paint{out};
-    paint.centred(HELP_TITLE_ROW, HELP_TITLE_COLOUR, text->title);
-    int y = HELP_FIRST_ROW;
-    for (const std::string &marked : text->lines) {
-        std::string line;
-        if (!shown_here(feature_needed(marked, &line))) continue;
-        IO_CHECK(y <= HELP_LAST_ROW, MODULE_NAME);
-        int first = 0, last = 0;
-        if (std::sscanf(line.c_str(), "@slots %d-%d", &first, &last) == 2) {
-            IO_CHECK(first >= 0 && first <= last && last < SLOT_COUNT, MODULE_NAME);
-            y = paint.slots(y, first, last);
-        } else {
-            paint.marked(y++, line);
+    int own = own_page_count(topic);
+    if (page % pages >= own) {
+        // The past games after the title's own pages, a part of the list each.
+        size_t first = static_cast<size_t>(page % pages - own) * PAST_GAMES_PER_PAGE;
+        paint.centred(HELP_TITLE_ROW, HELP_TITLE_COLOUR, "Your past games");
+        for (size_t i = first; i < past_games.size() && i < first + PAST_GAMES_PER_PAGE; i++)
+            paint.text(0, HELP_FIRST_ROW + static_cast<int>(i - first), HELP_TEXT_COLOUR,
+                       past_games[i].substr(0, SCREEN_COLS));
+    } else {
+        const HelpPageText *text = page_of(topic, page % pages);
+        paint.centred(HELP_TITLE_ROW, HELP_TITLE_COLOUR, text->title);
+        int y = HELP_FIRST_ROW;
+        for (const std::string &marked : text->lines) {
+            std::string line;
+            if (!shown_here(feature_needed(marked, &line))) continue;
+            IO_CHECK(y <= HELP_LAST_ROW, MODULE_NAME);
+            int first = 0, last = 0;
+            if (std::sscanf(line.c_str(), "@slots %d-%d", &first, &last) == 2) {
+                IO_CHECK(first >= 0 && first <= last && last < SLOT_COUNT, MODULE_NAME);
+                y = paint.slots(y, first, last);
+            } else {
+                paint.marked(y++, line);
+            }
+        }
+        IO_CHECK(y <= HELP_LAST_ROW + 1, MODULE_NAME);
+        if (topic == HELP_TITLE && page % pages == 0 && !past_games.empty()) {
+            IO_CHECK(y <= HELP_LAST_ROW, MODULE_NAME);
+            paint.marked(HELP_LAST_ROW, "<F1> again: your past games, the best");
         }
     }
-    IO_CHECK(y <= HELP_LAST_ROW + 1, MODULE_NAME);
     char footer[64];
     if (pages > 1)
         std::snprintf(footer, sizeof footer, "F1 next page (%d of %d), other keys: back", page % pages + 1,

@@ -87,6 +87,9 @@ void hw_set_layer(void (*layer)(HwBackend *table));
 // Starts the selected back end, or the first fallback that does not decline, under the layer if one is
 // set.
 void hw_init();
+// Puts the layer now set (or none) over the back end already started: a further game in the same window
+// or terminal, recorded afresh.
+void hw_relayer();
 void hw_term();
 int hw_poll_key();
 int32_t hw_clock();

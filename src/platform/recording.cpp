@@ -337,7 +337,10 @@ void recording_game_ends(const void *record) {
         // A recording cut off after the last key has nothing more to check: said once the game has given
         // back the screen, so that such a game is never passed off as checked to its end.
         if (next_event == played.events.size()) {
-            std::atexit(say_end_unchecked);
+            if (replay_options.on_end_unchecked)
+                replay_options.on_end_unchecked();
+            else
+                std::atexit(say_end_unchecked);
         } else {
             const RecordingEvent &event = take(REC_END, REC_END);
             check(event, record, "at the end of the game");

@@ -49,6 +49,9 @@ struct ReplayOptions {
     // a checkpoint does not match; `why` is the line that says so ("" for 0), for the handler to show.
     // Without a handler the line goes to standard error.
     void (*on_stop)(int status, const std::string &why) = nullptr;
+    // Called where the game ends after the recording's last event, with no end line to check it
+    // against; without a handler that is said on standard error at exit.
+    void (*on_end_unchecked)() = nullptr;
 };
 
 // Takes effect at the next hw_init (io_init) and lasts until recording_stop.
