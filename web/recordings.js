@@ -30,6 +30,7 @@
     else tell('?seed= takes a number of 0 to 4294967295; this world has a seed of its own.');
   }
   var watching = params.get('replay');
+  var watchingLine = 'Watching ' + watching + ': Space pauses, + and - go faster and slower, Enter goes to the end, Esc stops.';
   if (watching !== null) {
     args.push('--replay', REPLAY_PATH);
     // The game starts once the recording stands in its file system.
@@ -39,7 +40,7 @@
         if (!value) throw new Error('this browser keeps no recording named ' + watching);
         Module.FS.writeFile(REPLAY_PATH, value.bytes);
         Module.removeRunDependency('recording');
-        tell('Watching ' + watching + ': Space pauses, + and - go faster and slower, Enter goes to the end, Esc stops.');
+        tell(watchingLine);
       }).catch(function (error) {
         Module.durnak.fail('The recording cannot be watched: ' + error.message);
       });
@@ -116,6 +117,8 @@
   var gameOver = Module.durnak.gameOver;
   Module.durnak.gameOver = function (status) {
     keepRecordings();
+    // The replay's keys are no more.
+    if (watching !== null && note.textContent === watchingLine) tell('The replay of ' + watching + ' has ended.');
     return gameOver(status);
   };
   window.addEventListener('pagehide', keepRecordings);
@@ -202,6 +205,16 @@
     });
   });
 
+  // Watching loads the page anew: a game in play ends, and only once the player has said so.
+  function mayLeave(shown) {
+    if (watching !== null || !Module.durnak.inPlay()) return true;
+    if (window.confirm('Watching ' + shown + ' ends the game in play: what it has not saved is lost (its ' +
+                       'recording is kept).\n\nWatch ' + shown + '?'))
+      return true;
+    tell('The game goes on; ' + shown + ' was not watched.');
+    return false;
+  }
+
   function watch(name) {
     keepRecordings().then(function () {
       location.search = '?replay=' + encodeURIComponent(name);
@@ -209,8 +222,31 @@
   }
   document.getElementById('recording-watch').addEventListener('click', function () {
     var name = chosen();
-    if (name) watch(name);
+    if (name && mayLeave(name.replace(/\.durnak-rec$/, ''))) watch(name);
   });
+
+  // The replay's own reading of the bytes (src/app/web_recording.cpp), once the game's runtime is there:
+  // "" when it would take them, else why not. The game may be suspended in a wait meanwhile: the bytes go
+  // to a buffer of their own, freed at once.
+  var whenGameReady = new Promise(function (resolve) {
+    var before = Module.onRuntimeInitialized;
+    Module.onRuntimeInitialized = function () {
+      if (before) before();
+      resolve();
+    };
+  });
+  function refusal(bytes) {
+    var buffer = Module._malloc(Math.max(1, bytes.length));
+    if (!buffer) return 'there is no memory to read it';
+    try {
+      Module.HEAPU8.set(bytes, buffer);
+      var at = Module._web_recording_check(buffer, bytes.length), text = '';
+      for (; Module.HEAPU8[at]; at++) text += String.fromCharCode(Module.HEAPU8[at]);
+      return text;
+    } finally {
+      Module._free(buffer);
+    }
+  }
 
   var upload = document.getElementById('recording-file');
   document.getElementById('recording-upload').addEventListener('click', function () { upload.click(); });
@@ -219,11 +255,15 @@
     upload.value = '';
     if (!file) return;
     if (file.size > UPLOAD_LIMIT) return tell(file.name + ' is too large to be a recording.');
-    // Kept under a name of its own, apart from the page's own recordings and the slots.
+    // Kept under a name of its own, apart from the page's own recordings and the slots; a file the replay
+    // would refuse is refused here, neither kept nor loaded.
     var name = 'uploaded ' + file.name.replace(/[^A-Za-z0-9._-]/g, '_');
-    file.arrayBuffer().then(function (buffer) {
-      return DurnakStorage.write(STORE, name, { bytes: new Uint8Array(buffer), saved: Date.now() });
-    }).then(function () { watch(name); }, function (error) {
+    Promise.all([file.arrayBuffer(), whenGameReady]).then(function (results) {
+      var bytes = new Uint8Array(results[0]), why = refusal(bytes);
+      if (why) return tell(file.name + ' cannot be watched: ' + why + '.');
+      if (!mayLeave(file.name)) return;
+      return DurnakStorage.write(STORE, name, { bytes: bytes, saved: Date.now() }).then(function () { watch(name); });
+    }).catch(function (error) {
       tell(file.name + ' could not be kept for watching: ' + error.message + '.');
     });
   });
