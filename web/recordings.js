@@ -1,6 +1,7 @@
 // The page's recordings: every game recorded (src/app/web_recording.cpp writes it into the page's file
 // system as it is played) and kept in the page's storage (web/storage.js), the newest 50, and apart from
 // them the newest 50 files uploaded to watch; the last ones offered for download; a recording watched again, from the storage or from a file of the player's.
+// A file the replay would refuse is refused where it is offered; watching asks before it ends a game in play.
 // ?seed=N gives the world of seed N. Loaded after page.js and storage.js, before durnak.js.
 'use strict';
 
