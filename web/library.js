@@ -27,6 +27,20 @@ mergeInto(LibraryManager.library, {
   web_present: function (pixels, width, height, x, y, x1, y1, x2, y2) {
     Module.durnak.view.present(HEAPU8, pixels, width, height, x, y, x1, y1, x2, y2);
   },
+  // The past games replayed before the game starts (src/app/web_past_games.cpp, web/recordings.js): between
+  // two replays the page is told how far they are, and the browser may draw.
+  web_past_games_progress: function (done, count) {
+    return Asyncify.handleSleep(function (wakeUp) {
+      Module.durnak.pastGamesProgress(done, count);
+      setTimeout(wakeUp, 0);
+    });
+  },
+  web_past_game: function (file, ended) {
+    Module.durnak.pastGame(UTF8ToString(file), UTF8ToString(ended));
+  },
+  web_past_games_list: function (lines) {
+    Module.durnak.pastGames(UTF8ToString(lines));
+  },
   web_failed: function () {
     Module.durnak.gameOver(1);
   },

@@ -9,17 +9,23 @@ endif()
 
 # The game and the picture as everywhere, enlarged by the windows' scaler (zlib is not at hand here: the
 # PNG writer stores its data uncompressed, though the page never writes one), on the page's back end, a
-# part of the platform here; the headless one, unused, stays out of the link.
+# part of the platform here; the headless one replays the player's past games before the game starts.
 target_sources(durnak_platform PRIVATE src/platform/backend_web.cpp)
-add_executable(durnak-page src/app/web_main.cpp src/app/web_recording.cpp src/app/web_slots.cpp
+add_executable(durnak-page src/app/web_main.cpp src/app/web_past_games.cpp src/app/web_recording.cpp src/app/web_slots.cpp
   ${DURNAK_APP_RECORDING_SOURCES})
 target_link_libraries(durnak-page PRIVATE durnak_app)
+# A replay of a past game stops by an exception back to its caller (src/game/past_games.cpp), through the
+# game's own frames, whose locals are let go on the way as in the native programs.
+foreach(target durnak_platform durnak_io durnak_game durnak-page)
+  target_compile_options(${target} PRIVATE -fexceptions)
+endforeach()
+target_link_options(durnak-page PRIVATE -fexceptions)
 set_target_properties(durnak-page PROPERTIES OUTPUT_NAME durnak SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${DURNAK_PAGE_DIR})
 set(DURNAK_WEB ${CMAKE_SOURCE_DIR}/web)
 target_link_options(durnak-page PRIVATE
   -sENVIRONMENT=web
   -sASYNCIFY
-  "-sASYNCIFY_IMPORTS=['web_wait','web_keep_slot','web_fetch_slot']"
+  "-sASYNCIFY_IMPORTS=['web_wait','web_keep_slot','web_fetch_slot','web_past_games_progress']"
   -sASYNCIFY_STACK_SIZE=65536
   # The enlarged picture: up to 4 bytes for each pixel of the device's screen.
   -sALLOW_MEMORY_GROWTH

@@ -1,6 +1,8 @@
 // The page's recordings: every game recorded (src/app/web_recording.cpp writes it into the page's file
 // system as it is played) and kept in the page's storage (web/storage.js), the newest 50, and apart from
 // them the newest 50 files uploaded to watch; the last ones offered for download; a recording watched again, from the storage or from a file of the player's.
+// Before the game starts it replays the player's own games (src/app/web_past_games.cpp): each entry says
+// how its game ended, and the list of past games and the best stands beside them.
 // A file the replay would refuse is refused where it is offered; watching asks before it ends a game in play.
 // ?seed=N gives the world of seed N. Loaded after page.js, storage.js and options.js, before durnak.js.
 'use strict';
@@ -173,13 +175,17 @@
     }, function () { return []; });
   }
 
+  function newestFirst(stored) {
+    function storedAt(name) { return (stored[name] && stored[name].saved) || 0; }
+    return Object.keys(stored).sort(function (a, b) {
+      return storedAt(b) - storedAt(a) || (a < b ? 1 : a > b ? -1 : 0);
+    });
+  }
+
   function showList() {
     return Promise.all([DurnakStorage.readAll(STORE), beingWritten()]).then(function (found) {
       var stored = found[0], writing = found[1];
-      function storedAt(name) { return (stored[name] && stored[name].saved) || 0; }
-      var names = Object.keys(stored).sort(function (a, b) {
-        return storedAt(b) - storedAt(a) || (a < b ? 1 : a > b ? -1 : 0);
-      });
+      var names = newestFirst(stored);
       var games = names.filter(function (name) { return !UPLOADED.test(name); });
       var uploads = names.filter(function (name) { return UPLOADED.test(name); });
       var old = games.slice(KEEP).concat(uploads.slice(KEEP)).filter(function (name) {
@@ -193,7 +199,7 @@
       names.forEach(function (name) {
         var option = document.createElement('option');
         option.value = name;
-        option.textContent = name.replace(/\.durnak-rec$/, '');
+        option.textContent = name.replace(/\.durnak-rec$/, '') + (name in endings ? ': ' + endings[name] : '');
         choice.appendChild(option);
       });
       if (!names.length) {
@@ -208,6 +214,46 @@
   }
   DurnakStorage.onChange(showList);
   showList();
+
+  // ---- The past games: the newest KEEP games played here, replayed by the game before it starts ----
+  // Their stored bytes go into a folder of the game's file system, which the game reads and removes; it
+  // tells how each ended (a damaged one "cannot be read"), then the list as `durnak --games` gives it.
+  var PAST_DIR = '/past';
+  var endings = Object.create(null); // stored name: how its game ended
+  var pastHeading = document.getElementById('past-games-heading');
+  var pastList = document.getElementById('past-games-list');
+  Module.preRun = (Module.preRun || []).concat(function () {
+    Module.addRunDependency('past games');
+    pastHeading.textContent = 'Your past games: looking for them\u2026';
+    DurnakStorage.readAll(STORE).then(function (stored) {
+      var own = newestFirst(stored).filter(function (name) {
+        return !UPLOADED.test(name) && /^[^./][^/]*$/.test(name);
+      }).slice(0, KEEP);
+      Module.FS.mkdir(PAST_DIR);
+      own.forEach(function (name) {
+        var bytes = stored[name] && stored[name].bytes;
+        Module.FS.writeFile(PAST_DIR + '/' + name, bytes instanceof Uint8Array ? bytes : new Uint8Array(0));
+      });
+    }).catch(function () {
+      // Where the storage cannot be had the page has said so already (web/storage.js).
+      pastHeading.textContent = 'Your past games: not to be had in this browser';
+    }).then(function () { Module.removeRunDependency('past games'); });
+  });
+  Module.durnak.pastGamesProgress = function (done, count) {
+    pastHeading.textContent = 'Your past games: replaying ' + (done + 1) + ' of ' + count + '\u2026';
+  };
+  Module.durnak.pastGame = function (name, ended) {
+    endings[name] = ended;
+  };
+  Module.durnak.pastGames = function (text) {
+    var count = Object.keys(endings).length;
+    pastHeading.textContent = count ? 'Your past games (' + count + ') and the best' : 'Your past games: none yet';
+    pastList.textContent = text || 'No game has been played in this browser yet.';
+    showList();
+  };
+  document.getElementById('past-games').addEventListener('toggle', function () {
+    window.dispatchEvent(new Event('resize'));
+  });
 
   // ---- The panel, opened and closed by the bar's button; it takes its room from the picture's ----
   var panel = document.getElementById('recordings');

@@ -1,10 +1,11 @@
 // The browser page's entry point: the game on the web back end, its data files from the page's own
 // folder, its saves kept by the page (src/app/web_slots.cpp), each game recorded (src/app/web_recording.cpp);
-// the page shows how it ended.
+// the page shows how it ended, and the player's past games (src/app/web_past_games.cpp).
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "app/web_past_games.h"
 #include "app/web_recording.h"
 #include "app/web_slots.h"
 #include "game/main.h"
@@ -44,6 +45,8 @@ static void web_print_summary(const GameRecord *record) {
 // The page's arguments: ?seed=N, or a recording to watch (web/recordings.js).
 int main(int argc, char **argv) {
     data_dir_use(WEB_DATA_DIR);
+    // Replayed before the live game's own recording, slots and state exist, as durnak does.
+    web_past_games_tell();
     web_slots_attach();
     if (!web_recording_begin(argc, argv)) {
         web_game_over(EXIT_STATUS_REFUSED);

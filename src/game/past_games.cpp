@@ -131,7 +131,7 @@ PastGame past_game_replay(const std::string &dir, const std::string &file) {
     return game;
 }
 
-std::vector<PastGame> past_games_read(const std::string &dir) {
+std::vector<PastGame> past_games_read(const std::string &dir, PastGamesProgress progress) {
     std::vector<std::string> files;
     if (DIR *listing = opendir(dir.c_str())) {
         while (dirent *entry = readdir(listing)) {
@@ -144,8 +144,10 @@ std::vector<PastGame> past_games_read(const std::string &dir) {
     }
     std::sort(files.rbegin(), files.rend());
     std::vector<PastGame> games;
-    for (const std::string &file : files)
+    for (const std::string &file : files) {
+        if (progress) progress(static_cast<int>(games.size()), static_cast<int>(files.size()));
         games.push_back(past_game_replay(dir, file));
+    }
     return games;
 }
 

@@ -21,8 +21,12 @@ struct PastGame {
 // selected back end while it runs, and leaves none selected: call it before a live game starts.
 PastGame past_game_replay(const std::string &dir, const std::string &file);
 
+// Told before each replay of past_games_read how many of how many files are done: the page shows it,
+// and lets its browser draw meanwhile.
+using PastGamesProgress = void (*)(int done, int count);
+
 // Every file of the directory (the recordings directory), newest first by their dated names.
-std::vector<PastGame> past_games_read(const std::string &dir);
+std::vector<PastGame> past_games_read(const std::string &dir, PastGamesProgress progress = nullptr);
 
 // The list as `durnak --games` prints it: a line a game, then the five best by rating.
 std::vector<std::string> past_games_lines(const std::vector<PastGame> &games);
