@@ -36,6 +36,7 @@ function noteHeadings() {
 // The game's recording as the page's file system holds it, once the storage holds it whole.
 async function keptWhole(page) {
   await page.evaluate(() => window.dispatchEvent(new Event('pagehide')));
+  // Polled here: waitForFunction would take the promise of an async check for a truthy answer.
   for (const started = Date.now(); Date.now() - started < 20000;) {
     const found = await page.evaluate(async (dir) => {
       const name = Module.FS.readdir(dir).find((n) => /\.durnak-rec$/.test(n));

@@ -44,19 +44,24 @@ function recordingFaults() {
 async function keptWhole(page) {
   // The page keeps its recording when it is hidden: a keep now, whenever the last was.
   await page.evaluate(() => window.dispatchEvent(new Event('pagehide')));
-  const found = await page.waitForFunction(async () => {
-    const dir = '/state/durnak/recordings';
-    let name;
-    try {
-      name = Module.FS.readdir(dir).find((n) => /\.durnak-rec$/.test(n));
-    } catch (error) {
-      return false;
-    }
-    if (!name) return false;
-    const value = await DurnakStorage.read('recordings', name);
-    return value && value.bytes.length === Module.FS.readFile(`${dir}/${name}`).length ? name : false;
-  }, null, { polling: 100, timeout: 20000 });
-  return found.jsonValue();
+  // Polled here: waitForFunction would take the promise of an async check for a truthy answer.
+  for (const started = Date.now(); Date.now() - started < 20000;) {
+    const found = await page.evaluate(async () => {
+      const dir = '/state/durnak/recordings';
+      let name;
+      try {
+        name = Module.FS.readdir(dir).find((n) => /\.durnak-rec$/.test(n));
+      } catch (error) {
+        return false;
+      }
+      if (!name) return false;
+      const value = await DurnakStorage.read('recordings', name);
+      return value && value.bytes.length === Module.FS.readFile(`${dir}/${name}`).length ? name : false;
+    });
+    if (found) return found;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  throw new Error('the recording of the game in the page was not kept whole');
 }
 
 // A tab of the page's address that is no page of the game; it writes the storage as another tab of the
