@@ -13,9 +13,10 @@
 #include "game/slot_replay.h"
 #include "io/io.h"
 #include "io/io_overlay.h"
-#include "platform/data_dir.h"
 #include "platform/backend_headless.h"
+#include "platform/data_dir.h"
 #include "platform/number_arg.h"
+#include "platform/palette.h"
 #include "platform/pixels.h"
 #include "platform/recording.h"
 #include "platform/std_output.h"
@@ -105,8 +106,9 @@ void write_outputs_at_script_end() {
 }
 
 const char USAGE[] = "usage: durnak-headless [--clock N] [--screen FILE] [--record FILE] [--png FILE]\n"
-                     "                      [--text FILE] [--text-ascii FILE] [--recording-out FILE] SCRIPT\n"
-                     "       durnak-headless [--screen FILE] [--record FILE] [--png FILE]\n"
+                     "                      [--palette NAME] [--text FILE] [--text-ascii FILE]\n"
+                     "                      [--recording-out FILE] SCRIPT\n"
+                     "       durnak-headless [--screen FILE] [--record FILE] [--png FILE] [--palette NAME]\n"
                      "                      [--text FILE] [--text-ascii FILE] --replay RECORDING\n"
                      "       durnak-headless --help | --version\n";
 
@@ -127,6 +129,8 @@ void print_help() {
                "  --png FILE            the picture at the end, 640x480\n"
                "  --text FILE           the screen at the end as a UTF-8 terminal shows it\n"
                "  --text-ascii FILE     the same with ASCII symbols\n"
+               "  --palette NAME        draw the --png picture with the palette NAME: default,\n"
+               "                        high-contrast or deuteranopia\n"
                "  --recording-out FILE  the run written as a recording too\n"
                "  --replay RECORDING    play a recording instead of a script; no slot is read\n"
                "  --help                show this help and exit\n"
@@ -215,7 +219,7 @@ int main(int argc, char **argv) {
         std::string arg = argv[i];
         bool takes_value = arg == "--clock" || arg == "--screen" || arg == "--record" || arg == "--png" ||
                            arg == "--text" || arg == "--text-ascii" || arg == "--recording-out" ||
-                           arg == "--replay";
+                           arg == "--replay" || arg == "--palette";
         if (takes_value) {
             if (i + 1 >= argc) usage(("missing value for " + arg).c_str());
             const char *value = argv[++i];
@@ -229,6 +233,11 @@ int main(int argc, char **argv) {
             if (arg == "--png") png_path = value;
             if (arg == "--text") text_path = value;
             if (arg == "--text-ascii") ascii_text_path = value;
+            if (arg == "--palette") {
+                Palette palette = PALETTE_DEFAULT;
+                if (!palette_by_name(value, &palette)) usage(("--palette takes " + palette_names()).c_str());
+                palette_choose(palette);
+            }
         } else if (!script_path && (arg == "-" || arg.compare(0, 2, "--") != 0)) {
             script_path = argv[i];
         } else {

@@ -8,12 +8,28 @@ namespace {
 
 struct PaletteColours {
     const char *name;
-    uint8_t rgb[8][3]; // 0-63
+    uint8_t rgb[PALETTE_ENTRIES][3]; // 0-63; 0-7 the cells' colours, 8-15 the lighter shades of the tiles
 };
 
 const PaletteColours PALETTES[PALETTE_COUNT] = {
     {"default",
-     {{0, 0, 0}, {63, 0, 0}, {0, 63, 0}, {63, 63, 0}, {0, 0, 63}, {63, 0, 63}, {0, 63, 63}, {63, 63, 63}}},
+     {{0, 0, 0},
+      {63, 0, 0},
+      {0, 63, 0},
+      {63, 63, 0},
+      {0, 0, 63},
+      {63, 0, 63},
+      {0, 63, 63},
+      {63, 63, 63},
+      {21, 21, 21},
+      {21, 21, 63},
+      {21, 63, 21},
+      {21, 63, 63},
+      {63, 21, 21},
+      {63, 21, 63},
+      {63, 63, 21},
+      {63, 63, 63}}},
+    // The tiles in the very colours of the text: lighter shades of these would only crowd them.
     {"high-contrast",
      {{0, 0, 0},
       {63, 28, 28},
@@ -22,6 +38,14 @@ const PaletteColours PALETTES[PALETTE_COUNT] = {
       {35, 40, 63},
       {63, 30, 63},
       {0, 63, 63},
+      {63, 63, 63},
+      {63, 63, 63},
+      {35, 40, 63},
+      {0, 63, 0},
+      {0, 63, 63},
+      {63, 28, 28},
+      {63, 30, 63},
+      {63, 63, 0},
       {63, 63, 63}}},
     {"deuteranopia",
      {{0, 0, 0},
@@ -31,6 +55,14 @@ const PaletteColours PALETTES[PALETTE_COUNT] = {
       {12, 27, 60},
       {50, 18, 35},
       {10, 43, 57},
+      {63, 63, 63},
+      {63, 63, 63},
+      {12, 27, 60},
+      {0, 50, 27},
+      {10, 43, 57},
+      {63, 20, 0},
+      {50, 18, 35},
+      {63, 63, 0},
       {63, 63, 63}}},
 };
 
@@ -60,9 +92,9 @@ std::string palette_names() {
     return names;
 }
 
-void palette_colour(Palette palette, int colour, uint8_t rgb[3]) {
+void palette_colour(Palette palette, int entry, uint8_t rgb[3]) {
     for (int k = 0; k < 3; k++)
-        rgb[k] = PALETTES[palette].rgb[colour & 7][k];
+        rgb[k] = PALETTES[palette].rgb[entry & (PALETTE_ENTRIES - 1)][k];
 }
 
 void palette_choose(Palette palette) {

@@ -1,5 +1,5 @@
 // The game's palettes: its own colours, and two for players who need others (low vision, red-green
-// colour blindness). A palette gives the eight colours the cells are drawn in; everything else of the
+// colour blindness). A palette gives the colours of the text and of the tiles; everything else of the
 // picture stays as it is.
 #pragma once
 
@@ -14,8 +14,12 @@ const char *palette_name(Palette palette);
 // The names, for a help line: "default, high-contrast or deuteranopia".
 std::string palette_names();
 
-// Red, green and blue of colour 0-7 in the palette, each 0-63 as the picture's palette holds them.
-void palette_colour(Palette palette, int colour, uint8_t rgb[3]);
+// The picture's palette entries a palette gives: the cells' colours 0-7, and 8-15 the shades the tiles
+// are drawn in (the tiles' colour c is entry 8 + the light shade of c); the rest stay black.
+enum { PALETTE_ENTRIES = 16 };
+
+// Red, green and blue of entry 0-15 in the palette, each 0-63 as the picture's palette holds them.
+void palette_colour(Palette palette, int entry, uint8_t rgb[3]);
 
 // The palette the picture is drawn with: the default until another is chosen (before the back end starts,
 // or again later with pixels_reset_palette).

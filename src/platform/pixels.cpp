@@ -149,14 +149,8 @@ void pixels_load_data(const char *font_path, const char *tiles_path) {
 }
 
 void pixels_reset_palette() {
-    // The library's default palette: the sixteen classic colours, then black.
-    static const uint8_t defaults[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
-                                            {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
-                                            {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-                                            {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
     std::memset(palette, 0, sizeof palette);
-    std::memcpy(palette, defaults, sizeof defaults);
-    for (int i = 0; i < 8; i++)
+    for (int i = 0; i < PALETTE_ENTRIES; i++)
         palette_colour(palette_chosen(), i, palette[i]);
 }
 
