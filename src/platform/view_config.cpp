@@ -11,27 +11,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/config_home.h"
 #include "platform/regular_file.h"
 
 enum { VIEW_CONFIG_MAX = 4096 }; // far more than the file ever holds
 
-static const char VIEW_CONFIG_DIR[] = "durnak";
-static const char VIEW_CONFIG_FILE[] = "view.conf";
-
-// The configuration home: $XDG_CONFIG_HOME when it is an absolute path, as the base directory rules
-// ask, else ~/.config.
-static std::string view_config_home() {
-    const char *xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && xdg[0] == '/') return xdg;
-    const char *home = std::getenv("HOME");
-    if (home && home[0] == '/') return std::string(home) + "/.config";
-    return "";
-}
-
 std::string view_config_path() {
-    std::string home = view_config_home();
-    if (home.empty()) return "";
-    return home + "/" + VIEW_CONFIG_DIR + "/" + VIEW_CONFIG_FILE;
+    return config_home_file("view.conf");
 }
 
 static std::string view_config_trim(const std::string &text) {
