@@ -97,6 +97,13 @@ void palette_colour(Palette palette, int entry, uint8_t rgb[3]) {
         rgb[k] = PALETTES[palette].rgb[entry & (PALETTE_ENTRIES - 1)][k];
 }
 
+TerminalColour palette_terminal_colour(Palette palette, int colour, bool tile) {
+    colour &= 7;
+    if (palette == PALETTE_DEUTERANOPIA && colour == 1) colour = 5;
+    // Tiles show their colour in the lighter shade, text in the plain one, but for high-contrast.
+    return {colour, tile || palette == PALETTE_HIGH_CONTRAST};
+}
+
 void palette_choose(Palette palette) {
     chosen = palette;
 }

@@ -21,6 +21,15 @@ enum { PALETTE_ENTRIES = 16 };
 // Red, green and blue of entry 0-15 in the palette, each 0-63 as the picture's palette holds them.
 void palette_colour(Palette palette, int entry, uint8_t rgb[3]);
 
+// A terminal draws with its own colours: how a cell of colour 0-7 shows there. high-contrast draws every
+// cell in the bright colours, text too; deuteranopia draws red as magenta, so that no two things are
+// told apart by red against green alone.
+struct TerminalColour {
+    int colour; // 0-7, the terminal's colour of that number
+    bool bright;
+};
+TerminalColour palette_terminal_colour(Palette palette, int colour, bool tile);
+
 // The palette the picture is drawn with: the default until another is chosen (before the back end starts,
 // or again later with pixels_reset_palette).
 void palette_choose(Palette palette);
