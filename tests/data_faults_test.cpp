@@ -13,6 +13,7 @@
 #include <vector>
 #include <zlib.h>
 
+#include "platform/exit_status.h"
 #include "platform/pcx.h"
 #include "tests/runner.h"
 
@@ -153,7 +154,7 @@ TEST(DataFaults, GlyphSheetTooSmallOrWithoutMarkers) {
     std::remove(unmarked.file("FONT.PCX").c_str());
     ASSERT_TRUE(pcx_save(unmarked.file("FONT.PCX").c_str(), blank, palette));
     RunResult outcome = run_headless(unmarked);
-    EXPECT_EQ(outcome.status, 3) << outcome.err;
+    EXPECT_EQ(outcome.status, EXIT_STATUS_INPUT_ENDED) << outcome.err;
     EXPECT_EQ(outcome.err, "script ended\n");
 }
 
@@ -201,7 +202,7 @@ TEST(DataFaults, GlyphSheetLargerThanTheBoundIsRefused) {
     GameDir fits;
     replace_file(fits, "FONT.PCX", padded);
     RunResult played = run_headless(fits);
-    EXPECT_EQ(played.status, 3) << played.err;
+    EXPECT_EQ(played.status, EXIT_STATUS_INPUT_ENDED) << played.err;
     EXPECT_EQ(played.err, "script ended\n");
 
     padded.push_back(0);
@@ -219,7 +220,7 @@ TEST(DataFaults, ShortAndOverlongTileFiles) {
     ASSERT_EQ(tiles.size(), 4608u);
     GameDir whole_dir;
     RunResult whole = run_headless(whole_dir);
-    ASSERT_EQ(whole.status, 3) << whole.err;
+    ASSERT_EQ(whole.status, EXIT_STATUS_INPUT_ENDED) << whole.err;
     int width = 0, height = 0;
     const Bytes normal = png_pixels(read_file(whole_dir.file("shot.png")), &width, &height);
     ASSERT_EQ(width, 640);
@@ -244,7 +245,7 @@ TEST(DataFaults, ShortAndOverlongTileFiles) {
         GameDir dir;
         replace_file(dir, "GRAPHICS.BIN", c.bytes);
         RunResult cut = run_headless(dir);
-        ASSERT_EQ(cut.status, 3) << c.what << ": " << cut.err;
+        ASSERT_EQ(cut.status, EXIT_STATUS_INPUT_ENDED) << c.what << ": " << cut.err;
         ASSERT_EQ(cut.screen, whole.screen) << c.what;
         const Bytes shown = png_pixels(read_file(dir.file("shot.png")), &width, &height);
         ASSERT_EQ(shown.size(), normal.size()) << c.what;

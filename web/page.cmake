@@ -35,13 +35,17 @@ set(DURNAK_PAGE_FILES index.html page.js view.js touch.js offline.js storage.js 
 list(TRANSFORM DURNAK_PAGE_FILES PREPEND ${DURNAK_WEB}/ OUTPUT_VARIABLE page_file_paths)
 set_property(TARGET durnak-page PROPERTY LINK_DEPENDS ${page_file_paths} ${DURNAK_WEB}/library.js
   ${DURNAK_WEB}/service_worker.js ${DURNAK_WEB}/offline.cmake
-  ${CMAKE_SOURCE_DIR}/data/help.txt ${DURNAK_DATA_FILES_DIR}/FONT.PCX ${DURNAK_DATA_FILES_DIR}/GRAPHICS.BIN)
+  ${CMAKE_SOURCE_DIR}/data/help.txt ${DURNAK_DATA_FILES_DIR}/FONT.PCX ${DURNAK_DATA_FILES_DIR}/GRAPHICS.BIN
+  ${DURNAK_DATA_FILES_DIR}/page/options.js)
 foreach(page_file ${DURNAK_PAGE_FILES})
   add_custom_command(TARGET durnak-page POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy ${DURNAK_WEB}/${page_file} ${DURNAK_PAGE_DIR}/${page_file})
 endforeach()
 add_custom_command(TARGET durnak-page POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/data/help.txt ${DURNAK_PAGE_DIR}/help.txt)
+# What the page takes from its address, written by mkoptions in the native tree.
+add_custom_command(TARGET durnak-page POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy ${DURNAK_DATA_FILES_DIR}/page/options.js ${DURNAK_PAGE_DIR}/options.js)
 # The icons of the page's manifest, made by mkicon in the native tree.
 foreach(side 192 512)
   add_custom_command(TARGET durnak-page POST_BUILD

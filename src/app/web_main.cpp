@@ -1,13 +1,14 @@
 // The browser page's entry point: the game on the web back end, its data files from the page's own
-// folder, its saves kept by the page (src/app/web_slots.cpp), each game recorded (src/app/web_recording.cpp); the
-// page shows how it ended.
-#include "game/main.h"
-#include "platform/data_dir.h"
-#include "platform/hw.h"
-#include "platform/backend_web.h"
-#include "platform/std_output.h"
+// folder, its saves kept by the page (src/app/web_slots.cpp), each game recorded (src/app/web_recording.cpp);
+// the page shows how it ended.
 #include "app/web_recording.h"
 #include "app/web_slots.h"
+#include "game/main.h"
+#include "platform/backend_web.h"
+#include "platform/data_dir.h"
+#include "platform/exit_status.h"
+#include "platform/hw.h"
+#include "platform/std_output.h"
 
 extern "C" void web_game_over(int status);
 
@@ -19,8 +20,8 @@ int main(int argc, char **argv) {
     data_dir_use(WEB_DATA_DIR);
     web_slots_attach();
     if (!web_recording_begin(argc, argv)) {
-        web_game_over(2);
-        return 2;
+        web_game_over(EXIT_STATUS_REFUSED);
+        return EXIT_STATUS_REFUSED;
     }
     hw_select(&WEB_BACKEND);
     int status = std_output_status("durnak", game_main());

@@ -27,7 +27,7 @@ static std::string view_config_trim(const std::string &text) {
 }
 
 // The number of times as long a "more-time" value asks for (0: untimed); false for any other value.
-static bool view_config_more_time(const std::string &value, int *factor) {
+bool view_config_more_time(const std::string &value, int *factor) {
     static const struct {
         const char *text;
         int factor;
@@ -88,7 +88,10 @@ static bool view_config_read_settings(ViewSettings *settings, bool quiet) {
                 "deuteranopia, and more-time=2, 3, 5 or untimed, each once";
         break;
     }
-    if (!quiet) std::fprintf(stderr, "The Durnak ignores %s: %s.\n", path.c_str(), fault);
+    // Said once, however often the file is read.
+    static bool said = false;
+    if (!quiet && !said) std::fprintf(stderr, "The Durnak ignores %s: %s.\n", path.c_str(), fault);
+    said = said || !quiet;
     return false;
 }
 

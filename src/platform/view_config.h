@@ -29,6 +29,8 @@ bool view_config_load(ScaleMode *mode);
 // but these settings is left as it is and ignored whole, with one line on standard error (an older
 // build, which knows scaling= alone, ignores a file that holds the others).
 bool view_config_read(ViewSettings *settings);
+// The factor a more-time value gives ("2", "3", "5"; "untimed": 0); false for any other.
+bool view_config_more_time(const std::string &value, int *factor);
 
 // Keeps the choice, replacing the file whole with the other settings it held; false, with one line on
 // standard error, when it cannot.
