@@ -48,6 +48,9 @@ const OptionRow OPTION_ROWS[] = {
     {OPTION_PNG, RUNNER, "--png", nullptr, OPTION_TEXT_VALUE, "FILE", false, false, nullptr,
      "the picture at the end, 640x480",
      nullptr, nullptr, RUN_LINES, 0, false},
+    {OPTION_PALETTE, RUNNER, "--palette", nullptr, OPTION_TEXT_VALUE, "NAME", false, false, nullptr,
+     "the --png picture in the palette NAME: default, high-contrast\nor deuteranopia",
+     nullptr, nullptr, RUN_LINES, 0, false},
     {OPTION_TEXT, RUNNER, "--text", nullptr, OPTION_TEXT_VALUE, "FILE", false, false, nullptr,
      "the screen at the end as a UTF-8 terminal shows it",
      nullptr, nullptr, RUN_LINES, 0, false},
@@ -69,9 +72,6 @@ const OptionRow OPTION_ROWS[] = {
      "the colours: default, high-contrast (every colour 7:1 or more\n"
      "against black) or deuteranopia (for red-green colour blindness)",
      nullptr, nullptr, SECOND, 0, false},
-    {OPTION_PALETTE, RUNNER, "--palette", nullptr, OPTION_TEXT_VALUE, "NAME", false, false, nullptr,
-     "the --png picture in the palette NAME: default, high-contrast\nor deuteranopia",
-     nullptr, nullptr, RUN_LINES, 0, false},
     {OPTION_MORE_TIME, OPTIONS_DURNAK, "--more-time", nullptr, OPTION_TEXT_VALUE, "N", true, false,
      " takes one of 2, 3, 5 or untimed",
      "2, 3 or 5 times as long to answer the timed questions (the\n"
