@@ -1,7 +1,8 @@
 // Data files and display faults, each met by the runner (or the window game) as a process of its own:
 // a glyph sheet or tile file that is missing or broken ends with a plain word and the error line,
 // a short tile file plays with black tiles, a data file that is not a regular file or a glyph sheet beyond
-// its bound is refused at once, and a game without a display says so. Never a crash or a hang.
+// its bound is refused at once, and a game without a display says so, and how to play without one.
+// Never a crash or a hang.
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -269,18 +270,36 @@ TEST(DataFaults, ShortAndOverlongTileFiles) {
     }
 }
 
+// Without a display and with no terminal to play in (output to a file, or through a pipe as in
+// `durnak | tee log`): the reason, then how to play without a display, then the error line.
 TEST(DataFaults, WindowGameWithoutADisplay) {
 #ifndef DURNAK_WINDOW_GAME
     GTEST_SKIP() << "the window game is not part of this build";
 #else
-    GameDir dir;
-    WindowOutcome outcome =
-        run_in(dir, std::string("env -u DISPLAY '") + DURNAK_WINDOW_GAME + "' </dev/null");
-    EXPECT_EQ(outcome.status, 1) << outcome.err;
-    std::string words = plain_words_before_error(outcome.err);
-    ASSERT_NE(words, "") << outcome.err;
-    EXPECT_NE(words.find("display"), std::string::npos) << outcome.err;
-    EXPECT_EQ(read_text(dir.file("stdout.txt")), "");
+    const std::string game = std::string("env -u DISPLAY -u WAYLAND_DISPLAY '") + DURNAK_WINDOW_GAME + "'";
+    const struct {
+        const char *what;
+        std::string program;
+    } cases[] = {
+        {"output to a file", game + " </dev/null"},
+        {"output through a pipe",
+         "sh -c \"{ " + game + " </dev/null; echo \\$? >status.txt; } | cat; exit \\$(cat status.txt)\""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        GameDir dir;
+        WindowOutcome outcome = run_in(dir, c.program);
+        EXPECT_EQ(outcome.status, 1) << outcome.err;
+        std::string words = plain_words_before_error(outcome.err);
+        ASSERT_NE(words, "") << outcome.err;
+        EXPECT_EQ(words.rfind("The Durnak needs a graphics display", 0), 0u) << outcome.err;
+        EXPECT_NE(words.find("check DISPLAY).\nIts input and output are not a terminal (a pipe or a file)"),
+                  std::string::npos)
+            << outcome.err;
+        EXPECT_NE(words.find("run the game in a terminal"), std::string::npos) << outcome.err;
+        EXPECT_NE(words.find("durnak --terminal from one.\n"), std::string::npos) << outcome.err;
+        EXPECT_EQ(read_text(dir.file("stdout.txt")), "");
+    }
 #endif
 }
 
