@@ -11,8 +11,9 @@ endif()
 # PNG writer stores its data uncompressed, though the page never writes one), not the headless back end.
 set(DURNAK_PAGE_SOURCES ${DURNAK_GAME_SOURCES} ${DURNAK_PICTURE_SOURCES})
 list(FILTER DURNAK_PAGE_SOURCES EXCLUDE REGEX "/io_headless\\.cpp$")
+# The player's key bindings, as keys.conf gives them (the page's settings hand their text over).
 add_executable(durnak-page src/app/web_main.cpp src/app/web_recording.cpp src/app/web_slots.cpp src/platform/backend_web.cpp
-  src/platform/recording_store.cpp ${DURNAK_PAGE_SOURCES})
+  src/platform/recording_store.cpp src/platform/key_bindings.cpp src/platform/config_home.cpp ${DURNAK_PAGE_SOURCES})
 target_include_directories(durnak-page PRIVATE src)
 target_compile_definitions(durnak-page PRIVATE DURNAK_NO_ZLIB)
 set_target_properties(durnak-page PROPERTIES OUTPUT_NAME durnak SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${DURNAK_PAGE_DIR})
@@ -24,14 +25,14 @@ target_link_options(durnak-page PRIVATE
   -sASYNCIFY_STACK_SIZE=65536
   # The enlarged picture: up to 4 bytes for each pixel of the device's screen.
   -sALLOW_MEMORY_GROWTH
-  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_web_slot_summary','_web_view_set']"
-  "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']"
+  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_web_slot_summary','_web_view_set','_web_palette_set','_web_keys_set','_web_more_time_set']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','lengthBytesUTF8','stringToUTF8','UTF8ToString']"
   "SHELL:--js-library ${DURNAK_WEB}/library.js"
   "SHELL:--embed-file ${DURNAK_DATA_FILES_DIR}/FONT.PCX@/data/FONT.PCX"
   "SHELL:--embed-file ${DURNAK_DATA_FILES_DIR}/GRAPHICS.BIN@/data/GRAPHICS.BIN")
 # The page's own files beside the game (and the help's text that the keys panel shows, below).
-set(DURNAK_PAGE_FILES index.html page.js view.js touch.js offline.js storage.js slots.js keys_panel.js recordings.js
-  manifest.webmanifest)
+set(DURNAK_PAGE_FILES index.html page.js view.js touch.js offline.js storage.js slots.js keys_panel.js settings.js
+  recordings.js manifest.webmanifest)
 list(TRANSFORM DURNAK_PAGE_FILES PREPEND ${DURNAK_WEB}/ OUTPUT_VARIABLE page_file_paths)
 set_property(TARGET durnak-page PROPERTY LINK_DEPENDS ${page_file_paths} ${DURNAK_WEB}/library.js
   ${DURNAK_WEB}/service_worker.js ${DURNAK_WEB}/offline.cmake

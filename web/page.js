@@ -33,10 +33,16 @@ var Module = (function () {
     return code < 256 ? code : null;
   }
 
+  // A panel of the page's own that keeps its keys and its focus (data-page-keys: web/settings.js) until it
+  // gives them back.
+  function inOwnPanel(node) {
+    return Boolean(node && node.closest && node.closest('[data-page-keys]'));
+  }
+
   function onKeyDown(event) {
     if (over) return;
     var target = event.target && event.target.tagName;
-    if (target === 'INPUT' || target === 'SELECT' || target === 'TEXTAREA') return;
+    if (target === 'INPUT' || target === 'SELECT' || target === 'TEXTAREA' || inOwnPanel(event.target)) return;
     // Browser shortcuts stay the browser's; AltGr's characters are ordinary keys.
     if ((event.ctrlKey || event.altKey || event.metaKey) && !event.getModifierState('AltGraph')) return;
     var code = gameKey(event);
@@ -54,11 +60,11 @@ var Module = (function () {
   window.addEventListener('keydown', onKeyDown);
   // A control of the page, once used, gives the keyboard back to the game.
   document.addEventListener('change', function (event) {
-    if (event.target.tagName === 'SELECT') event.target.blur();
+    if (event.target.tagName === 'SELECT' && !inOwnPanel(event.target)) event.target.blur();
   });
   document.addEventListener('click', function (event) {
     var button = event.target.closest && event.target.closest('button, summary');
-    if (button) button.blur();
+    if (button && !inOwnPanel(button)) button.blur();
   });
 
   function pollKey() {

@@ -1,13 +1,20 @@
 // The browser page's entry point: the game on the web back end, its data files from the page's own
 // folder, its saves kept by the page (src/app/web_slots.cpp), each game recorded (src/app/web_recording.cpp);
 // the page shows how it ended.
+#include <emscripten/emscripten.h>
+#include <string>
+#include <vector>
+
 #include "app/web_recording.h"
 #include "app/web_slots.h"
 #include "game/main.h"
+#include "io/io.h"
 #include "platform/backend_web.h"
 #include "platform/data_dir.h"
 #include "platform/exit_status.h"
 #include "platform/hw.h"
+#include "platform/key_bindings.h"
+#include "platform/recording.h"
 #include "platform/std_output.h"
 
 extern "C" void web_game_over(int status);
@@ -15,13 +22,46 @@ extern "C" void web_game_over(int status);
 // Where the page's build embeds FONT.PCX and GRAPHICS.BIN (web/page.cmake).
 static const char WEB_DATA_DIR[] = "/data";
 
+// The game has begun: the more time it was given holds for the whole of it, as its end summary says.
+static bool web_game_begun = false;
+
+// Called by the page's settings (web/settings.js) with the text of the player's bindings, in keys.conf's
+// form: they apply from the next key on, in place of those before; a recording watched takes its own keys.
+// Returns the faulty lines, "line N: why" each on a line of its own ("" when there are none).
+extern "C" EMSCRIPTEN_KEEPALIVE const char *web_keys_set(const char *text) {
+    static std::string said;
+    std::vector<std::string> faults;
+    KeyBindings bindings = key_bindings_parse(text, &faults);
+    if (!replay_active()) key_bindings_use(bindings);
+    said.clear();
+    for (const std::string &why : faults)
+        said += why + "\n";
+    return said.c_str();
+}
+
+// Called by the page's settings before the game begins: how much longer the timed questions wait (2, 3
+// or 5 times, 0 untimed, 1 as the game has them). Returns 0, changing nothing, for any other factor or
+// once the game has begun.
+extern "C" EMSCRIPTEN_KEEPALIVE int web_more_time_set(int factor) {
+    if (web_game_begun || !(factor == 0 || factor == 1 || factor == 2 || factor == 3 || factor == 5))
+        return 0;
+    io_set_answer_time(factor);
+    return 1;
+}
+
 // The page's arguments: ?seed=N, or a recording to watch (web/recordings.js).
 int main(int argc, char **argv) {
     data_dir_use(WEB_DATA_DIR);
     web_slots_attach();
+    web_game_begun = true;
     if (!web_recording_begin(argc, argv)) {
         web_game_over(EXIT_STATUS_REFUSED);
         return EXIT_STATUS_REFUSED;
+    }
+    // A replay takes the keys and time-outs it recorded: neither the player's keys nor more time there.
+    if (replay_active()) {
+        key_bindings_use(KeyBindings());
+        io_set_answer_time(1);
     }
     hw_select(&WEB_BACKEND);
     int status = std_output_status("durnak", game_main());

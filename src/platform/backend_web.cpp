@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/data_dir.h"
+#include "platform/palette.h"
 #include "platform/pixels.h"
 #include "platform/scale.h"
 
@@ -60,6 +61,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_view_set(int width, int height, int choi
     web_dirty = {0, 0, PIXELS_W - 1, PIXELS_H - 1};
     web_show_picture();
     return mode == SCALE_SHARP ? 1 : 0;
+}
+
+// Called by the page's settings (web/settings.js) with a palette's name, before the game starts or while
+// it plays: the picture is drawn in it from now on, and shown again in it at once. Returns 0 for a name
+// that is no palette's, which changes nothing.
+extern "C" EMSCRIPTEN_KEEPALIVE int web_palette_set(const char *name) {
+    Palette palette = PALETTE_DEFAULT;
+    if (!palette_by_name(name, &palette)) return 0;
+    palette_choose(palette);
+    pixels_reset_palette();
+    pixels_palette_rgb(web_rgb);
+    web_dirty = {0, 0, PIXELS_W - 1, PIXELS_H - 1};
+    web_show_picture();
+    return 1;
 }
 
 [[noreturn]] static void web_fatal(int line, const char *module) {

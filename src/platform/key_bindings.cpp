@@ -36,10 +36,10 @@ bool is_overlay_key(int code) {
     return code == HW_KEY_F1 || code == HW_KEY_F2 || code == HW_KEY_F3;
 }
 
-const KeyBindings *in_use = nullptr;
+KeyBindings in_use;
 
 int apply_in_use(int key, const HwWait &wait) {
-    return key_bindings_apply(*in_use, key, wait);
+    return key_bindings_apply(in_use, key, wait);
 }
 
 } // namespace
@@ -106,11 +106,13 @@ void key_bindings_use_file() {
         return;
     }
     std::vector<std::string> faults;
-    static KeyBindings bindings;
-    bindings = key_bindings_parse(std::string(bytes.begin(), bytes.end()), &faults);
+    KeyBindings bindings = key_bindings_parse(std::string(bytes.begin(), bytes.end()), &faults);
     for (const std::string &why : faults)
         std::fprintf(stderr, "The Durnak ignores %s, %s.\n", path.c_str(), why.c_str());
-    if (bindings.bindings.empty()) return;
-    in_use = &bindings;
-    hw_set_key_map(apply_in_use);
+    key_bindings_use(bindings);
+}
+
+void key_bindings_use(const KeyBindings &bindings) {
+    in_use = bindings;
+    hw_set_key_map(in_use.bindings.empty() ? nullptr : apply_in_use);
 }
