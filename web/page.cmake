@@ -8,14 +8,12 @@ if(NOT EXISTS ${DURNAK_DATA_FILES_DIR}/FONT.PCX OR NOT EXISTS ${DURNAK_DATA_FILE
 endif()
 
 # The game and the picture as everywhere, enlarged by the windows' scaler (zlib is not at hand here: the
-# PNG writer stores its data uncompressed, though the page never writes one), not the headless back end.
-set(DURNAK_PAGE_SOURCES ${DURNAK_GAME_SOURCES} ${DURNAK_PICTURE_SOURCES})
-list(FILTER DURNAK_PAGE_SOURCES EXCLUDE REGEX "/io_headless\\.cpp$")
-# The player's key bindings, as keys.conf gives them (the page's settings hand their text over).
-add_executable(durnak-page src/app/web_main.cpp src/app/web_recording.cpp src/app/web_slots.cpp src/platform/backend_web.cpp
-  src/platform/recording_store.cpp src/platform/key_bindings.cpp src/platform/config_home.cpp ${DURNAK_PAGE_SOURCES})
-target_include_directories(durnak-page PRIVATE src)
-target_compile_definitions(durnak-page PRIVATE DURNAK_NO_ZLIB)
+# PNG writer stores its data uncompressed, though the page never writes one), on the page's back end, a
+# part of the platform here; the headless one, unused, stays out of the link.
+target_sources(durnak_platform PRIVATE src/platform/backend_web.cpp)
+add_executable(durnak-page src/app/web_main.cpp src/app/web_recording.cpp src/app/web_slots.cpp
+  ${DURNAK_APP_RECORDING_SOURCES})
+target_link_libraries(durnak-page PRIVATE durnak_app)
 set_target_properties(durnak-page PROPERTIES OUTPUT_NAME durnak SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${DURNAK_PAGE_DIR})
 set(DURNAK_WEB ${CMAKE_SOURCE_DIR}/web)
 target_link_options(durnak-page PRIVATE
@@ -25,8 +23,10 @@ target_link_options(durnak-page PRIVATE
   -sASYNCIFY_STACK_SIZE=65536
   # The enlarged picture: up to 4 bytes for each pixel of the device's screen.
   -sALLOW_MEMORY_GROWTH
-  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_web_slot_summary','_web_view_set','_web_palette_set','_web_keys_set','_web_more_time_set']"
-  "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','lengthBytesUTF8','stringToUTF8','UTF8ToString']"
+  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_web_slot_summary','_web_view_set','_web_recording_check',
+    '_web_palette_set','_web_keys_set','_web_more_time_set']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','lengthBytesUTF8','stringToUTF8',
+    'UTF8ToString']"
   "SHELL:--js-library ${DURNAK_WEB}/library.js"
   "SHELL:--embed-file ${DURNAK_DATA_FILES_DIR}/FONT.PCX@/data/FONT.PCX"
   "SHELL:--embed-file ${DURNAK_DATA_FILES_DIR}/GRAPHICS.BIN@/data/GRAPHICS.BIN")

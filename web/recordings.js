@@ -1,6 +1,7 @@
 // The page's recordings: every game recorded (src/app/web_recording.cpp writes it into the page's file
 // system as it is played) and kept in the page's storage (web/storage.js), the newest 50, and apart from
 // them the newest 50 files uploaded to watch; the last ones offered for download; a recording watched again, from the storage or from a file of the player's.
+// A file the replay would refuse is refused where it is offered; watching asks before it ends a game in play.
 // ?seed=N gives the world of seed N. Loaded after page.js, storage.js and options.js, before durnak.js.
 'use strict';
 
@@ -33,6 +34,7 @@
     else tell(option.refused);
   });
   var watching = params.get('replay');
+  var watchingLine = 'Watching ' + watching + ': Space pauses, + and - go faster and slower, Enter goes to the end, Esc stops.';
   if (watching !== null) {
     args.push('--replay', REPLAY_PATH);
     // The game starts once the recording stands in its file system.
@@ -42,7 +44,7 @@
         if (!value) throw new Error('this browser keeps no recording named ' + watching);
         Module.FS.writeFile(REPLAY_PATH, value.bytes);
         Module.removeRunDependency('recording');
-        tell('Watching ' + watching + ': Space pauses, + and - go faster and slower, Enter goes to the end, Esc stops.');
+        tell(watchingLine);
       }).catch(function (error) {
         Module.durnak.fail('The recording cannot be watched: ' + error.message);
       });
@@ -51,34 +53,60 @@
   Module.arguments = args;
 
   // ---- Keeping the recording of the game under way ----
-  var kept = {}; // the names kept by this page, with the length committed
+  // Each file the game writes is stored under a name this tab has claimed: its own, or where another tab
+  // (a game begun in the same second by a character of the same name) or an earlier page has it, the
+  // next of NAME.2, NAME.3, ... Two tabs never keep their games under one name.
+  var kept = {}; // the game's file names: { as: the name stored under, length: the length committed }
   var lastKept = 0;
 
-  // While this tab lives it holds a lock named after each recording it writes, so that other tabs'
-  // pruning spares a game still being played there, however long it has waited at a prompt.
+  // While this tab lives it holds a lock named after each recording it stores, so that no other tab
+  // claims that name, and other tabs' pruning spares a game still being played here, however long it
+  // has waited at a prompt.
   var LOCK = 'durnak recording ';
-  var locks = {}; // name: { held: a promise resolved once asked for, release }
-  function hold(name) {
-    if (!navigator.locks) return Promise.resolve();
-    if (!locks[name]) {
-      var lock = locks[name] = {};
-      lock.held = new Promise(function (asked) {
-        // Held by another tab already (a game begun there in the same second): written all the same.
-        try {
-          navigator.locks.request(LOCK + name, { ifAvailable: true }, function (granted) {
-            asked();
-            if (granted) return new Promise(function (release) { lock.release = release; });
-          }).catch(asked);
-        } catch (error) {
-          asked();
-        }
-      });
-    }
-    return locks[name].held;
+  var locks = {}; // stored name: release
+  // Resolves true once this tab holds the name's lock, false where another tab holds it.
+  function lock(name) {
+    if (!navigator.locks) return Promise.resolve(true);
+    return new Promise(function (answer) {
+      try {
+        navigator.locks.request(LOCK + name, { ifAvailable: true }, function (granted) {
+          answer(!!granted);
+          if (granted) return new Promise(function (release) { locks[name] = release; });
+        }).catch(function () { answer(true); });
+      } catch (error) {
+        answer(true);
+      }
+    });
   }
   function letGo(name) {
-    if (locks[name] && locks[name].release) locks[name].release();
+    if (locks[name]) locks[name]();
     delete locks[name];
+  }
+
+  var claims = {}; // the game's file names: a promise of the name claimed for it
+  function claim(file) {
+    if (!claims[file]) {
+      var stem = file.replace(/\.durnak-rec$/, '');
+      var tryName = function (n) {
+        var name = n > 1 ? stem + '.' + n + '.durnak-rec' : file;
+        if (n > 99) return Promise.reject(new Error('no free name for ' + file));
+        return lock(name).then(function (granted) {
+          if (!granted) return tryName(n + 1);
+          // Left by a tab that is gone, or an earlier page: its recording stays its own.
+          return DurnakStorage.read(STORE, name).then(function (value) {
+            if (!value) return name;
+            letGo(name);
+            return tryName(n + 1);
+          }, function (error) {
+            letGo(name);
+            throw error;
+          });
+        });
+      };
+      claims[file] = tryName(1);
+      claims[file].catch(function () { delete claims[file]; });
+    }
+    return claims[file];
   }
 
   function keepRecordings() {
@@ -91,24 +119,31 @@
       return Promise.resolve(); // no recording begun yet
     }
     var work = [];
-    names.forEach(function (name) {
-      var bytes = Module.FS.readFile(DIR + '/' + name);
-      if (kept[name] === bytes.length) return;
+    names.forEach(function (file) {
+      var bytes = Module.FS.readFile(DIR + '/' + file);
+      if (kept[file] && kept[file].length === bytes.length) return;
       // Noted only once committed: a keep that fails is tried again at the next.
-      work.push(hold(name).then(function () {
-        return DurnakStorage.write(STORE, name, { bytes: bytes, saved: Date.now() });
-      }).then(function () { kept[name] = bytes.length; }));
+      work.push(claim(file).then(function (name) {
+        return DurnakStorage.write(STORE, name, { bytes: bytes, saved: Date.now() }).then(function () {
+          kept[file] = { as: name, length: bytes.length };
+        });
+      }));
     });
-    // Renamed after its character: the name it had goes.
-    Object.keys(kept).forEach(function (name) {
-      if (names.indexOf(name) >= 0) return;
+    // Renamed after its character: the name it was stored under goes.
+    Object.keys(kept).forEach(function (file) {
+      if (names.indexOf(file) >= 0) return;
+      var name = kept[file].as;
       work.push(DurnakStorage.remove(STORE, name).then(function () {
-        delete kept[name];
+        delete kept[file];
+        delete claims[file];
         letGo(name);
       }));
     });
     // Where the storage cannot be had the page has said so already (web/storage.js): the game plays on.
     return Promise.all(work).then(showList, function () {});
+  }
+  function isKept(name) {
+    return Object.keys(kept).some(function (file) { return kept[file].as === name; });
   }
 
   var wait = Module.durnak.wait;
@@ -119,6 +154,8 @@
   var gameOver = Module.durnak.gameOver;
   Module.durnak.gameOver = function (status) {
     keepRecordings();
+    // The replay's keys are no more.
+    if (watching !== null && note.textContent === watchingLine) tell('The replay of ' + watching + ' has ended.');
     return gameOver(status);
   };
   window.addEventListener('pagehide', keepRecordings);
@@ -146,7 +183,7 @@
       var games = names.filter(function (name) { return !UPLOADED.test(name); });
       var uploads = names.filter(function (name) { return UPLOADED.test(name); });
       var old = games.slice(KEEP).concat(uploads.slice(KEEP)).filter(function (name) {
-        return !(name in kept) && writing.indexOf(name) < 0;
+        return !isKept(name) && writing.indexOf(name) < 0;
       });
       // Best effort: what cannot be removed now goes at a later refresh.
       old.forEach(function (name) { DurnakStorage.remove(STORE, name).catch(function () {}); });
@@ -205,6 +242,16 @@
     });
   });
 
+  // Watching loads the page anew: a game in play ends, and only once the player has said so.
+  function mayLeave(shown) {
+    if (watching !== null || !Module.durnak.inPlay()) return true;
+    if (window.confirm('Watching ' + shown + ' ends the game in play: what it has not saved is lost (its ' +
+                       'recording is kept).\n\nWatch ' + shown + '?'))
+      return true;
+    tell('The game goes on; ' + shown + ' was not watched.');
+    return false;
+  }
+
   function watch(name) {
     keepRecordings().then(function () {
       location.search = '?replay=' + encodeURIComponent(name);
@@ -212,8 +259,33 @@
   }
   document.getElementById('recording-watch').addEventListener('click', function () {
     var name = chosen();
-    if (name) watch(name);
+    if (name && mayLeave(name.replace(/\.durnak-rec$/, ''))) watch(name);
   });
+
+  // The replay's own reading of the bytes (src/app/web_recording.cpp), once the game's runtime is there:
+  // "" when it would take them, else why not. The game may be suspended in a wait meanwhile: the bytes go
+  // to a buffer of their own, freed at once.
+  var gameReady = false;
+  var whenGameReady = new Promise(function (resolve) {
+    var before = Module.onRuntimeInitialized;
+    Module.onRuntimeInitialized = function () {
+      if (before) before();
+      gameReady = true;
+      resolve();
+    };
+  });
+  function refusal(bytes) {
+    var buffer = Module._malloc(Math.max(1, bytes.length));
+    if (!buffer) return 'there is no memory to read it';
+    try {
+      Module.HEAPU8.set(bytes, buffer);
+      var at = Module._web_recording_check(buffer, bytes.length), text = '';
+      for (; Module.HEAPU8[at]; at++) text += String.fromCharCode(Module.HEAPU8[at]);
+      return text;
+    } finally {
+      Module._free(buffer);
+    }
+  }
 
   var upload = document.getElementById('recording-file');
   document.getElementById('recording-upload').addEventListener('click', function () { upload.click(); });
@@ -222,11 +294,16 @@
     upload.value = '';
     if (!file) return;
     if (file.size > UPLOAD_LIMIT) return tell(file.name + ' is too large to be a recording.');
-    // Kept under a name of its own, apart from the page's own recordings and the slots.
+    // Kept under a name of its own, apart from the page's own recordings and the slots; a file the replay
+    // would refuse is refused here, neither kept nor loaded.
     var name = 'uploaded ' + file.name.replace(/[^A-Za-z0-9._-]/g, '_');
-    file.arrayBuffer().then(function (buffer) {
-      return DurnakStorage.write(STORE, name, { bytes: new Uint8Array(buffer), saved: Date.now() });
-    }).then(function () { watch(name); }, function (error) {
+    if (!gameReady) tell('Waiting for the game to load before reading ' + file.name + '.');
+    Promise.all([file.arrayBuffer(), whenGameReady]).then(function (results) {
+      var bytes = new Uint8Array(results[0]), why = refusal(bytes);
+      if (why) return tell(file.name + ' cannot be watched: ' + why + '.');
+      if (!mayLeave(file.name)) return;
+      return DurnakStorage.write(STORE, name, { bytes: bytes, saved: Date.now() }).then(function () { watch(name); });
+    }).catch(function (error) {
       tell(file.name + ' could not be kept for watching: ' + error.message + '.');
     });
   });

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "io/io.h"
 #include "platform/data_dir.h"
 #include "platform/exit_status.h"
+#include "platform/hw.h"
 #include "platform/pixels.h"
 #include "platform/shown_text.h"
 
@@ -253,7 +253,7 @@ const HwBackend HEADLESS_BACKEND = {
     nullptr,
     headless_overlay_shown,
     // The runner stands for the window: its help lists what the SDL2 window offers.
-    HW_FEATURE_VIEW | HW_FEATURE_WINDOW_MODE | HW_FEATURE_PAD,
+    HW_FEATURES_SDL,
     nullptr,
 };
 
@@ -343,7 +343,7 @@ void headless_set_token_source(HeadlessTokenSource source) {
 
 void headless_set_pixels(bool on) {
     // A picture not drawn so far has to be drawn whole from now on.
-    if (on && !draw_pixels) io_forget_drawn();
+    if (on && !draw_pixels) hw_picture_lost();
     draw_pixels = on;
 }
 

@@ -149,6 +149,7 @@ const HwBackend WEB_BACKEND = {
     web_draw_row,
     nullptr,
     nullptr,
-    HW_FEATURE_VIEW | HW_FEATURE_TOUCH,
+    // F10, and the touch keys.
+    HW_FEATURES_PAGE,
     nullptr,
 };

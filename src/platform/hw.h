@@ -24,6 +24,14 @@ enum {
     HW_FEATURE_TOUCH = 8        // touch keys
 };
 
+// The features of each back end, named here so that the runner can show the help of any of them.
+enum {
+    HW_FEATURES_SDL = HW_FEATURE_VIEW | HW_FEATURE_WINDOW_MODE | HW_FEATURE_PAD,
+    HW_FEATURES_ALLEGRO = HW_FEATURE_VIEW | HW_FEATURE_WINDOW_MODE,
+    HW_FEATURES_TERMINAL = 0,
+    HW_FEATURES_PAGE = HW_FEATURE_VIEW | HW_FEATURE_TOUCH
+};
+
 struct HwBackend {
     // Starts the back end and returns true. One that cannot start here (no graphics display) returns
     // false when may_decline, having let go of all it took and said nothing, so that the fallback can
@@ -79,6 +87,9 @@ void hw_set_layer(void (*layer)(HwBackend *table));
 // Starts the selected back end, or the first fallback that does not decline, under the layer if one is
 // set.
 void hw_init();
+// Puts the layer now set (or none) over the back end already started: a further game in the same window
+// or terminal, recorded afresh.
+void hw_relayer();
 void hw_term();
 int hw_poll_key();
 int32_t hw_clock();
@@ -95,6 +106,12 @@ void hw_overlay_shown(int overlay);
 // The features of the back end that started (0 before one has).
 unsigned hw_features();
 void hw_aside(const char *text);
+
+// A back end whose picture has been lost or was not kept (the headless one draws only when asked) tells
+// it with hw_picture_lost: the cell screen, which keeps what the picture shows, registers the listener
+// that then has every cell drawn at its next write.
+void hw_on_picture_lost(void (*listener)());
+void hw_picture_lost();
 
 // For the back ends that face a player (window, terminal).
 // The time of day in milliseconds, low 32 bits: differs from run to run and grows while the game runs.

@@ -141,7 +141,7 @@ bool parse_event(const std::vector<std::string> &f, bool (*slot_is_valid)(const 
             *why = "a save is a slot digit and kept or failed";
             return false;
         }
-        event->value = event->value << 1 | (f[2] == "kept" ? 1u : 0u);
+        event->kept = f[2] == "kept";
         return true;
     case REC_CHECK:
     case REC_END:
@@ -200,9 +200,7 @@ std::string recording_line(const RecordingEvent &event, const uint8_t *slot_reco
             line += DIGITS[slot_record[i] & 15];
         }
         break;
-    case REC_SAVE:
-        line += " " + std::to_string(event.value >> 1) + (event.value & 1 ? " kept" : " failed");
-        break;
+    case REC_SAVE: line += " " + std::to_string(event.value) + (event.kept ? " kept" : " failed"); break;
     case REC_CHECK: line += " " + hex64(event.hash); break;
     case REC_END: line += event.no_record ? std::string(" none") : " " + hex64(event.hash); break;
     }
