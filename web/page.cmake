@@ -23,10 +23,8 @@ target_link_options(durnak-page PRIVATE
   -sASYNCIFY_STACK_SIZE=65536
   # The enlarged picture: up to 4 bytes for each pixel of the device's screen.
   -sALLOW_MEMORY_GROWTH
-  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_web_slot_summary','_web_view_set','_web_recording_check',
-    '_web_palette_set','_web_keys_set','_web_more_time_set']"
-  "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','lengthBytesUTF8','stringToUTF8',
-    'UTF8ToString']"
+  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_web_slot_summary','_web_view_set','_web_recording_check','_web_palette_set','_web_keys_set','_web_more_time_set']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','lengthBytesUTF8','stringToUTF8','UTF8ToString']"
   "SHELL:--js-library ${DURNAK_WEB}/library.js"
   "SHELL:--embed-file ${DURNAK_DATA_FILES_DIR}/FONT.PCX@/data/FONT.PCX"
   "SHELL:--embed-file ${DURNAK_DATA_FILES_DIR}/GRAPHICS.BIN@/data/GRAPHICS.BIN")
