@@ -74,7 +74,8 @@ expect_end() {
     status=$(cat "$work/status")
 }
 
-shown() { tm capture-pane -p -t durnak; }
+# The pane's text, a character for each cell (every cell is two columns wide).
+shown() { tm capture-pane -p -t durnak | LC_ALL=C.UTF-8 sed 's/\(.\)./\1/g; s/ *$//'; }
 # Waits up to 20 s for the pane to show text matching the pattern $1.
 expect_text() {
     tries=0
@@ -113,7 +114,7 @@ n=0
 for key in $typed; do
     n=$((n + 1))
     if [ "$n" -eq "$first_strike" ]; then
-        expect_text 'S t r i k e'
+        expect_text 'Strike'
         sleep 5
     fi
     # A key typed while the game shows a message does not answer the prompt after it: it is typed again
@@ -130,6 +131,11 @@ for key in $typed; do
         sleep 0.05
     done
 done
+# The end of the game told, saying it had more time; N ends the program.
+expect_text 'Play again? Y/N'
+shown | tr '\n' ' ' | tr -s ' ' | grep -qF 'Played with more time to answer: untimed.' ||
+    fail "the summary does not say the game was played with more time: $(shown | grep -v '^$')"
+tm send-keys -t durnak n
 expect_end
 [ "$status" -eq 0 ] || fail "the game ended with status $status: $(cat "$work/game.err")"
 recording=$(recording_now)
@@ -194,15 +200,23 @@ make_saved_world
 for palette in default high-contrast deuteranopia; do
     echo "The colours the terminal is given under the palette $palette"
     start --palette "$palette"
-    expect_text 'P r e s s'
+    expect_text 'Press SPACE'
     attributes >"$work/colours"
     for key in Space y 3; do
         tm send-keys -t durnak "$key"
         sleep 0.5
     done
-    expect_text 'd i r e c t i o n'
+    expect_text 'Which direction'
     attributes >>"$work/colours"
     sort -u -o "$work/colours" "$work/colours"
+    tm send-keys -t durnak q
+    sleep 0.3
+    tm send-keys -t durnak y
+    # The end of the game told, over the picture.
+    expect_text 'Play again? Y/N'
+    attributes >>"$work/colours"
+    sort -u -o "$work/colours" "$work/colours"
+    tm send-keys -t durnak n
     plain_fg=$(awk '$1 >= 30 && $1 <= 37 && $1 != 30' "$work/colours")
     red=$(awk '$1 == 31 || $1 == 91 || $2 == 41 || $2 == 101' "$work/colours")
     case $palette in
@@ -218,12 +232,27 @@ for palette in default high-contrast deuteranopia; do
         [ -z "$red" ] || fail "deuteranopia shows red: $red"
         ;;
     esac
-    tm send-keys -t durnak q
-    sleep 0.3
-    tm send-keys -t durnak y
     expect_end
     [ "$status" -eq 0 ] || fail "the game under $palette ended with status $status: $(cat "$work/game.err")"
 done
+
+# The past games are replayed for their list as they were played, whatever keys and time the player has.
+echo "The past games listed with bindings and more time"
+mkdir -p "$work/games/state/durnak/recordings" "$work/games/config/durnak" "$work/games/plain"
+cp "$(dirname "$0")/recordings/woods-castle-save-new.rec" "$work/games/state/durnak/recordings/woods.durnak-rec"
+grep -q "^timeout" "$work/games/state/durnak/recordings/woods.durnak-rec" ||
+    fail "the recording has no time-out to keep"
+# Its Q at the turn prompt would be a move, its time-out never come (--games takes no other option: the
+# settings file's more time).
+printf 'q = 4\n' >"$work/games/config/durnak/keys.conf"
+printf 'more-time=untimed\n' >"$work/games/config/durnak/view.conf"
+XDG_STATE_HOME=$work/games/state XDG_CONFIG_HOME=$work/games/plain "$game" --games >"$work/games/plain.txt" 2>&1 ||
+    fail "durnak --games failed: $(cat "$work/games/plain.txt")"
+XDG_STATE_HOME=$work/games/state XDG_CONFIG_HOME=$work/games/config "$game" --games >"$work/games/set.txt" 2>&1 ||
+    fail "durnak --games with the settings failed: $(cat "$work/games/set.txt")"
+grep -q 'another way' "$work/games/plain.txt" && fail "the past game does not replay: $(cat "$work/games/plain.txt")"
+cmp -s "$work/games/plain.txt" "$work/games/set.txt" ||
+    fail "with bindings and more time the past games are listed otherwise: $(cat "$work/games/set.txt")"
 
 echo "the settings hold in the terminal"
 exit 0

@@ -97,8 +97,9 @@ static void read_options(int argc, char **argv, OptionsParsed *parsed) {
 }
 
 // The palette, the more time and the keys: kept in the settings, and for this game on the command line.
-// A replay takes the keys and time-outs it recorded: neither more time nor the player's keys there.
-static void use_settings(const OptionsParsed &options, bool replay) {
+// A replay (a recording watched, the past games read for the list) takes the keys and time-outs it
+// recorded whatever they are; the live games played after it on Y have them.
+static void use_settings(const OptionsParsed &options) {
     ViewSettings settings;
     view_config_read(&settings);
     Palette palette = settings.has_palette ? settings.palette : PALETTE_DEFAULT;
@@ -109,7 +110,6 @@ static void use_settings(const OptionsParsed &options, bool replay) {
     if (options.of[OPTION_MORE_TIME].given &&
         !view_config_more_time(options.of[OPTION_MORE_TIME].value, &more_time))
         usage_error("--more-time takes 2, 3, 5 or untimed");
-    if (replay) return;
     io_set_answer_time(more_time);
     key_bindings_use_file();
 }
@@ -137,7 +137,7 @@ int main(int argc, char **argv) {
     bool list_games = options.of[OPTION_GAMES].given;
     if (replay_path && seed_given) usage_error("a replay takes its seed clock from the recording");
     if (terminal_only && allegro_window) usage_error("--terminal and --allegro ask for different screens");
-    use_settings(options, replay_path != nullptr);
+    use_settings(options);
 
     // The build says where the installed data directory is from the executable's own directory.
     data_dir_use(data_dir_find(data_dir_candidates(data_dir_of_executable(), DURNAK_INSTALL_DATA_RELATIVE)));

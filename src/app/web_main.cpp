@@ -31,13 +31,13 @@ static const char WEB_DATA_DIR[] = "/data";
 static bool web_game_begun = false;
 
 // Called by the page's settings (web/settings.js) with the text of the player's bindings, in keys.conf's
-// form: they apply from the next key on, in place of those before; a recording watched takes its own keys.
+// form: they apply from the next key on, in place of those before (a recording watched takes its own keys).
 // Returns the faulty lines, "line N: why" each on a line of its own ("" when there are none).
 extern "C" EMSCRIPTEN_KEEPALIVE const char *web_keys_set(const char *text) {
     static std::string said;
     std::vector<std::string> faults;
     KeyBindings bindings = key_bindings_parse(text, &faults);
-    if (!replay_active()) key_bindings_use(bindings);
+    key_bindings_use(bindings);
     said.clear();
     for (const std::string &why : faults)
         said += why + "\n";
@@ -61,6 +61,7 @@ static void web_print_summary(const GameRecord *record) {
     notes.replayed = replay_active();
     if (!notes.replayed && !recording_stopped_reason().empty())
         notes.recording = "This game's recording stopped early: " + recording_stopped_reason() + ".";
+    if (!notes.replayed) notes.more_time = summary_more_time(io_answer_time());
     for (const std::string &line : summary_facts(record, ending_now(), notes))
         std::printf("%s\n", line.c_str());
     std::vector<std::string> messages = summary_last_messages(WEB_SUMMARY_MESSAGES);
@@ -78,11 +79,6 @@ int main(int argc, char **argv) {
     if (!web_recording_begin(argc, argv)) {
         web_game_over(EXIT_STATUS_REFUSED);
         return EXIT_STATUS_REFUSED;
-    }
-    // A replay takes the keys and time-outs it recorded: neither the player's keys nor more time there.
-    if (replay_active()) {
-        key_bindings_use(KeyBindings());
-        io_set_answer_time(1);
     }
     hw_select(&WEB_BACKEND);
     game_prepare();

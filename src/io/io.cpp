@@ -391,8 +391,10 @@ int io_wait_key(int ms, const char *offered) {
 
 int io_wait_answer(int ms, const char *offered) {
     IO_CHECK(io_in_range(ms, 9999), MODULE_NAME);
-    if (answer_time_factor == 0) return io_wait_timed(ms, offered, false);
-    return io_wait_timed(ms * answer_time_factor, offered, true);
+    // A replay (a recording watched, the past games read at the start) takes the time-outs it recorded.
+    int factor = replay_active() ? 1 : answer_time_factor;
+    if (factor == 0) return io_wait_timed(ms, offered, false);
+    return io_wait_timed(ms * factor, offered, true);
 }
 
 void io_fatal(int line, const char *module) {

@@ -7,6 +7,7 @@
 
 #include "platform/config_home.h"
 #include "platform/key_names.h"
+#include "platform/recording.h"
 #include "platform/regular_file.h"
 
 namespace {
@@ -38,8 +39,9 @@ bool is_overlay_key(int code) {
 
 KeyBindings in_use;
 
+// A replay (a recording watched, the past games read at the start) takes the keys it recorded.
 int apply_in_use(int key, const HwWait &wait) {
-    return key_bindings_apply(in_use, key, wait);
+    return replay_active() ? key : key_bindings_apply(in_use, key, wait);
 }
 
 } // namespace

@@ -27,11 +27,11 @@ KeyBindings key_bindings_parse(const std::string &text, std::vector<std::string>
 // The key that reaches the game for a key pressed at this wait.
 int key_bindings_apply(const KeyBindings &bindings, int key, const HwWait &wait);
 
-// Has these bindings apply to every key the back end gives from now on, in place of any before; none: the
-// keys stay themselves.
+// Has these bindings apply to every key the back end gives from now on, in place of any before (a replay's
+// keys excepted: it takes those it recorded); none: the keys stay themselves.
 void key_bindings_use(const KeyBindings &bindings);
 
 // Reads $XDG_CONFIG_HOME/durnak/keys.conf, when there is one, and has its bindings apply to every key the
-// back end gives from now on (a replay takes its recorded keys, and does not call this). Each faulty
+// back end gives from now on (a replay takes its recorded keys all the same). Each faulty
 // line is named once on standard error.
 void key_bindings_use_file();

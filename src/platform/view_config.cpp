@@ -88,10 +88,12 @@ static bool view_config_read_settings(ViewSettings *settings, bool quiet) {
                 "deuteranopia, and more-time=2, 3, 5 or untimed, each once";
         break;
     }
-    // Said once, however often the file is read.
-    static bool said = false;
-    if (!quiet && !said) std::fprintf(stderr, "The Durnak ignores %s: %s.\n", path.c_str(), fault);
-    said = said || !quiet;
+    // Said once, however often the same file is read (at the start and again by the window's view); a file
+    // that has changed since is said again.
+    static std::string said;
+    std::string now = path + '\n' + fault + '\n' + std::string(bytes.begin(), bytes.end());
+    if (!quiet && now != said) std::fprintf(stderr, "The Durnak ignores %s: %s.\n", path.c_str(), fault);
+    if (!quiet) said = now;
     return false;
 }
 

@@ -157,6 +157,7 @@ TEST_F(ViewConfig, AMalformedFileIsIgnoredWithOneLineAndLeftAsItIs) {
                       ": it should hold lines of scaling=sharp or whole, palette=default, high-contrast or "
                       "deuteranopia, and more-time=2, 3, 5 or untimed, each once.\n")
             << text;
+        EXPECT_EQ(said.find('\n') + 1, said.size()) << "said once, though read twice: " << text;
         EXPECT_EQ(read(view_config_path()), text);
     }
     write(std::string(5000, '#'));
