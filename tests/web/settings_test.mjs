@@ -49,21 +49,22 @@ function replayHeadless(text) {
 // Types each key once the recording shows the wait before it taken (again if it came while a message
 // showed), and checks the wait took the game's key it stands for.
 async function play(page, typed, game) {
-  for (let n = 1; n <= typed.length; n++) {
+  const before = waitsOf((await recordingNow(page)) || '').length;
+  for (let n = before + 1; n <= before + typed.length; n++) {
     const started = Date.now();
     let sent = 0;
     for (;;) {
       const now = await recordingNow(page);
       if (now && waitsOf(now).length >= n) break;
-      if (Date.now() - started > 30000) throw new Error(`the game did not take wait ${n} ('${typed[n - 1]}')`);
+      if (Date.now() - started > 30000) throw new Error(`the game did not take wait ${n} ('${typed[n - before - 1]}')`);
       if (Date.now() - started >= sent * 800) {
-        await page.keyboard.press(keyName(typed[n - 1]));
+        await page.keyboard.press(keyName(typed[n - before - 1]));
         sent++;
       }
       await new Promise((resolve) => setTimeout(resolve, 100));
     }
-    const took = waitsOf(await recordingNow(page))[n - 1];
-    if (took !== `key ${game[n - 1]}`) throw new Error(`'${typed[n - 1]}' at wait ${n} gave '${took}', not key ${game[n - 1]}`);
+    const took = waitsOf(await recordingNow(page))[n - 1], want = game[n - before - 1];
+    if (took !== `key ${want}`) throw new Error(`'${typed[n - before - 1]}' at wait ${n} gave '${took}', not key ${want}`);
   }
 }
 
@@ -154,7 +155,9 @@ await h.group('a whole game with the vi keys', async () => {
   await page.keyboard.press('Escape');
   await play(page, viTyped, viGame);
   const text = await endText(page);
-  check(text.trim() === viExit.stdout.trim(), 'the game ends as the runner ends the game\'s keys');
+  // The end panel tells the game's end first, then the exit text.
+  check(text.trim().endsWith(viExit.stdout.trim()) && /Saved into slot 3\./.test(text) && !/more time/.test(text),
+        `the game ends as the runner ends the game's keys: ${JSON.stringify(text)}`);
   const recorded = await recordingNow(page);
   const replayed = replayHeadless(recorded);
   check(replayed.status === 0, `its recording replays headless to the end (status ${replayed.status}: ${replayed.stderr.trim()})`);
@@ -197,6 +200,10 @@ await h.group('untimed questions', async () => {
   await page.keyboard.press('h');
   check(await canvasDifference(page, h.expectedPicture(`${strike} H`).png) === 0, 'and takes the strike');
   check(waitsOf(await recordingNow(page)).pop() === 'key H', 'which the recording holds');
+  // To the castle and a save: the end says the game had more time.
+  await play(page, 'h h 4 y 3'.split(' '), 'H H 4 Y 3'.split(' '));
+  const text = await endText(page);
+  check(/Played with more time to answer:\s+untimed\./.test(text), `the end says so: ${JSON.stringify(text)}`);
   await context.close();
 });
 
