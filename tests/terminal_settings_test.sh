@@ -47,6 +47,7 @@ y = 7
 u = 9
 b = 1
 n = 3
+. = 5
 w = west
 EOF
 
@@ -143,7 +144,7 @@ recording=$(recording_now)
     fail "the recording holds $(waits_of "$recording" | tr '\n' ' '), not the game's keys $keys"
 strike_ms=$(sed -n 's/^key B \([0-9]*\)$/\1/p' "$recording" | sed -n 2p)
 [ "${strike_ms:-0}" -ge 5000 ] || fail "the first strike was taken after ${strike_ms:-no} ms, not 5 s"
-[ "$(wc -l <"$work/game.err")" -eq 1 ] && grep -q "keys.conf, line 10: " "$work/game.err" ||
+[ "$(wc -l <"$work/game.err")" -eq 1 ] && grep -q "keys.conf, line 11: " "$work/game.err" ||
     fail "the faulty line is not named once on standard error: $(cat "$work/game.err")"
 
 echo "Its recording replays headless to the record the runner ends the game's keys with"

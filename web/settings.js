@@ -22,7 +22,7 @@
   var FACTORS = { '': 1, 2: 2, 3: 3, 5: 5, untimed: 0 };
   // The vi keys, as the README gives them: moves at the turn prompt only.
   var VI_KEYS = '# The vi keys: moves at the turn prompt; everywhere else each stays itself.\n' +
-    'h = 4\nj = 2\nk = 8\nl = 6\ny = 7\nu = 9\nb = 1\nn = 3\n';
+    'h = 4\nj = 2\nk = 8\nl = 6\ny = 7\nu = 9\nb = 1\nn = 3\n. = 5\n';
   // Far more than a file of bindings holds, as the game's own limit for keys.conf.
   var KEYS_LIMIT = 64 * 1024;
 

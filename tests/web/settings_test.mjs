@@ -78,7 +78,7 @@ async function useViKeys(page) {
   await openSettings(page);
   await page.click('#keys-vi');
   await page.click('#keys-use');
-  await page.waitForFunction(() => /8 keys are bound/.test(document.getElementById('keys-said').textContent));
+  await page.waitForFunction(() => /9 keys are bound/.test(document.getElementById('keys-said').textContent));
 }
 
 await h.group('the panel', async () => {
