@@ -9,11 +9,13 @@
 #include "app/durnak_recording.h"
 #include "game/help.h"
 #include "game/main.h"
+#include "game/player_panel_words.h"
 #include "game/slot_list.h"
 #include "io/io_alleg.h"
+#include "platform/backend_lines.h"
+#include "platform/backend_term.h"
 #include "platform/data_dir.h"
 #include "platform/hw.h"
-#include "platform/backend_term.h"
 #include "platform/number_arg.h"
 #include "platform/std_output.h"
 #if DURNAK_SDL
@@ -21,7 +23,8 @@
 #endif
 
 static const char USAGE_LINE[] = "Usage: durnak [--terminal | --slots | --help | --version]\n"
-                                 "       durnak [--terminal | --allegro] [--seed N | --replay FILE]\n";
+                                 "       durnak [--terminal | --allegro | --screen-reader]\n"
+                                 "              [--seed N | --replay FILE]\n";
 
 static void print_help() {
     std::fputs(USAGE_LINE, stdout);
@@ -31,6 +34,10 @@ static void print_help() {
                "  --terminal     play (or watch a recording) in the terminal even where a\n"
                "                 display could be opened\n"
                "  --allegro      play (or watch) in the Allegro window rather than the SDL2 one\n"
+               "  --screen-reader\n"
+               "                 play in the terminal in plain lines, for a screen reader or a\n"
+               "                 braille display: each text once as it appears, the status\n"
+               "                 when it changes, the keys at each wait; no map, no colours\n"
                "  --seed N       the clock that makes new worlds gives N, N + 1, ...: the same N\n"
                "                 and keys give the same game anywhere (N: 0 to 4294967295)\n"
                "  --replay FILE  watch a recorded game at its pace, nothing saved or recorded:\n"
@@ -86,7 +93,7 @@ int main(int argc, char **argv) {
         std::printf("%s\n", GAME_VERSION_LINE);
         return std_output_status("durnak", 0);
     }
-    bool terminal_only = false, allegro_window = false, seed_given = false;
+    bool terminal_only = false, allegro_window = false, screen_reader = false, seed_given = false;
     uint32_t seed = 0;
     const char *replay_path = nullptr;
     for (int i = 1; i < argc; i++) {
@@ -95,6 +102,8 @@ int main(int argc, char **argv) {
         if (takes_value && i + 1 >= argc) usage_error("missing value for " + option);
         if (option == "--terminal") {
             terminal_only = true;
+        } else if (option == "--screen-reader") {
+            screen_reader = true;
         } else if (option == "--allegro") {
             allegro_window = true;
         } else if (option == "--seed") {
@@ -111,7 +120,8 @@ int main(int argc, char **argv) {
         }
     }
     if (replay_path && seed_given) usage_error("a replay takes its seed clock from the recording");
-    if (terminal_only && allegro_window) usage_error("--terminal and --allegro ask for different screens");
+    if (terminal_only + allegro_window + screen_reader > 1)
+        usage_error("--terminal, --allegro and --screen-reader ask for different screens");
 
     // The build says where the installed data directory is from the executable's own directory.
     data_dir_use(data_dir_find(data_dir_candidates(data_dir_of_executable(), DURNAK_INSTALL_DATA_RELATIVE)));
@@ -126,7 +136,11 @@ int main(int argc, char **argv) {
         durnak_watch_recording(replay_path);
     else
         durnak_record_game(seed_given, seed);
-    if (terminal_only) {
+    if (screen_reader) {
+        // Lines that any terminal shows, over a pipe too: no terminal is needed for them.
+        lines_set_fields(PLAYER_PANEL_FIELDS, PLAYER_PANEL_FIELD_COUNT);
+        hw_select(&LINES_BACKEND);
+    } else if (terminal_only) {
         hw_select(&TERMINAL_BACKEND);
     } else {
         // The SDL2 window where it can open, then the Allegro one; without a graphics display the game
