@@ -149,6 +149,9 @@ void say_overlay_page() {
         std::string text = text_of(overlay_page[y], SCREEN_COLS);
         if (!text.empty()) say(text, NARRATION_OVERLAY, false);
     }
+    // Also the page's end: nothing more comes until a key.
+    std::string key = "F" + std::to_string(overlay_standing + 1);
+    say("Keys: " + key + " the next page, any other key back to the game.", NARRATION_OVERLAY, false);
 }
 
 } // namespace
