@@ -16,6 +16,7 @@
 #include "platform/backend_term.h"
 #include "platform/data_dir.h"
 #include "platform/hw.h"
+#include "platform/narration.h"
 #include "platform/number_arg.h"
 #include "platform/std_output.h"
 #if DURNAK_SDL
@@ -138,7 +139,7 @@ int main(int argc, char **argv) {
         durnak_record_game(seed_given, seed);
     if (screen_reader) {
         // Lines that any terminal shows, over a pipe too: no terminal is needed for them.
-        lines_set_fields(PLAYER_PANEL_FIELDS, PLAYER_PANEL_FIELD_COUNT);
+        narration_use_fields(PLAYER_PANEL_FIELDS, PLAYER_PANEL_FIELD_COUNT);
         hw_select(&LINES_BACKEND);
     } else if (terminal_only) {
         hw_select(&TERMINAL_BACKEND);

@@ -28,9 +28,6 @@ enum {
     SEQUENCE_MAX = 16,
 };
 
-const NarrationField *lines_fields = nullptr;
-int lines_field_count = 0;
-
 bool started = false;
 bool terminal_settings_kept = false;
 struct termios terminal_before;
@@ -158,13 +155,14 @@ bool lines_init(bool) {
     lines_take_terminal();
     started = true;
     hw_catch_stop_signals();
-    narration_start(lines_say, lines_fields, lines_field_count);
+    narration_start(lines_say);
     last_clock_ms = 0;
     clock_start = std::chrono::steady_clock::now();
     return true;
 }
 
 void lines_term() {
+    narration_idle();
     lines_shutdown();
 }
 
@@ -239,11 +237,6 @@ void lines_aside(const char *text) {
 }
 
 } // namespace
-
-void lines_set_fields(const NarrationField *fields, int count) {
-    lines_fields = fields;
-    lines_field_count = count;
-}
 
 const HwBackend LINES_BACKEND = {
     lines_init,         lines_term, lines_poll_key, lines_clock,      lines_draw_cell,     lines_fatal,

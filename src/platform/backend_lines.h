@@ -2,9 +2,7 @@
 #pragma once
 
 #include "platform/hw.h"
-#include "platform/narration.h"
 
+// Says what platform/narration makes of the game; the status panel's values by the names given to
+// narration_use_fields.
 extern const HwBackend LINES_BACKEND;
-
-// The values of the status panel to say by name (kept, not copied); set before the back end starts.
-void lines_set_fields(const NarrationField *fields, int count);

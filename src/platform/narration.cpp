@@ -171,10 +171,13 @@ void narration_text_of(const uint8_t *glyphs, int count, char *out) {
     out[length] = '\0';
 }
 
-void narration_start(NarrationSay say_line, const NarrationField *fields, int field_count) {
-    narration_say = say_line;
+void narration_use_fields(const NarrationField *fields, int count) {
     narration_fields = fields;
-    narration_field_count = fields ? field_count : 0;
+    narration_field_count = fields ? count : 0;
+}
+
+void narration_start(NarrationSay say_line) {
+    narration_say = say_line;
     std::memset(screen, GLYPH_SPACE, sizeof screen);
     std::memset(overlay_page, GLYPH_SPACE, sizeof overlay_page);
     overlay_standing = NO_OVERLAY;

@@ -35,8 +35,10 @@ struct NarrationField {
     const char *name;
 };
 
-// Starts over with a blank screen; the lines go to say. The fields (kept, not copied) may be null.
-void narration_start(NarrationSay say, const NarrationField *fields, int field_count);
+// The values of the status panel to say by name (kept, not copied; null: none), for every later start.
+void narration_use_fields(const NarrationField *fields, int count);
+// Starts over with a blank screen; the lines go to say.
+void narration_start(NarrationSay say);
 
 // Cells drawn from (x, y) rightwards, their glyphs' low bytes; while an overlay stands, they are its page.
 void narration_cells(int x, int y, int count, const uint8_t *glyphs);
