@@ -52,9 +52,11 @@ build() {
     [ -n "$window_libs" ] || window=OFF
     cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release -DDURNAK_TESTS=OFF -DDURNAK_SANITIZE=OFF \
         -DDURNAK_WINDOW=$window >/dev/null
-    targets="durnak-headless durnak_core data_files"
+    targets="durnak-headless data_files"
     [ "$window" = ON ] && targets="$targets durnak"
     [ "$3" = target ] && targets="$targets durnak-bench"
+    # The baseline's bench is compiled below against its own library, durnak_core.
+    [ "$3" = compile ] && targets="$targets durnak_core"
     # shellcheck disable=SC2086
     cmake --build "$2" -j$jobs --target $targets >/dev/null
     [ "$3" = compile ] || return 0

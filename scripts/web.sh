@@ -20,9 +20,10 @@ export NODE_PATH
 page="$root/build-web"
 # The build trees stay out of the page's folder, which holds only what is served.
 trees="$root/build-web-trees"
-# The data files and the icons come from the native tools; only the page itself is WebAssembly.
+# The data files, the icons and the page's options come from the native tools; only the page itself is
+# WebAssembly.
 cmake -S "$root" -B "$trees/native" -DCMAKE_BUILD_TYPE=Release -DDURNAK_TESTS=OFF -DDURNAK_WINDOW=OFF >/dev/null
-cmake --build "$trees/native" --target data_files icon_files -j"$(nproc)"
+cmake --build "$trees/native" --target data_files icon_files page_options -j"$(nproc)"
 cmake -S "$root" -B "$trees/wasm" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/emscripten.cmake" \
     -DCMAKE_BUILD_TYPE=MinSizeRel -DDURNAK_PAGE=ON -DDURNAK_ZLIB=OFF -DDURNAK_DATA=OFF -DDURNAK_TESTS=OFF -DDURNAK_WINDOW=OFF \
     -DDURNAK_DATA_FILES_DIR="$trees/native" -DDURNAK_PAGE_DIR="$page" >/dev/null

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game/player.h"
+#include "platform/exit_status.h"
 #include "scenes/class.h"
 #include "tests/autopilot.h"
 #include "tests/scenario_support.h"
@@ -70,7 +71,7 @@ TEST(Campaign, TheAmuletItsSixStonesAndTheHelmAreWon) {
             done = won.rated && won.deaths == 0;
         }
         ASSERT_TRUE(done) << "no game of " << CLOCK_TRIES << " won the stage";
-        EXPECT_EQ(won.game.status, 3) << won.game.err;
+        EXPECT_EQ(won.game.status, EXIT_STATUS_INPUT_ENDED) << won.game.err;
         const GameRecord &end = won.game.record;
         EXPECT_EQ(won.game.count("You find the AMULET OF ALARIAN... empty"),
                   stage.goal.amulet - carried.amulet);

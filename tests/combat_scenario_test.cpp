@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "game/player.h"
+#include "platform/exit_status.h"
 #include "scenes/class.h"
 #include "tests/scenario_support.h"
 
@@ -100,7 +101,7 @@ TEST(WholeFight, EachStrikeKeyWinsTheRewardOfTheMonster) {
     for (const char *key : {"H", "B", "L", "h"}) {
         SCOPED_TRACE(key);
         RunResult run = play_from(dir, start, "5 A " + repeated(key, 80));
-        ASSERT_EQ(run.status, 3) << run.err;
+        ASSERT_EQ(run.status, EXIT_STATUS_INPUT_ENDED) << run.err;
         ASSERT_EQ(run.screen.message(), TURN_PROMPT) << "the fight is over";
         GameRecord won = run.game();
         EXPECT_TRUE(player_record_is_valid(&won));
@@ -202,7 +203,7 @@ TEST(LostFight, DeathWithoutTheAmuletEndsTheGame) {
         GameRecord start = fighter(dir, weak);
         if (c.ends_on_death) {
             RunResult pause = play_from(dir, start, c.keys);
-            EXPECT_EQ(pause.status, 3) << "the death text waits for a key";
+            EXPECT_EQ(pause.status, EXIT_STATUS_INPUT_ENDED) << "the death text waits for a key";
             EXPECT_EQ(pause.screen.row(SCREEN_MESSAGE_ROW).substr(0, 22), "Oh, what a frail shell");
         }
         RunResult run = play_from(dir, start, c.keys + " TIMEOUT");
@@ -240,7 +241,7 @@ TEST(LostFight, TheAmuletRevivesOnTheOverlandMapWithNothingElse) {
     const uint32_t clock = 3;
 
     RunResult dying = play_from(dir, rich, "5", clock);
-    ASSERT_EQ(dying.status, 3);
+    ASSERT_EQ(dying.status, EXIT_STATUS_INPUT_ENDED);
     EXPECT_EQ(dying.screen.row(SCREEN_MESSAGE_ROW).substr(0, 34), "Alarian's Amulet protects thy soul");
     EXPECT_EQ(dying.screen.row(SCREEN_MESSAGE_ROW + 1).substr(0, 10), "Live Again");
     EXPECT_EQ(dying.screen.colour(0, SCREEN_MESSAGE_ROW), 3);

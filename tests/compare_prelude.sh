@@ -29,6 +29,7 @@ render_expected() {
     printf '%s\n' "$tokens" >"$work/headless/keys.txt"
     (cd "$work/headless" && "$headless" "$@" keys.txt >/dev/null 2>&1)
     status=$?
+    # 3: EXIT_STATUS_INPUT_ENDED (src/platform/exit_status.h)
     [ "$status" -eq 3 ] || fail "headless run of '$tokens' ended with status $status, not at a prompt"
 }
 

@@ -1,7 +1,8 @@
 // Data files and display faults, each met by the runner (or the window game) as a process of its own:
 // a glyph sheet or tile file that is missing or broken ends with a plain word and the error line,
 // a short tile file plays with black tiles, a data file that is not a regular file or a glyph sheet beyond
-// its bound is refused at once, and a game without a display says so. Never a crash or a hang.
+// its bound is refused at once, and a game without a display says so, and how to play without one.
+// Never a crash or a hang.
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <vector>
 #include <zlib.h>
 
+#include "platform/exit_status.h"
 #include "platform/pcx.h"
 #include "tests/runner.h"
 
@@ -153,7 +155,7 @@ TEST(DataFaults, GlyphSheetTooSmallOrWithoutMarkers) {
     std::remove(unmarked.file("FONT.PCX").c_str());
     ASSERT_TRUE(pcx_save(unmarked.file("FONT.PCX").c_str(), blank, palette));
     RunResult outcome = run_headless(unmarked);
-    EXPECT_EQ(outcome.status, 3) << outcome.err;
+    EXPECT_EQ(outcome.status, EXIT_STATUS_INPUT_ENDED) << outcome.err;
     EXPECT_EQ(outcome.err, "script ended\n");
 }
 
@@ -201,7 +203,7 @@ TEST(DataFaults, GlyphSheetLargerThanTheBoundIsRefused) {
     GameDir fits;
     replace_file(fits, "FONT.PCX", padded);
     RunResult played = run_headless(fits);
-    EXPECT_EQ(played.status, 3) << played.err;
+    EXPECT_EQ(played.status, EXIT_STATUS_INPUT_ENDED) << played.err;
     EXPECT_EQ(played.err, "script ended\n");
 
     padded.push_back(0);
@@ -219,7 +221,7 @@ TEST(DataFaults, ShortAndOverlongTileFiles) {
     ASSERT_EQ(tiles.size(), 4608u);
     GameDir whole_dir;
     RunResult whole = run_headless(whole_dir);
-    ASSERT_EQ(whole.status, 3) << whole.err;
+    ASSERT_EQ(whole.status, EXIT_STATUS_INPUT_ENDED) << whole.err;
     int width = 0, height = 0;
     const Bytes normal = png_pixels(read_file(whole_dir.file("shot.png")), &width, &height);
     ASSERT_EQ(width, 640);
@@ -244,7 +246,7 @@ TEST(DataFaults, ShortAndOverlongTileFiles) {
         GameDir dir;
         replace_file(dir, "GRAPHICS.BIN", c.bytes);
         RunResult cut = run_headless(dir);
-        ASSERT_EQ(cut.status, 3) << c.what << ": " << cut.err;
+        ASSERT_EQ(cut.status, EXIT_STATUS_INPUT_ENDED) << c.what << ": " << cut.err;
         ASSERT_EQ(cut.screen, whole.screen) << c.what;
         const Bytes shown = png_pixels(read_file(dir.file("shot.png")), &width, &height);
         ASSERT_EQ(shown.size(), normal.size()) << c.what;
@@ -268,18 +270,36 @@ TEST(DataFaults, ShortAndOverlongTileFiles) {
     }
 }
 
+// Without a display and with no terminal to play in (output to a file, or through a pipe as in
+// `durnak | tee log`): the reason, then how to play without a display, then the error line.
 TEST(DataFaults, WindowGameWithoutADisplay) {
 #ifndef DURNAK_WINDOW_GAME
     GTEST_SKIP() << "the window game is not part of this build";
 #else
-    GameDir dir;
-    WindowOutcome outcome =
-        run_in(dir, std::string("env -u DISPLAY '") + DURNAK_WINDOW_GAME + "' </dev/null");
-    EXPECT_EQ(outcome.status, 1) << outcome.err;
-    std::string words = plain_words_before_error(outcome.err);
-    ASSERT_NE(words, "") << outcome.err;
-    EXPECT_NE(words.find("display"), std::string::npos) << outcome.err;
-    EXPECT_EQ(read_text(dir.file("stdout.txt")), "");
+    const std::string game = std::string("env -u DISPLAY -u WAYLAND_DISPLAY '") + DURNAK_WINDOW_GAME + "'";
+    const struct {
+        const char *what;
+        std::string program;
+    } cases[] = {
+        {"output to a file", game + " </dev/null"},
+        {"output through a pipe",
+         "sh -c \"{ " + game + " </dev/null; echo \\$? >status.txt; } | cat; exit \\$(cat status.txt)\""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        GameDir dir;
+        WindowOutcome outcome = run_in(dir, c.program);
+        EXPECT_EQ(outcome.status, 1) << outcome.err;
+        std::string words = plain_words_before_error(outcome.err);
+        ASSERT_NE(words, "") << outcome.err;
+        EXPECT_EQ(words.rfind("The Durnak needs a graphics display", 0), 0u) << outcome.err;
+        EXPECT_NE(words.find("check DISPLAY).\nIts input and output are not a terminal (a pipe or a file)"),
+                  std::string::npos)
+            << outcome.err;
+        EXPECT_NE(words.find("run the game in a terminal"), std::string::npos) << outcome.err;
+        EXPECT_NE(words.find("durnak --terminal from one.\n"), std::string::npos) << outcome.err;
+        EXPECT_EQ(read_text(dir.file("stdout.txt")), "");
+    }
 #endif
 }
 

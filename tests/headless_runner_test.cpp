@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "io/rng.h"
+#include "platform/exit_status.h"
 #include "tests/runner.h"
 #include "tests/scenario_support.h"
 
@@ -18,7 +19,7 @@ static const std::string NEW_WIZARD = new_fred("1");
 TEST(HeadlessRunner, RefusesABadTokenBeforeTheGameStarts) {
     GameDir dir;
     RunResult run = dir.run("SPACE N\nFOO ENTER");
-    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.status, EXIT_STATUS_REFUSED);
     EXPECT_NE(run.err.find("FOO"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("position 3"), std::string::npos) << run.err;
     EXPECT_TRUE(run.out.empty());
@@ -28,7 +29,7 @@ TEST(HeadlessRunner, RefusesABadTokenBeforeTheGameStarts) {
 TEST(HeadlessRunner, ScriptEndingAtAPromptDumpsAndExitsThree) {
     GameDir dir;
     RunResult run = dir.run("SPACE # the title\n");
-    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.status, EXIT_STATUS_INPUT_ENDED);
     EXPECT_NE(run.err.find("script ended"), std::string::npos);
     EXPECT_TRUE(run.out.empty());
     ASSERT_EQ(run.screen.rows(), SCREEN_ROWS);
@@ -43,7 +44,7 @@ TEST(HeadlessRunner, RecordDumpAfterCreationCarriesTheSeedOfTheClock) {
     for (uint32_t clock : {1u, 77u, 4294967295u}) {
         GameDir dir;
         RunResult run = dir.run(NEW_WIZARD, clock);
-        ASSERT_EQ(run.status, 3);
+        ASSERT_EQ(run.status, EXIT_STATUS_INPUT_ENDED);
         ASSERT_TRUE(run.has_record());
         GameRecord record = run.game();
         rng_srand(clock); // the first seed-clock reading is the one that seeds the world
@@ -55,7 +56,7 @@ TEST(HeadlessRunner, RecordDumpAfterCreationCarriesTheSeedOfTheClock) {
 TEST(HeadlessRunner, ExtendedKeysAndTimeoutsAtUntimedPromptsTakeTheNextToken) {
     GameDir dir;
     RunResult run = dir.run("EXT SPACE TIMEOUT N EXT TIMEOUT F r e d ENTER 1");
-    ASSERT_EQ(run.status, 3);
+    ASSERT_EQ(run.status, EXIT_STATUS_INPUT_ENDED);
     ASSERT_TRUE(run.has_record());
     EXPECT_STREQ(run.game().name, "Fred");
 }
@@ -72,12 +73,13 @@ TEST(HeadlessRunner, GameEndingByItselfPrintsTheExitText) {
 
 TEST(HeadlessRunner, ClockArgumentIsChecked) {
     GameDir dir;
-    EXPECT_EQ(dir.run("SPACE", 0, "--clock 4294967296").status, 2);
-    EXPECT_EQ(dir.run("SPACE", 0, "--clock x1").status, 2);
-    EXPECT_EQ(dir.run("SPACE", 0, "--clock -1").status, 2);
-    EXPECT_EQ(dir.run("SPACE", 0, "--clock 037777777777").status, 2) << "decimal, not octal: too big";
-    EXPECT_EQ(dir.run("SPACE", 0, "--clock 0xffffffff").status, 3);
-    EXPECT_EQ(dir.run("SPACE", 0, "--clock 04294967295").status, 3);
+    EXPECT_EQ(dir.run("SPACE", 0, "--clock 4294967296").status, EXIT_STATUS_REFUSED);
+    EXPECT_EQ(dir.run("SPACE", 0, "--clock x1").status, EXIT_STATUS_REFUSED);
+    EXPECT_EQ(dir.run("SPACE", 0, "--clock -1").status, EXIT_STATUS_REFUSED);
+    EXPECT_EQ(dir.run("SPACE", 0, "--clock 037777777777").status, EXIT_STATUS_REFUSED)
+        << "decimal, not octal: too big";
+    EXPECT_EQ(dir.run("SPACE", 0, "--clock 0xffffffff").status, EXIT_STATUS_INPUT_ENDED);
+    EXPECT_EQ(dir.run("SPACE", 0, "--clock 04294967295").status, EXIT_STATUS_INPUT_ENDED);
     // A leading zero keeps the number decimal: 010 seeds the world with 10.
     RunResult run = dir.run(NEW_WIZARD, 0, "--clock 010");
     ASSERT_TRUE(run.has_record());
@@ -85,10 +87,22 @@ TEST(HeadlessRunner, ClockArgumentIsChecked) {
     EXPECT_EQ(run.game().scenes[0].seed, rng_rand());
 }
 
+// --seed is the runner's second name for --clock, as the game calls it: the last one given counts.
+TEST(HeadlessRunner, SeedIsASecondNameForClock) {
+    GameDir dir;
+    RunResult run = dir.run(NEW_WIZARD, 0, "--seed 77");
+    ASSERT_TRUE(run.has_record()) << run.err;
+    rng_srand(77);
+    EXPECT_EQ(run.game().scenes[0].seed, rng_rand());
+    RunResult refused = dir.run("SPACE", 0, "--seed 4294967296");
+    EXPECT_EQ(refused.status, EXIT_STATUS_REFUSED);
+    EXPECT_NE(refused.err.find("--seed takes 0 to 4294967295"), std::string::npos) << refused.err;
+}
+
 TEST(HeadlessRunner, PngIsTheWholePicture) {
     GameDir dir;
     RunResult run = dir.run("SPACE", 1, "--png shot.png");
-    ASSERT_EQ(run.status, 3);
+    ASSERT_EQ(run.status, EXIT_STATUS_INPUT_ENDED);
     std::vector<uint8_t> png = read_file(dir.file("shot.png"));
     ASSERT_GT(png.size(), 33u);
     EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
@@ -136,7 +150,7 @@ TEST(HeadlessRunner, AnyByteNoTokenAllowsIsABadTokenNamedWithItsPosition) {
     for (const Case &c : cases) {
         GameDir dir;
         RunResult run = dir.run(c.script);
-        EXPECT_EQ(run.status, 2) << c.shown;
+        EXPECT_EQ(run.status, EXIT_STATUS_REFUSED) << c.shown;
         EXPECT_NE(run.err.find(c.shown), std::string::npos) << run.err;
         EXPECT_NE(run.err.find(c.position), std::string::npos) << run.err;
         EXPECT_TRUE(run.screen.empty()) << "refused before the game starts";
@@ -146,17 +160,82 @@ TEST(HeadlessRunner, AnyByteNoTokenAllowsIsABadTokenNamedWithItsPosition) {
 TEST(HeadlessRunner, ABadTokenIsShownByItsFirstFortyCharacters) {
     GameDir dir;
     RunResult run = dir.run("SPACE " + std::string(1000000, 'A'));
-    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.status, EXIT_STATUS_REFUSED);
     EXPECT_NE(run.err.find("\"" + std::string(40, 'A') + "..."), std::string::npos) << run.err.substr(0, 200);
     EXPECT_EQ(run.err.find(std::string(41, 'A')), std::string::npos);
     EXPECT_LT(run.err.size(), 200u);
+}
+
+// A script is read up to its first byte that no token allows, and never beyond 64 MiB, from a file or a
+// pipe: a device or a pipe without end is refused, and a script that stands at the bound is played.
+TEST(HeadlessRunner, AScriptIsReadNoFurtherThanItsFirstBadByteOr64MiB) {
+    const std::string filler = "yes '# filler' | head -c $((64 * 1024 * 1024 - 6))";
+    const struct {
+        const char *what;
+        std::string feed; // the shell command whose output is the script on standard input, or ""
+        const char *script;
+        int status;
+        const char *says;
+    } cases[] = {
+        {"a device of NUL bytes", "", "/dev/zero", EXIT_STATUS_REFUSED, "\"\\x00\" at position 1 (line 1)"},
+        {"a pipe without end", "yes SPACE", "-", EXIT_STATUS_REFUSED, "larger than any script (64 MiB)"},
+        {"a pipe of 64 MiB and a byte", "{ " + filler + "; printf '\\nSPACE\\n'; }", "-", EXIT_STATUS_REFUSED,
+         "larger than any script (64 MiB)"},
+        {"a pipe of 64 MiB", "{ " + filler + "; printf '\\nSPACE'; }", "-", EXIT_STATUS_INPUT_ENDED,
+         "script ended"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        GameDir dir;
+        std::string command = "cd '" + dir.path() + "' && " + (c.feed.empty() ? "" : c.feed + " | ") +
+                              "timeout -k 5 120 '" + DURNAK_HEADLESS + "' --screen screen.txt " + c.script +
+                              " >stdout.txt 2>stderr.txt";
+        int raw = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(raw));
+        EXPECT_EQ(WEXITSTATUS(raw), c.status);
+        std::string err = read_text(dir.file("stderr.txt"));
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        EXPECT_EQ(std::ifstream(dir.file("screen.txt")).good(), c.status == EXIT_STATUS_INPUT_ENDED)
+            << "a refused script starts no game";
+    }
+}
+
+// A NUL refuses the script where it stands: the runner does not wait for the rest of a pipe that stays open.
+TEST(HeadlessRunner, ANulRefusesAScriptWithoutWaitingForItsEnd) {
+    GameDir dir;
+    int feed[2];
+    ASSERT_EQ(pipe(feed), 0);
+    pid_t runner = fork();
+    ASSERT_GE(runner, 0);
+    if (runner == 0) {
+        dup2(feed[0], 0);
+        close(feed[0]);
+        close(feed[1]);
+        if (chdir(dir.path().c_str()) != 0 || !freopen("stderr.txt", "w", stderr)) _exit(127);
+        execl(DURNAK_HEADLESS, DURNAK_HEADLESS, "-", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(feed[0]);
+    const char keys[] = "SPACE N\0 A";
+    ASSERT_EQ(write(feed[1], keys, sizeof keys - 1), static_cast<ssize_t>(sizeof keys - 1));
+    int status = 0;
+    bool ended = false;
+    for (int tenths = 0; tenths < 600 && !ended; tenths++) {
+        ended = waitpid(runner, &status, WNOHANG) == runner;
+        if (!ended) usleep(100000);
+    }
+    close(feed[1]);
+    if (!ended) waitpid(runner, &status, 0);
+    EXPECT_TRUE(ended) << "the runner waited for the end of the pipe";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == EXIT_STATUS_REFUSED);
+    EXPECT_NE(read_text(dir.file("stderr.txt")).find("\"N\\x00\" at position 2"), std::string::npos);
 }
 
 TEST(HeadlessRunner, ADirectoryAsScriptIsRefused) {
     GameDir dir;
     ASSERT_EQ(mkdir(dir.file("keys").c_str(), 0755), 0);
     RunResult run = run_raw(dir, "--screen screen.txt keys");
-    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.status, EXIT_STATUS_REFUSED);
     EXPECT_NE(run.err.find("keys"), std::string::npos) << run.err;
     EXPECT_FALSE(std::ifstream(dir.file("screen.txt")).good()) << "the game does not start";
 }
@@ -179,7 +258,7 @@ TEST(HeadlessRunner, AnOutputThatCannotBeWrittenIsNamedAndTheOthersAreWritten) {
             write_file(dir.file("keys.txt"),
                        std::vector<uint8_t>(QUIT_AT_ONCE.begin(), QUIT_AT_ONCE.end() - (game_ends ? 0 : 4)));
             RunResult run = run_raw(dir, std::string(c.outputs) + " keys.txt");
-            EXPECT_EQ(run.status, 2) << c.outputs;
+            EXPECT_EQ(run.status, EXIT_STATUS_REFUSED) << c.outputs;
             EXPECT_NE(run.err.find(std::string("cannot write ") + c.named), std::string::npos) << run.err;
             EXPECT_EQ(run.out.find("Thank you for playing") != std::string::npos, game_ends)
                 << "the game ran";
@@ -226,7 +305,7 @@ TEST(HeadlessRunner, StandardOutputLostIsAFailureThatStopsNothing) {
             ASSERT_TRUE(WIFEXITED(status))
                 << c.what << ": ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
             std::string err = read_text(dir.file("stderr.txt"));
-            EXPECT_EQ(WEXITSTATUS(status), game_ends ? 1 : 3) << c.what << ": " << err;
+            EXPECT_EQ(WEXITSTATUS(status), game_ends ? 1 : EXIT_STATUS_INPUT_ENDED) << c.what << ": " << err;
             EXPECT_EQ(err.find("durnak-headless: cannot write standard output") != std::string::npos,
                       game_ends)
                 << c.what << ": " << err;

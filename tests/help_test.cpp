@@ -5,6 +5,7 @@
 
 #include <sys/wait.h>
 
+#include "platform/exit_status.h"
 #include "tests/runner.h"
 #include "tests/scenario_support.h"
 
@@ -83,7 +84,7 @@ TEST(Help, AtTheLoadQuestionAndTheSlotPromptItShowsTheSlotsAndLeavesThemAsTheyWe
     write_file(dir.file("DURNAK6.DAT"), std::vector<uint8_t>(16, 0xA5));
 
     Shown asked = run_shown(dir, "SPACE F1");
-    EXPECT_EQ(asked.run.status, 3);
+    EXPECT_EQ(asked.run.status, EXIT_STATUS_INPUT_ENDED);
     EXPECT_EQ(text_row(asked.text, 0).find("Load a saved game?"), 11u) << asked.text;
     std::string slot3 = text_row(asked.text, 11);
     EXPECT_EQ(slot3.rfind("3  Aldo the Warrior", 0), 0u) << asked.text;
@@ -106,7 +107,7 @@ TEST(Help, AScriptEndingWithTheHelpOpenShowsItInThePictureAndTheTextButNotInTheS
     GameDir dir;
     Shown plain = run_shown(dir, "SPACE N F r e d ENTER 1");
     Shown open = run_shown(dir, "SPACE N F r e d ENTER 1 F1 F1 F1");
-    ASSERT_EQ(open.run.status, 3);
+    ASSERT_EQ(open.run.status, EXIT_STATUS_INPUT_ENDED);
     EXPECT_TRUE(open.run.screen == plain.run.screen) << "the screen dump is the game's";
     EXPECT_EQ(open.run.record, plain.run.record);
     EXPECT_FALSE(open.png == plain.png) << "the picture shows the help";

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/exit_status.h"
 #include "scenes/class.h"
 #include "tests/runner.h"
 #include "tests/scenario_support.h"
@@ -34,7 +35,7 @@ TEST(OverlandMap, KeepsItsShapeForManySeeds) {
         SCOPED_TRACE(clock);
         GameDir dir;
         RunResult run = dir.run(NEW_WIZARD, clock * 7919u);
-        ASSERT_EQ(run.status, 3);
+        ASSERT_EQ(run.status, EXIT_STATUS_INPUT_ENDED);
         ASSERT_EQ(run.screen.rows(), SCREEN_ROWS);
         for (int x = 0; x < 40; x++) {
             EXPECT_EQ(run.screen.glyph(x, 0), TILE_EDGE);
@@ -104,7 +105,7 @@ TEST(Creation, EachClassStartsWithItsValues) {
         SCOPED_TRACE(c.key);
         GameDir dir;
         RunResult run = dir.run(std::string("SPACE N A l ENTER ") + c.key);
-        ASSERT_EQ(run.status, 3);
+        ASSERT_EQ(run.status, EXIT_STATUS_INPUT_ENDED);
         GameRecord r = run.game();
         EXPECT_STREQ(r.class_name, c.class_name);
         EXPECT_EQ(double(r.psi_factor), c.psi_factor);
@@ -127,7 +128,7 @@ TEST(Creation, EachClassStartsWithItsValues) {
 TEST(Creation, NameEntryTakesEightLettersAndBackspace) {
     GameDir dir;
     RunResult run = dir.run("SPACE N ENTER BACKSPACE 7 SPACE a B c d e f g h i BACKSPACE j ENTER 4");
-    ASSERT_EQ(run.status, 3);
+    ASSERT_EQ(run.status, EXIT_STATUS_INPUT_ENDED);
     EXPECT_STREQ(run.game().name, "Abcdefgj");
     RunResult again = dir.run("SPACE N x BACKSPACE BACKSPACE y o ENTER 4");
     EXPECT_STREQ(again.game().name, "Yo") << "after backspacing to nothing the next letter is a first letter";
@@ -185,7 +186,7 @@ TEST(Walking, PathPromptAndBarredStep) {
 TEST(Quitting, AnswerOtherThanYKeepsPlaying) {
     GameDir dir;
     RunResult no = dir.run(NEW_WIZARD + "Q N");
-    EXPECT_EQ(no.status, 3);
+    EXPECT_EQ(no.status, EXIT_STATUS_INPUT_ENDED);
     EXPECT_EQ(no.screen.row(SCREEN_MESSAGE_ROW), "Which direction.... ?                   ");
     RunResult yes = dir.run(NEW_WIZARD + "Q N q y");
     EXPECT_EQ(yes.status, 0);
@@ -195,7 +196,7 @@ TEST(Quitting, AnswerOtherThanYKeepsPlaying) {
 TEST(Rating, NewCharacterRatesTwo) {
     GameDir dir;
     RunResult run = dir.run(NEW_WIZARD + "E");
-    ASSERT_EQ(run.status, 3);
+    ASSERT_EQ(run.status, EXIT_STATUS_INPUT_ENDED);
     EXPECT_EQ(run.screen.row(SCREEN_MESSAGE_ROW), "Your rating is now  2                   ");
     EXPECT_EQ(run.game().turns, 0) << "the rating costs no turn";
 }
@@ -221,7 +222,7 @@ TEST(Castle, SaveAndLoadBringTheGameBack) {
     EXPECT_EQ(slot, ended) << "the slot holds the record byte for byte";
 
     RunResult loaded = dir.run("SPACE Y 3", 1);
-    ASSERT_EQ(loaded.status, 3);
+    ASSERT_EQ(loaded.status, EXIT_STATUS_INPUT_ENDED);
     EXPECT_EQ(loaded.record, slot) << "a loaded record is the slot's bytes";
     for (int y = 0; y < 23; y++)
         EXPECT_EQ(loaded.screen.row(y), saved.screen.row(y)) << "row " << y;
@@ -233,7 +234,7 @@ TEST(Castle, SaveAndLoadBringTheGameBack) {
 TEST(Castle, AnsweredNoRestsAndGoesOn) {
     GameDir dir;
     RunResult run = dir.run(NEW_WIZARD + "4 4 5 N");
-    ASSERT_EQ(run.status, 3);
+    ASSERT_EQ(run.status, EXIT_STATUS_INPUT_ENDED);
     GameRecord r = run.game();
     EXPECT_EQ(r.stamina, 100) << "two barred steps cost 20, the castle gives it back";
     EXPECT_EQ(r.turns, 3);
@@ -243,7 +244,7 @@ TEST(Castle, AnsweredNoRestsAndGoesOn) {
 TEST(Loading, EmptySlotAsksAgain) {
     GameDir dir;
     RunResult run = dir.run("SPACE Y 7");
-    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.status, EXIT_STATUS_INPUT_ENDED);
     EXPECT_EQ(run.screen.row(14), "      Do you want to Load a game ?      ");
     RunResult then_new = dir.run("SPACE Y 7 N B o b ENTER 2");
     EXPECT_STREQ(then_new.game().name, "Bob");
@@ -281,7 +282,7 @@ TEST(Walking, CursorKeysAreExtendedKeysAtEveryOtherPrompt) {
         "SPACE N F r e d ENTER 1 Q LEFT N",
     };
     RunResult plain = dir.run("SPACE N F r e d ENTER 1 Q N", 5);
-    ASSERT_EQ(plain.status, 3);
+    ASSERT_EQ(plain.status, EXIT_STATUS_INPUT_ENDED);
     for (const char *script : with_arrows) {
         SCOPED_TRACE(script);
         expect_same_game(dir.run(script, 5), plain);

@@ -136,6 +136,7 @@ runner_shows() {
     shift
     new_dir "$work/replay"
     (cd "$work/replay" && "$headless" --png ../replay.png --text ../replay.txt "$@" >/dev/null 2>&1)
+    # 3: EXIT_STATUS_INPUT_ENDED (src/platform/exit_status.h)
     [ $? -eq 3 ] || fail "the runner's $* did not stop at a wait"
     if [ "$mode" = window ]; then cp "$work/replay.png" "$work/$dest"; else sed 's/ *$//' "$work/replay.txt" >"$work/$dest"; fi
 }

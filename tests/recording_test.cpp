@@ -12,8 +12,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/recording_format.h"
 #include "game/tiles.h"
+#include "platform/exit_status.h"
+#include "platform/recording_format.h"
 #include "tests/runner.h"
 #include "tests/scenario_support.h"
 
@@ -144,7 +145,7 @@ TEST(Recording, ReplaysTheRecordedGameWithoutItsSlots) {
         RunResult replayed = elsewhere.replay("game.rec");
         expect_same_game(replayed, played.run);
         EXPECT_FALSE(has_slot_files(elsewhere)) << "a replay neither reads nor writes slots";
-        if (played.run.status == 3) {
+        if (played.run.status == EXIT_STATUS_INPUT_ENDED) {
             EXPECT_NE(replayed.err.find("recording ended"), std::string::npos) << replayed.err;
         }
     }
@@ -163,7 +164,7 @@ TEST(Recording, ReplaysFightsWaitForWait) {
     put_slot(dir, 9, start);
     Played played =
         play_recorded(dir, load_slot(9) + "5 A H TIMEOUT S 1 B TIMEOUT L " + repeated("H", 60), 1);
-    ASSERT_EQ(played.run.status, 3) << played.run.err;
+    ASSERT_EQ(played.run.status, EXIT_STATUS_INPUT_ENDED) << played.run.err;
     EXPECT_TRUE(has_line(played.recording, "timeout ")) << played.recording;
     GameDir elsewhere;
     write_file(elsewhere.file("fight.rec"),
@@ -196,7 +197,7 @@ TEST(Recording, EveryPrefixReplaysToThatPointOfTheGame) {
         RunResult by_script = fresh.run(script, 31337);
         write_file(fresh.file("cut.rec"), std::vector<uint8_t>(prefix.begin(), prefix.end()));
         RunResult replayed = fresh.replay("cut.rec");
-        EXPECT_EQ(replayed.status, 3);
+        EXPECT_EQ(replayed.status, EXIT_STATUS_INPUT_ENDED);
         EXPECT_EQ(replayed.record, by_script.record);
         EXPECT_TRUE(replayed.screen == by_script.screen);
     }
@@ -272,10 +273,48 @@ TEST(Recording, DamagedRecordingsAreRefusedBeforeTheGameStarts) {
         GameDir dir;
         write_file(dir.file("bad.rec"), std::vector<uint8_t>(c.text.begin(), c.text.end()));
         RunResult run = dir.replay("bad.rec");
-        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_EQ(run.status, EXIT_STATUS_REFUSED) << run.err;
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
         EXPECT_TRUE(run.out.empty());
         EXPECT_TRUE(run.screen.empty()) << "nothing is dumped for a refused recording";
+    }
+}
+
+// A refusal that quotes the recording's bytes shows each as it can be seen: a carriage return that
+// would hide itself, or a terminal's escape sequence, never reaches standard error as it is.
+TEST(Recording, ARefusalQuotesTheRecordingsBytesAsTheyCanBeSeen) {
+    const std::string good = read_text(CATALOGUE + "woods-castle-save-new.rec");
+    ASSERT_NE(good.find("key N 0\n"), std::string::npos);
+    auto replaced = [&](const std::string &from, const std::string &to) {
+        std::string text = good;
+        for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+            text.replace(at, from.size(), to);
+        return text;
+    };
+    struct Case {
+        const char *what;
+        std::string text;
+        const char *says;
+    };
+    const Case cases[] = {
+        {"CR CR LF line ends", replaced("\n", "\r\r\n"), "unknown recording format version \"1\\r\""},
+        {"a title and a clear screen for an event", replaced("key N 0", "\x1b]0;owned\a\x1b[2J N 0"),
+         "unknown event \"\\x1B]0;owned\\x07\\x1B[2J\""},
+        {"a C1 byte for a key",
+         replaced("key N 0", "key \x9b"
+                             "2J 0"),
+         "no key has the code \"\\x9B2J\""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        GameDir dir;
+        write_file(dir.file("bad.rec"), std::vector<uint8_t>(c.text.begin(), c.text.end()));
+        RunResult run = dir.replay("bad.rec");
+        EXPECT_EQ(run.status, EXIT_STATUS_REFUSED);
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        for (char byte : run.err)
+            EXPECT_TRUE(byte == '\n' || (byte >= ' ' && byte <= '~'))
+                << "a raw byte " << int(byte) << " in " << run.err;
     }
 }
 
@@ -293,7 +332,7 @@ TEST(Recording, FilesThatAreNoRecordingAreRefusedAtOnce) {
     for (const char *path : {"missing.rec", "dir.rec", "fifo.rec", "/dev/zero", "huge.rec"}) {
         SCOPED_TRACE(path);
         RunResult run = dir.replay(path);
-        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_EQ(run.status, EXIT_STATUS_REFUSED) << run.err;
         EXPECT_NE(run.err.find(path), std::string::npos) << run.err;
         EXPECT_TRUE(run.screen.empty());
     }
@@ -336,7 +375,7 @@ TEST(Recording, AReplayThatGoesAnotherWayStopsWithFour) {
         GameDir elsewhere;
         write_file(elsewhere.file("other.rec"), std::vector<uint8_t>(c.text.begin(), c.text.end()));
         RunResult run = elsewhere.replay("other.rec");
-        EXPECT_EQ(run.status, 4) << run.err;
+        EXPECT_EQ(run.status, EXIT_STATUS_REPLAY_DIVERGED) << run.err;
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
         if (c.line) {
             EXPECT_NE(run.err.find("line " + std::to_string(c.line)), std::string::npos) << run.err;
@@ -367,13 +406,13 @@ TEST(Recording, AReplayWhoseRecordingStopsBeforeItsEndSaysTheEndWentUnchecked) {
 TEST(Recording, ARecordingThatCannotBeWrittenIsReportedAndTheGameStillRuns) {
     GameDir dir;
     RunResult run = dir.run(NEW_WIZARD + "Q Y", 1, "--recording-out /nonexistent/game.rec");
-    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.status, EXIT_STATUS_REFUSED);
     EXPECT_NE(run.err.find("/nonexistent/game.rec"), std::string::npos) << run.err;
     EXPECT_EQ(run.out.rfind("The Durnak 1.0", 0), 0u) << "the game ran to its end";
     EXPECT_TRUE(run.has_record());
     GameDir full;
     RunResult on_full_disk = full.run(NEW_WIZARD + "Q Y", 1, "--recording-out /dev/full");
-    EXPECT_EQ(on_full_disk.status, 2);
+    EXPECT_EQ(on_full_disk.status, EXIT_STATUS_REFUSED);
     EXPECT_NE(on_full_disk.err.find("recording"), std::string::npos) << on_full_disk.err;
     EXPECT_TRUE(on_full_disk.has_record());
 }
@@ -387,7 +426,7 @@ TEST(Recording, AReplayTakesNoScriptClockOrRecording) {
         std::string command =
             "cd '" + dir.path() + "' && '" + DURNAK_HEADLESS + "' " + args + " >/dev/null 2>&1";
         int raw = std::system(command.c_str());
-        EXPECT_EQ(WEXITSTATUS(raw), 2);
+        EXPECT_EQ(WEXITSTATUS(raw), EXIT_STATUS_REFUSED);
     }
 }
 

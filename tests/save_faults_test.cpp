@@ -26,8 +26,9 @@
 #include "game/player.h"
 #include "game/player_test_support.h"
 #include "game/slot_file.h"
-#include "platform/data_dir.h"
 #include "platform/backend_headless.h"
+#include "platform/data_dir.h"
+#include "platform/exit_status.h"
 #include "tests/headless_support.h"
 #include "tests/runner.h"
 #include "tests/slot_faults.h"
@@ -227,7 +228,7 @@ TEST(SaveFaultsInProcesses, FifoSlotAtStartUpIsRefusedAtOnce) {
     GameDir dir;
     ASSERT_EQ(mkfifo(dir.file("DURNAK3.DAT").c_str(), 0644), 0);
     RunResult run = dir.run("SPACE Y 3 N A ENTER 4");
-    EXPECT_EQ(run.status, 3) << run.err;
+    EXPECT_EQ(run.status, EXIT_STATUS_INPUT_ENDED) << run.err;
     EXPECT_EQ(run.err, "script ended\n");
     EXPECT_STREQ(run.game().name, "A");
     struct stat info;
@@ -293,7 +294,8 @@ TEST(SaveFaultsInProcesses, FileSizeLimitFailsTheSaveAndTheGameGoesOn) {
         write_file(dir.file("limited.keys"), Bytes(script.begin(), script.end()));
         int status = wait_for(start_limited_game(dir, "limited", limit));
         ASSERT_TRUE(WIFEXITED(status)) << limit << ": ended by signal " << WTERMSIG(status);
-        EXPECT_EQ(WEXITSTATUS(status), 3) << limit << ": the game did not go on after the failed save";
+        EXPECT_EQ(WEXITSTATUS(status), EXIT_STATUS_INPUT_ENDED)
+            << limit << ": the game did not go on after the failed save";
         EXPECT_EQ(read_file(dir.file("DURNAK3.DAT")), old_slot) << limit;
         EXPECT_TRUE(slot_temp_files("DURNAK3.DAT", dir.path()).empty()) << limit;
     }
@@ -308,7 +310,7 @@ RaceOutcome race_outcome(int status, const std::string &out) {
     if (!WIFEXITED(status)) return RACE_OTHER;
     if (WEXITSTATUS(status) == 0 && out.find("Thank you for playing.") != std::string::npos)
         return RACE_SAVED;
-    return WEXITSTATUS(status) == 3 ? RACE_FAILED : RACE_OTHER;
+    return WEXITSTATUS(status) == EXIT_STATUS_INPUT_ENDED ? RACE_FAILED : RACE_OTHER;
 }
 
 // The slot after a race may hold only a whole record that some save put there: the saved game's when

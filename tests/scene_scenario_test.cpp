@@ -6,6 +6,7 @@
 
 #include "game/player.h"
 #include "game/player_panel.h"
+#include "platform/exit_status.h"
 #include "scenes/class.h"
 #include "tests/in_process.h"
 #include "tests/scenario_support.h"
@@ -159,7 +160,7 @@ TEST(ExitRule, SevenAttemptsAreBarredAndTheEighthLeaves) {
         GameRecord in = enter_first(dir, world.map, entrance).game();
         put_slot(dir, 1, in);
         InProcessRun seven = play_in_process(dir, load_slot(1) + repeated("2", 7), 1);
-        ASSERT_EQ(seven.status, 3);
+        ASSERT_EQ(seven.status, EXIT_STATUS_INPUT_ENDED);
         EXPECT_EQ(seven.count("The way is barred"), 7);
         EXPECT_EQ(seven.record.scene_index, 1) << "still inside";
         EXPECT_EQ(seven.record.scenes[1].x, in.scenes[1].x);
@@ -284,7 +285,7 @@ TEST(LoadingInside, RecordsStandingInsideEveryKindShowTheSameScene) {
         ASSERT_GE(saved.scene_index, 1);
         put_slot(dir, 4, saved);
         RunResult loaded = dir.run(load_slot(4), 1);
-        ASSERT_EQ(loaded.status, 3);
+        ASSERT_EQ(loaded.status, EXIT_STATUS_INPUT_ENDED);
         ASSERT_EQ(loaded.screen.message(), TURN_PROMPT);
         expect_same_scene(loaded, c.saved, c.building ? BUT_TREASURE : WHOLE, LAST_PANEL_ROW);
         GameRecord again = loaded.game();

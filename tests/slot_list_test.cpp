@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <map>
@@ -13,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "game/player.h"
 #include "tests/runner.h"
 
 namespace {
@@ -126,5 +128,34 @@ TEST(SlotList, TheGameListsTheSlotsAndTakesMinusHForHelp) {
     EXPECT_EQ(read_text(outputs.file("short.txt")), help);
     for (const char *said : {"--slots", "F1", "F11", "arrows", "Saving happens"})
         EXPECT_NE(help.find(said), std::string::npos) << said;
+#endif
+}
+
+// A slot that passes the load check may hold any byte in its name and class: `durnak --slots` prints
+// each that is not printable as '?', as the page does, so that none sets the terminal's title, clears
+// its screen or starts a sequence (the C1 byte 0x9B).
+TEST(SlotList, TheGameListsACraftedSlotsNameWithNoByteATerminalWouldActOn) {
+#ifndef DURNAK_WINDOW_GAME
+    GTEST_SKIP() << "the game durnak is not part of this build";
+#else
+    GameDir dir;
+    ASSERT_EQ(dir.run("SPACE N A l d o ENTER 4 6 4 Y 3").status, 0);
+    std::vector<uint8_t> slot = read_file(dir.file("DURNAK3.DAT"));
+    ASSERT_EQ(slot.size(), static_cast<size_t>(RECORD_SIZE));
+    GameRecord record;
+    std::memcpy(&record, slot.data(), sizeof record);
+    std::strcpy(record.name, "\x1b]0;x\a\x1b[2J");
+    std::strcpy(record.class_name, "W\x9b\x7f");
+    ASSERT_TRUE(player_record_is_valid(&record)) << "the load check takes it";
+    const uint8_t *bytes = reinterpret_cast<const uint8_t *>(&record);
+    write_file(dir.file("DURNAK3.DAT"), std::vector<uint8_t>(bytes, bytes + sizeof record));
+    std::string command =
+        "cd '" + dir.path() + "' && '" + DURNAK_WINDOW_GAME + "' --slots >slots.txt </dev/null";
+    int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
+    std::string listed = read_text(dir.file("slots.txt"));
+    EXPECT_NE(listed.find("3  ?]0;x??[2J the W??"), std::string::npos) << listed;
+    for (char byte : listed)
+        EXPECT_TRUE(byte == '\n' || (byte >= ' ' && byte <= '~')) << "a raw byte " << int(byte);
 #endif
 }

@@ -8,13 +8,11 @@ if(NOT EXISTS ${DURNAK_DATA_FILES_DIR}/FONT.PCX OR NOT EXISTS ${DURNAK_DATA_FILE
 endif()
 
 # The game and the picture as everywhere, enlarged by the windows' scaler (zlib is not at hand here: the
-# PNG writer stores its data uncompressed, though the page never writes one), not the headless back end.
-set(DURNAK_PAGE_SOURCES ${DURNAK_GAME_SOURCES} ${DURNAK_PICTURE_SOURCES})
-list(FILTER DURNAK_PAGE_SOURCES EXCLUDE REGEX "/io_headless\\.cpp$")
-add_executable(durnak-page src/app/web_main.cpp src/app/web_recording.cpp src/app/web_slots.cpp src/platform/backend_web.cpp
-  src/platform/recording_store.cpp ${DURNAK_PAGE_SOURCES})
-target_include_directories(durnak-page PRIVATE src)
-target_compile_definitions(durnak-page PRIVATE DURNAK_NO_ZLIB)
+# PNG writer stores its data uncompressed, though the page never writes one), on the page's back end, a
+# part of the platform here; the headless one, unused, stays out of the link.
+target_sources(durnak_platform PRIVATE src/platform/backend_web.cpp)
+add_executable(durnak-page src/app/web_main.cpp src/app/web_recording.cpp src/app/web_slots.cpp)
+target_link_libraries(durnak-page PRIVATE durnak_app)
 set_target_properties(durnak-page PROPERTIES OUTPUT_NAME durnak SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${DURNAK_PAGE_DIR})
 set(DURNAK_WEB ${CMAKE_SOURCE_DIR}/web)
 target_link_options(durnak-page PRIVATE
@@ -35,13 +33,17 @@ set(DURNAK_PAGE_FILES index.html page.js view.js touch.js offline.js storage.js 
 list(TRANSFORM DURNAK_PAGE_FILES PREPEND ${DURNAK_WEB}/ OUTPUT_VARIABLE page_file_paths)
 set_property(TARGET durnak-page PROPERTY LINK_DEPENDS ${page_file_paths} ${DURNAK_WEB}/library.js
   ${DURNAK_WEB}/service_worker.js ${DURNAK_WEB}/offline.cmake
-  ${CMAKE_SOURCE_DIR}/data/help.txt ${DURNAK_DATA_FILES_DIR}/FONT.PCX ${DURNAK_DATA_FILES_DIR}/GRAPHICS.BIN)
+  ${CMAKE_SOURCE_DIR}/data/help.txt ${DURNAK_DATA_FILES_DIR}/FONT.PCX ${DURNAK_DATA_FILES_DIR}/GRAPHICS.BIN
+  ${DURNAK_DATA_FILES_DIR}/page/options.js)
 foreach(page_file ${DURNAK_PAGE_FILES})
   add_custom_command(TARGET durnak-page POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy ${DURNAK_WEB}/${page_file} ${DURNAK_PAGE_DIR}/${page_file})
 endforeach()
 add_custom_command(TARGET durnak-page POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/data/help.txt ${DURNAK_PAGE_DIR}/help.txt)
+# What the page takes from its address, written by mkoptions in the native tree.
+add_custom_command(TARGET durnak-page POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy ${DURNAK_DATA_FILES_DIR}/page/options.js ${DURNAK_PAGE_DIR}/options.js)
 # The icons of the page's manifest, made by mkicon in the native tree.
 foreach(side 192 512)
   add_custom_command(TARGET durnak-page POST_BUILD

@@ -1,7 +1,7 @@
 // The page's recordings: every game recorded (src/app/web_recording.cpp writes it into the page's file
 // system as it is played) and kept in the page's storage (web/storage.js), the newest 50, and apart from
 // them the newest 50 files uploaded to watch; the last ones offered for download; a recording watched again, from the storage or from a file of the player's.
-// ?seed=N gives the world of seed N. Loaded after page.js and storage.js, before durnak.js.
+// ?seed=N gives the world of seed N. Loaded after page.js, storage.js and options.js, before durnak.js.
 'use strict';
 
 (function () {
@@ -24,11 +24,14 @@
   // ---- The game's arguments: the world's seed, or the recording to watch ----
   var params = new URLSearchParams(location.search);
   var args = [];
-  var seed = params.get('seed');
-  if (seed !== null) {
-    if (/^(0x[0-9a-fA-F]{1,8}|[0-9]{1,10})$/.test(seed) && Number(seed) <= 0xffffffff) args.push('--seed', seed);
-    else tell('?seed= takes a number of 0 to 4294967295; this world has a seed of its own.');
-  }
+  // The options the address gives, from the programs' table (options.js, which the build writes).
+  DURNAK_ADDRESS_OPTIONS.forEach(function (option) {
+    var value = params.get(option.parameter);
+    if (value === null) return;
+    var fine = !option.number || /^(0x[0-9a-fA-F]{1,8}|[0-9]{1,10})$/.test(value) && Number(value) <= 0xffffffff;
+    if (fine) args.push(option.option, value);
+    else tell(option.refused);
+  });
   var watching = params.get('replay');
   if (watching !== null) {
     args.push('--replay', REPLAY_PATH);

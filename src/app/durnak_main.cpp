@@ -2,11 +2,11 @@
 // terminal to fall back on (or the terminal alone), records the game or replays a recording, and runs it.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <unistd.h>
 
 #include "app/durnak_recording.h"
+#include "app/options.h"
 #include "game/help.h"
 #include "game/main.h"
 #include "game/player_panel_words.h"
@@ -15,39 +15,23 @@
 #include "platform/backend_lines.h"
 #include "platform/backend_term.h"
 #include "platform/data_dir.h"
+#include "platform/exit_status.h"
 #include "platform/hw.h"
 #include "platform/narration.h"
-#include "platform/number_arg.h"
+#include "platform/shown_text.h"
 #include "platform/std_output.h"
 #if DURNAK_SDL
 #include "platform/backend_sdl.h"
 #endif
 
-static const char USAGE_LINE[] = "Usage: durnak [--terminal | --slots | --help | --version]\n"
-                                 "       durnak [--terminal | --allegro | --screen-reader]\n"
-                                 "              [--seed N | --replay FILE]\n";
-
 static void print_help() {
-    std::fputs(USAGE_LINE, stdout);
+    std::fputs(options_usage(OPTIONS_DURNAK).c_str(), stdout);
     std::fputs("Plays The Durnak, a fantasy adventure, in a window, or in the terminal where no\n"
                "graphics display can be opened.\n"
-               "\n"
-               "  --terminal     play (or watch a recording) in the terminal even where a\n"
-               "                 display could be opened\n"
-               "  --allegro      play (or watch) in the Allegro window rather than the SDL2 one\n"
-               "  --screen-reader\n"
-               "                 play in the terminal in plain lines, for a screen reader or a\n"
-               "                 braille display: each text once as it appears, the status\n"
-               "                 when it changes, the keys at each wait; no map, no colours\n"
-               "  --seed N       the clock that makes new worlds gives N, N + 1, ...: the same N\n"
-               "                 and keys give the same game anywhere (N: 0 to 4294967295)\n"
-               "  --replay FILE  watch a recorded game at its pace, nothing saved or recorded:\n"
-               "                 SPACE pauses, + and - make it faster and slower, ENTER goes to\n"
-               "                 the end at once, ESC or Q stops\n"
-               "  --slots        list the save slots of the current directory and exit\n"
-               "  -h, --help     show this help and exit\n"
-               "  --version      show the version and exit\n"
-               "\n"
+               "\n",
+               stdout);
+    std::fputs(options_help(OPTIONS_DURNAK).c_str(), stdout);
+    std::fputs("\n"
                "Every game is recorded, named by its date, time and character, in\n"
                "$XDG_STATE_HOME/durnak/recordings (~/.local/state/durnak/recordings when\n"
                "XDG_STATE_HOME is not set); the newest 50 are kept.\n"
@@ -62,7 +46,8 @@ static void print_help() {
                stdout);
 }
 
-// The slots as the help shows them at the load question, each read as a load reads it.
+// The slots as the help shows them at the load question, each read as a load reads it; a name's bytes
+// that are not printable are shown as the page shows them, so that none reaches the terminal.
 static void print_slots() {
     char *here = getcwd(nullptr, 0);
     std::printf("The save slots in %s:\n", here ? here : ".");
@@ -70,56 +55,50 @@ static void print_slots() {
     for (int slot = 0; slot < SLOT_COUNT; slot++) {
         std::string first, second;
         slot_list_lines(slot, &first, &second);
-        std::printf("%s\n", first.c_str());
-        if (!second.empty()) std::printf("%s\n", second.c_str());
+        std::printf("%s\n", shown_printable(first).c_str());
+        if (!second.empty()) std::printf("%s\n", shown_printable(second).c_str());
     }
 }
 
 [[noreturn]] static void usage_error(const std::string &why) {
-    std::fprintf(stderr, "durnak: %s\n%s", why.c_str(), USAGE_LINE);
-    std::exit(2);
+    std::fprintf(stderr, "durnak: %s\n%s", why.c_str(), options_usage(OPTIONS_DURNAK).c_str());
+    std::exit(EXIT_STATUS_REFUSED);
+}
+
+// The command line as the table reads it, refused with the usage on the first fault.
+static void read_options(int argc, char **argv, OptionsParsed *parsed) {
+    OptionsVerdict verdict = options_parse(OPTIONS_DURNAK, argc, argv, parsed);
+    std::string argument = verdict.argument ? verdict.argument : "";
+    switch (verdict.fault) {
+    case OPTIONS_FINE: return;
+    case OPTIONS_UNKNOWN: usage_error("unknown argument '" + argument + "'");
+    case OPTIONS_NOT_ALONE: usage_error("too many arguments");
+    case OPTIONS_MISSING_VALUE: usage_error("missing value for " + argument);
+    case OPTIONS_REFUSED_VALUE: usage_error(argument + verdict.row->refusal);
+    }
 }
 
 int main(int argc, char **argv) {
     std_output_reserve();
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    OptionsParsed options;
+    read_options(argc, argv, &options);
+    if (options.of[OPTION_HELP].given) {
         print_help();
         return std_output_status("durnak", 0);
     }
-    if (argc == 2 && std::strcmp(argv[1], "--slots") == 0) {
+    if (options.of[OPTION_SLOTS].given) {
         print_slots();
         return std_output_status("durnak", 0);
     }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    if (options.of[OPTION_VERSION].given) {
         std::printf("%s\n", GAME_VERSION_LINE);
         return std_output_status("durnak", 0);
     }
-    bool terminal_only = false, allegro_window = false, screen_reader = false, seed_given = false;
-    uint32_t seed = 0;
-    const char *replay_path = nullptr;
-    for (int i = 1; i < argc; i++) {
-        std::string option = argv[i];
-        bool takes_value = option == "--seed" || option == "--replay";
-        if (takes_value && i + 1 >= argc) usage_error("missing value for " + option);
-        if (option == "--terminal") {
-            terminal_only = true;
-        } else if (option == "--screen-reader") {
-            screen_reader = true;
-        } else if (option == "--allegro") {
-            allegro_window = true;
-        } else if (option == "--seed") {
-            if (seed_given || !number_arg_u32(argv[++i], &seed))
-                usage_error("--seed takes one number, 0 to 4294967295");
-            seed_given = true;
-        } else if (option == "--replay") {
-            if (replay_path) usage_error("--replay takes one recording");
-            replay_path = argv[++i];
-        } else if (option == "--help" || option == "-h" || option == "--slots" || option == "--version") {
-            usage_error("too many arguments"); // each of these stands alone
-        } else {
-            usage_error("unknown argument '" + option + "'");
-        }
-    }
+    bool terminal_only = options.of[OPTION_TERMINAL].given, allegro_window = options.of[OPTION_ALLEGRO].given;
+    bool screen_reader = options.of[OPTION_SCREEN_READER].given;
+    bool seed_given = options.of[OPTION_SEED].given;
+    uint32_t seed = options.of[OPTION_SEED].number;
+    const char *replay_path = options.of[OPTION_REPLAY].value;
     if (replay_path && seed_given) usage_error("a replay takes its seed clock from the recording");
     if (terminal_only + allegro_window + screen_reader > 1)
         usage_error("--terminal, --allegro and --screen-reader ask for different screens");

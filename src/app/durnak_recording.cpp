@@ -9,6 +9,7 @@
 #include "game/main.h"
 #include "game/slot_replay.h"
 #include "platform/data_dir.h"
+#include "platform/exit_status.h"
 #include "platform/hw.h"
 #include "platform/recording.h"
 #include "platform/recording_pace.h"
@@ -33,11 +34,12 @@ void note_recording_trouble(const std::string &why) {
 }
 
 void replay_stopped(int status, const std::string &why) {
-    if (status == 3) pace_wait_for_key();
+    if (status == EXIT_STATUS_INPUT_ENDED) pace_wait_for_key();
     hw_term();
-    if (status == 3) std::fprintf(stderr, "durnak: the recording ends here, its game waiting for a key\n");
-    if (status == 4) std::fprintf(stderr, "%s\n", why.c_str());
-    std::exit(status == 4 ? 4 : 0);
+    if (status == EXIT_STATUS_INPUT_ENDED)
+        std::fprintf(stderr, "durnak: the recording ends here, its game waiting for a key\n");
+    if (status == EXIT_STATUS_REPLAY_DIVERGED) std::fprintf(stderr, "%s\n", why.c_str());
+    std::exit(status == EXIT_STATUS_REPLAY_DIVERGED ? EXIT_STATUS_REPLAY_DIVERGED : 0);
 }
 
 } // namespace
@@ -63,5 +65,5 @@ void durnak_watch_recording(const char *path) {
     options.program = "durnak";
     options.paced = true;
     options.on_stop = replay_stopped;
-    if (!slot_replay_begin(path, options)) std::exit(2);
+    if (!slot_replay_begin(path, options)) std::exit(EXIT_STATUS_REFUSED);
 }

@@ -1,4 +1,5 @@
 // durnak-headless: the game run on the headless back end, driven by a key script.
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -9,15 +10,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/options.h"
 #include "game/main.h"
 #include "game/slot_replay.h"
 #include "io/io.h"
 #include "io/io_overlay.h"
-#include "platform/data_dir.h"
 #include "platform/backend_headless.h"
-#include "platform/number_arg.h"
+#include "platform/data_dir.h"
+#include "platform/exit_status.h"
 #include "platform/pixels.h"
 #include "platform/recording.h"
+#include "platform/recording_format.h"
 #include "platform/std_output.h"
 #include "platform/term_symbols.h"
 
@@ -101,37 +104,23 @@ bool write_outputs() {
 void write_outputs_at_script_end() {
     if (write_outputs()) return;
     std::fprintf(stderr, "script ended\n");
-    std::exit(2);
+    std::exit(EXIT_STATUS_REFUSED);
 }
 
-const char USAGE[] = "usage: durnak-headless [--clock N] [--screen FILE] [--record FILE] [--png FILE]\n"
-                     "                      [--text FILE] [--text-ascii FILE] [--recording-out FILE] SCRIPT\n"
-                     "       durnak-headless [--screen FILE] [--record FILE] [--png FILE]\n"
-                     "                      [--text FILE] [--text-ascii FILE] --replay RECORDING\n"
-                     "       durnak-headless --help | --version\n";
-
-[[noreturn]] void usage(const char *why) {
-    std::fprintf(stderr, "durnak-headless: %s\n", why);
-    std::fputs(USAGE, stderr);
-    std::exit(2);
+[[noreturn]] void usage(const std::string &why) {
+    std::fprintf(stderr, "durnak-headless: %s\n", why.c_str());
+    std::fputs(options_usage(OPTIONS_HEADLESS).c_str(), stderr);
+    std::exit(EXIT_STATUS_REFUSED);
 }
 
 void print_help() {
-    std::fputs(USAGE, stdout);
+    std::fputs(options_usage(OPTIONS_HEADLESS).c_str(), stdout);
     std::fputs("Runs The Durnak without a window, its keys read from SCRIPT (\"-\": standard input),\n"
                "with FONT.PCX, GRAPHICS.BIN and the save slots of the current directory.\n"
-               "\n"
-               "  --clock N             the seed clock's first reading (0 to 4294967295; default 1)\n"
-               "  --screen FILE         the cells at the end: glyph/colour, 40 a line, 28 lines\n"
-               "  --record FILE         the game record at the end, as a save slot holds it\n"
-               "  --png FILE            the picture at the end, 640x480\n"
-               "  --text FILE           the screen at the end as a UTF-8 terminal shows it\n"
-               "  --text-ascii FILE     the same with ASCII symbols\n"
-               "  --recording-out FILE  the run written as a recording too\n"
-               "  --replay RECORDING    play a recording instead of a script; no slot is read\n"
-               "  --help                show this help and exit\n"
-               "  --version             show the version and exit\n"
-               "\n"
+               "\n",
+               stdout);
+    std::fputs(options_help(OPTIONS_HEADLESS).c_str(), stdout);
+    std::fputs("\n"
                "SCRIPT holds tokens separated by white space, '#' to the end of a line a comment:\n"
                "a printable character, SPACE, ENTER, BACKSPACE, ESC, HASH, EXT (an extended key),\n"
                "UP, DOWN, LEFT, RIGHT, HOME, END, PGUP, PGDN, F1 (the help) and TIMEOUT (no key\n"
@@ -147,7 +136,7 @@ void print_help() {
 // Where a replay stops early: why, the outputs as they stand, then its status (3: 2 when an output failed).
 void write_outputs_at_replay_stop(int status, const std::string &why) {
     std::fprintf(stderr, "%s\n", why.c_str());
-    if (!write_outputs() && status == 3) std::exit(2);
+    if (!write_outputs() && status == EXIT_STATUS_INPUT_ENDED) std::exit(EXIT_STATUS_REFUSED);
 }
 
 // The replay's recording, refused whole (status 2) when it cannot be played.
@@ -155,7 +144,7 @@ void load_replay(const char *path) {
     ReplayOptions options;
     options.program = "durnak-headless";
     options.on_stop = write_outputs_at_replay_stop;
-    if (!slot_replay_begin(path, options)) std::exit(2);
+    if (!slot_replay_begin(path, options)) std::exit(EXIT_STATUS_REFUSED);
 }
 
 // The run written as a recording too; one that cannot be written is reported and the game still runs.
@@ -173,68 +162,87 @@ void begin_recording(const char *path) {
     recording_begin(options);
 }
 
-// The whole script, from a regular file or standard input ("-"); false with errno set when it cannot be
-// read (a directory among them).
-bool read_script(const char *path, std::string *text) {
+// A script is a few bytes a key, as a recording is: anything larger is none.
+const size_t SCRIPT_MAX_BYTES = RECORDING_MAX_BYTES;
+
+// The script, from a file or standard input ("-"), read up to its first byte that no token allows (where
+// headless_load_script refuses it) and never beyond SCRIPT_MAX_BYTES; false with *why saying what is
+// wrong when it cannot be read (a directory among them) or is larger.
+bool read_script(const char *path, std::string *text, std::string *why) {
     bool from_stdin = std::strcmp(path, "-") == 0;
-    std::FILE *file = from_stdin ? stdin : std::fopen(path, "rb");
-    if (!file) return false;
+    int fd = from_stdin ? 0 : open(path, O_RDONLY | O_CLOEXEC);
     struct stat status;
-    if (fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
-        if (!from_stdin) std::fclose(file);
-        errno = EISDIR;
+    if (fd >= 0 && fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+        if (!from_stdin) close(fd);
+        *why = std::strerror(EISDIR);
         return false;
     }
-    char buffer[65536];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        text->append(buffer, got);
-    int read_error = std::ferror(file) ? errno : 0;
-    if (!from_stdin) std::fclose(file);
-    errno = read_error;
-    return read_error == 0;
+    if (fd < 0) {
+        *why = std::strerror(errno);
+        return false;
+    }
+    HeadlessScriptScan scan;
+    static char piece[65536];
+    bool stopped = false;
+    int read_error = 0;
+    while (!stopped && text->size() <= SCRIPT_MAX_BYTES) {
+        // One byte past the bound tells a script that is too large.
+        size_t room = SCRIPT_MAX_BYTES + 1 - text->size();
+        ssize_t got = read(fd, piece, std::min(sizeof piece, room));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) read_error = errno;
+        if (got <= 0) break;
+        text->append(piece, headless_script_scan(&scan, piece, static_cast<size_t>(got), &stopped));
+    }
+    if (!from_stdin) close(fd);
+    if (read_error) {
+        *why = std::strerror(read_error);
+        return false;
+    }
+    if (text->size() > SCRIPT_MAX_BYTES) {
+        *why = "it is larger than any script (64 MiB)";
+        return false;
+    }
+    return true;
+}
+
+// The command line as the table reads it, refused with the usage on the first fault.
+void read_options(int argc, char **argv, OptionsParsed *parsed) {
+    OptionsVerdict verdict = options_parse(OPTIONS_HEADLESS, argc, argv, parsed);
+    std::string argument = verdict.argument ? verdict.argument : "";
+    switch (verdict.fault) {
+    case OPTIONS_FINE: return;
+    case OPTIONS_UNKNOWN:
+    case OPTIONS_NOT_ALONE: usage("unexpected argument " + argument);
+    case OPTIONS_MISSING_VALUE: usage("missing value for " + argument);
+    case OPTIONS_REFUSED_VALUE: usage(argument + verdict.row->refusal);
+    }
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
     std_output_reserve();
-    uint32_t clock_start = 1;
-    const char *script_path = nullptr;
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    OptionsParsed options;
+    read_options(argc, argv, &options);
+    if (options.of[OPTION_HELP].given) {
         print_help();
         return std_output_status("durnak-headless", 0);
     }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    if (options.of[OPTION_VERSION].given) {
         std::printf("%s\n", GAME_VERSION_LINE);
         return std_output_status("durnak-headless", 0);
     }
-    const char *replay_path = nullptr;
-    bool clock_given = false;
-    for (int i = 1; i < argc; i++) {
-        std::string arg = argv[i];
-        bool takes_value = arg == "--clock" || arg == "--screen" || arg == "--record" || arg == "--png" ||
-                           arg == "--text" || arg == "--text-ascii" || arg == "--recording-out" ||
-                           arg == "--replay";
-        if (takes_value) {
-            if (i + 1 >= argc) usage(("missing value for " + arg).c_str());
-            const char *value = argv[++i];
-            if (arg == "--clock" && !number_arg_u32(value, &clock_start))
-                usage("--clock takes 0 to 4294967295");
-            if (arg == "--clock") clock_given = true;
-            if (arg == "--recording-out") recording_out_path = value;
-            if (arg == "--replay") replay_path = value;
-            if (arg == "--screen") screen_path = value;
-            if (arg == "--record") record_path = value;
-            if (arg == "--png") png_path = value;
-            if (arg == "--text") text_path = value;
-            if (arg == "--text-ascii") ascii_text_path = value;
-        } else if (!script_path && (arg == "-" || arg.compare(0, 2, "--") != 0)) {
-            script_path = argv[i];
-        } else {
-            usage(("unexpected argument " + arg).c_str());
-        }
-    }
+    uint32_t clock_start = options.of[OPTION_SEED].given ? options.of[OPTION_SEED].number : 1;
+    bool clock_given = options.of[OPTION_SEED].given;
+    const char *script_path = options.operand;
+    const char *replay_path = options.of[OPTION_REPLAY].value;
+    recording_out_path = options.of[OPTION_RECORDING_OUT].value;
+    screen_path = options.of[OPTION_SCREEN].value;
+    record_path = options.of[OPTION_RECORD].value;
+    png_path = options.of[OPTION_PNG].value;
+    text_path = options.of[OPTION_TEXT].value;
+    ascii_text_path = options.of[OPTION_TEXT_ASCII].value;
     if (replay_path && script_path) usage("a replay takes no script");
     if (replay_path && (clock_given || recording_out_path))
         usage("a replay takes its seed clock from the recording and writes no recording");
@@ -245,16 +253,15 @@ int main(int argc, char **argv) {
     data_dir_use("");
     if (replay_path) load_replay(replay_path);
     if (script_path) {
-        std::string text;
-        if (!read_script(script_path, &text)) {
-            std::fprintf(stderr, "durnak-headless: cannot read script %s: %s\n", script_path,
-                         std::strerror(errno));
-            return 2;
+        std::string text, why;
+        if (!read_script(script_path, &text, &why)) {
+            std::fprintf(stderr, "durnak-headless: cannot read script %s: %s\n", script_path, why.c_str());
+            return EXIT_STATUS_REFUSED;
         }
         std::string error;
         if (!headless_load_script(text, &error)) {
             std::fprintf(stderr, "durnak-headless: %s\n", error.c_str());
-            return 2;
+            return EXIT_STATUS_REFUSED;
         }
     }
     headless_reset_clocks(clock_start);
@@ -264,6 +271,6 @@ int main(int argc, char **argv) {
     hw_select(&HEADLESS_BACKEND);
     // The exit text lost is the game's failure; the outputs are still written.
     int status = std_output_status("durnak-headless", game_main());
-    if (!write_outputs()) return 2;
+    if (!write_outputs()) return EXIT_STATUS_REFUSED;
     return status;
 }

@@ -7,6 +7,7 @@
 #include "game/player_panel_words.h"
 #include "platform/backend_web.h"
 #include "platform/data_dir.h"
+#include "platform/exit_status.h"
 #include "platform/hw.h"
 #include "platform/narration.h"
 #include "platform/std_output.h"
@@ -21,8 +22,8 @@ int main(int argc, char **argv) {
     data_dir_use(WEB_DATA_DIR);
     web_slots_attach();
     if (!web_recording_begin(argc, argv)) {
-        web_game_over(2);
-        return 2;
+        web_game_over(EXIT_STATUS_REFUSED);
+        return EXIT_STATUS_REFUSED;
     }
     narration_use_fields(PLAYER_PANEL_FIELDS, PLAYER_PANEL_FIELD_COUNT);
     hw_select(&WEB_BACKEND);

@@ -11,6 +11,7 @@
 #include "game/main.h"
 #include "game/slot_replay.h"
 #include "platform/data_dir.h"
+#include "platform/exit_status.h"
 #include "platform/number_arg.h"
 #include "platform/recording.h"
 #include "platform/recording_pace.h"
@@ -31,14 +32,14 @@ static uint32_t web_steady_ms() {
 
 // The page cannot leave the program while the game is suspended in it: it shows the end and waits.
 [[noreturn]] static void web_replay_stopped(int status, const std::string &why) {
-    if (status == 3) pace_wait_for_key();
-    if (status == 4)
+    if (status == EXIT_STATUS_INPUT_ENDED) pace_wait_for_key();
+    if (status == EXIT_STATUS_REPLAY_DIVERGED)
         std::fprintf(stderr, "%s\n", why.c_str());
     else
         std::printf("The replay ends here.\n");
     std::fflush(stdout);
     std::fflush(stderr);
-    web_game_over(status == 4 ? 4 : 0);
+    web_game_over(status == EXIT_STATUS_REPLAY_DIVERGED ? EXIT_STATUS_REPLAY_DIVERGED : 0);
     for (;;)
         web_wait(-1, 0);
 }

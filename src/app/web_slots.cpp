@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "game/player.h"
 #include "game/slot_file.h"
+#include "platform/shown_text.h"
 
 extern "C" {
 // Suspends the game until the page's storage has committed the file at path as the slot named slot;
@@ -56,13 +58,6 @@ void web_slots_detach() {
     slot_file_set_ops(nullptr);
 }
 
-// A text of the record for the page's fields: any byte that is no printable character becomes '?', so
-// that a tab never splits a field.
-static void web_slot_printable(char *text) {
-    for (; *text; text++)
-        if (*text < ' ' || *text > '~') *text = '?';
-}
-
 // As the game loads a slot: the first record's worth of bytes, a shorter file refused.
 const char *web_slot_summary(const uint8_t *bytes, int size) {
     static char summary[128];
@@ -71,9 +66,11 @@ const char *web_slot_summary(const uint8_t *bytes, int size) {
     if (!bytes || size < RECORD_SIZE) return summary;
     std::memcpy(&record, bytes, sizeof record);
     if (!player_record_is_valid(&record)) return summary;
-    web_slot_printable(record.name);
-    web_slot_printable(record.class_name);
-    std::snprintf(summary, sizeof summary, "%s\t%s\t%.0f\t%ld\t%ld", record.name, record.class_name,
+    // No byte of a name is shown that is not printable, so that a tab never splits a field.
+    std::string name = shown_printable(std::string(record.name, strnlen(record.name, sizeof record.name)));
+    std::string class_name =
+        shown_printable(std::string(record.class_name, strnlen(record.class_name, sizeof record.class_name)));
+    std::snprintf(summary, sizeof summary, "%s\t%s\t%.0f\t%ld\t%ld", name.c_str(), class_name.c_str(),
                   record.experience, static_cast<long>(record.treasure), static_cast<long>(record.turns));
     return summary;
 }

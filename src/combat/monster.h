@@ -2,16 +2,14 @@
 // spells.
 #pragma once
 
+#include "combat/monster_roster.h"
 #include "game/record.h"
-
-enum { MONSTER_TYPES = 19 };
 
 // How long a fight's questions wait for their answer (the surprise, a strike, a spell), in milliseconds.
 enum { MONSTER_ANSWER_MS = 1500 };
 
 enum { SPELL_SHIELDED = 1, SPELL_BEYOND = 2, SPELL_EXHAUSTED = 3, SPELL_FAILED = 4, SPELL_DONE = 5 };
 
-int monster_create(int type, MonsterRecord *monster);
 void monster_encounter(GameRecord *record);
 
 // The stages of an encounter, in the order monster_encounter runs them.
@@ -22,10 +20,11 @@ void monster_scale(GameRecord *record, int type);
 enum { SURPRISE_NONE = 0, SURPRISE_ATTACK = 1, SURPRISE_RETREAT = 2 };
 // The surprise roll and its question; answers one of the SURPRISE_ values.
 int monster_surprise(GameRecord *record);
-// Alternates the two sides' turns until one of them is spent.
-void monster_fight(GameRecord *record, int player_first);
+// Alternates the two sides' turns until one of them is spent; type is the monster's (MONSTER_ values).
+void monster_fight(GameRecord *record, int type, int player_first);
 
-void monster_attack(GameRecord *record);
+// The monster's turn: a strike or a lightning bolt.
+void monster_attack(GameRecord *record, int type);
 void monster_strike(GameRecord *record);
 void monster_bolt(GameRecord *record);
 

@@ -21,8 +21,8 @@ static const StrikeRow STRIKE_TABLE[10] = {
     {"A blow to your body !", 1.3},        {"It catches your legs !", 0.5},
 };
 
-void monster_attack(GameRecord *record) {
-    IO_CHECK(record, MODULE_NAME);
+void monster_attack(GameRecord *record, int type) {
+    IO_CHECK(record && type >= 0 && type < MONSTER_TYPES, MODULE_NAME);
     MonsterRecord *monster = &record->monster;
     player_message("The Creature attacks...", 150);
     bool bolt = false;

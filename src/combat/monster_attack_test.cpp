@@ -210,7 +210,7 @@ TEST_F(MonsterAttack, ChoiceOfStrikeOrBolt) {
         tests.push_back([](int r) { return r % 10 == 0 && r % 4 == 0; });
         tests.push_back(draw_mod(4, 0));
         draws(tests);
-        monster_attack(&record);
+        monster_attack(&record, MONSTER_ORC);
         EXPECT_EQ(shown().at(0), "The Creature attacks...");
         EXPECT_EQ(shown().at(1),
                   c.bolt ? "Hurling a lightning bolt at you !" : "It swings at you... and misses");

@@ -35,8 +35,8 @@ static bool monster_fight_goes_on(const GameRecord *record) {
     return record->stamina >= 1 && energy >= 1;
 }
 
-void monster_fight(GameRecord *record, int player_first) {
-    IO_CHECK(record, MODULE_NAME);
+void monster_fight(GameRecord *record, int type, int player_first) {
+    IO_CHECK(record && type >= 0 && type < MONSTER_TYPES, MODULE_NAME);
     bool monster_turn = !player_first;
     while (monster_fight_goes_on(record)) {
         if (!monster_turn) {
@@ -45,7 +45,7 @@ void monster_fight(GameRecord *record, int player_first) {
         } else if (!record->monster_staggered) {
             // A staggered monster's turn passes with nothing done and nothing redrawn.
             player_show_status(record);
-            monster_attack(record);
+            monster_attack(record, type);
         }
         monster_turn = !monster_turn;
     }
@@ -72,7 +72,7 @@ void monster_encounter(GameRecord *record) {
         return;
     }
     record->monster_staggered = 0;
-    monster_fight(record, surprise == SURPRISE_ATTACK);
+    monster_fight(record, type, surprise == SURPRISE_ATTACK);
     record->in_combat = 0;
     if (record->stamina >= 1) record->experience = (double)((ExtReal)record->experience + record->reward);
 }

@@ -50,7 +50,7 @@ TEST_F(MonsterFight, TurnsAlternateFromTheSideNamed) {
     // The player loses a turn, the monster misses, the player exhausts the last stamina.
     keys("X H");
     draws({draw_mod(10, 0)});
-    monster_fight(&record, 1);
+    monster_fight(&record, MONSTER_ORC, 1);
     EXPECT_EQ(shown(), (std::vector<std::string>{"**** Strike Quickly ****", "The Creature attacks...",
                                                  "It swings at you... and misses", "**** Strike Quickly ****",
                                                  "You fatally exhaust yourself"}));
@@ -64,7 +64,7 @@ TEST_F(MonsterFight, StaggeredMonsterLosesItsTurns) {
         record.stamina = 1;
         record.monster_staggered = staggered;
         draws({draw_mod(10, 0)});
-        monster_fight(&record, 0);
+        monster_fight(&record, MONSTER_ORC, 0);
         EXPECT_EQ(headless_was_shown("The Creature attacks..."), staggered == 0) << staggered;
         EXPECT_EQ(shown().back(), "You fatally exhaust yourself");
         EXPECT_EQ(drawn(), staggered ? 0 : 1);
@@ -83,7 +83,7 @@ TEST_F(MonsterFight, SpentSidesFightNoMore) {
         record.stamina = c.stamina;
         record.monster.strength = c.strength;
         record.monster.psi = c.psi;
-        monster_fight(&record, 1);
+        monster_fight(&record, MONSTER_ORC, 1);
         EXPECT_TRUE(shown().empty()) << c.stamina << " " << c.strength << " " << c.psi;
     }
 }

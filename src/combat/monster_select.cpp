@@ -3,13 +3,13 @@
 
 #include "combat/monster.h"
 #include "combat/monster_calc.h"
-#include "io/rng.h"
 #include "game/tiles.h"
+#include "io/rng.h"
 
 static const char MODULE_NAME[] = "monster";
 
-// The last two types, from the water imp on, are the only ones met on water.
-enum { TYPE_RING_WRAITH = 15, TYPE_BALROG = 16, TYPE_WATER_IMP = 17, WATER_TYPES = 2 };
+// The last types, from the water imp on, are the only ones met on water.
+enum { WATER_TYPES = MONSTER_TYPES - MONSTER_WATER_IMP };
 
 static bool monster_lives_in(char habitat, const char *letters) {
     return habitat != '\0' && std::strchr(letters, habitat) != nullptr;
@@ -18,9 +18,9 @@ static bool monster_lives_in(char habitat, const char *letters) {
 // Whether some draw could ever be accepted: without one the drawing would never end.
 static bool monster_any_can_live(const GameRecord *record, const char *letters, bool water) {
     MonsterRecord scratch{};
-    for (int type = water ? TYPE_WATER_IMP : 0; type < MONSTER_TYPES; type++) {
+    for (int type = water ? MONSTER_WATER_IMP : 0; type < MONSTER_TYPES; type++) {
         monster_create(type, &scratch);
-        if (type == TYPE_RING_WRAITH && record->area_level <= 4) continue;
+        if (type == MONSTER_RING_WRAITH && record->area_level <= 4) continue;
         if (monster_lives_in(scratch.habitat, letters)) return true;
     }
     return false;
@@ -33,18 +33,18 @@ int monster_choose(GameRecord *record, const char *letters) {
 
     for (;;) {
         int r1 = rng_rand();
-        int type = water ? r1 % WATER_TYPES + TYPE_WATER_IMP : r1 % MONSTER_TYPES;
+        int type = water ? r1 % WATER_TYPES + MONSTER_WATER_IMP : r1 % MONSTER_TYPES;
         monster_create(type, &record->monster);
         bool accepted = monster_lives_in(record->monster.habitat, letters);
         // The Balrog rolls whether or not it lives here, and comes only three times in ten.
-        if (type == TYPE_BALROG && rng_rand() % 10 <= 6) accepted = false;
-        if (type == TYPE_RING_WRAITH && record->area_level <= 4) accepted = false;
+        if (type == MONSTER_BALROG && rng_rand() % 10 <= 6) accepted = false;
+        if (type == MONSTER_RING_WRAITH && record->area_level <= 4) accepted = false;
         if (accepted) return type;
     }
 }
 
 void monster_scale(GameRecord *record, int type) {
-    IO_CHECK(record, MODULE_NAME);
+    IO_CHECK(record && type >= 0 && type < MONSTER_TYPES, MODULE_NAME);
     MonsterRecord *monster = &record->monster;
     ExtReal level_factor = ext_pow((ExtReal)record->area_level, (ExtReal)0.2);
 

@@ -6,8 +6,6 @@
 #include "combat/combat_test_support.h"
 #include "combat/monster.h"
 
-enum { WOLFEN = 0, ORC = 2, HARPY = 5, BARROW_WIGHT = 7, MINOTAUR = 11, RING_WRAITH = 15, BALROG = 16 };
-
 class MonsterChoose : public CombatTest {};
 
 TEST_F(MonsterChoose, OnWaterOnlyTheWaterMonstersEachTakingOneDraw) {
@@ -24,8 +22,8 @@ TEST_F(MonsterChoose, OnWaterOnlyTheWaterMonstersEachTakingOneDraw) {
 
 TEST_F(MonsterChoose, DrawsAgainUntilTheHabitatFits) {
     // Harpy (E) does not live among "AC"; the Minotaur (C) does.
-    draws({draw_mod(19, HARPY), draw_mod(19, MINOTAUR)});
-    EXPECT_EQ(monster_choose(&record, "AC"), MINOTAUR);
+    draws({draw_mod(19, MONSTER_HARPY), draw_mod(19, MONSTER_MINOTAUR)});
+    EXPECT_EQ(monster_choose(&record, "AC"), MONSTER_MINOTAUR);
     EXPECT_EQ(record.monster.habitat, 'C');
     EXPECT_EQ(drawn(), 2);
 }
@@ -38,11 +36,11 @@ TEST_F(MonsterChoose, BalrogRollsAlwaysAndComesThreeTimesInTen) {
     } cases[] = {{"A", 6, false}, {"A", 0, false}, {"A", 7, true}, {"A", 9, true}, {"CE", 8, false}};
     for (const Case &c : cases) {
         // After a refused Balrog an Orc comes, which lives in "A"; "CE" takes a Harpy instead.
-        int next = c.letters[0] == 'A' ? ORC : HARPY;
-        draws({draw_mod(19, BALROG), draw_mod(10, c.roll), draw_mod(19, next)});
+        int next = c.letters[0] == 'A' ? MONSTER_ORC : MONSTER_HARPY;
+        draws({draw_mod(19, MONSTER_BALROG), draw_mod(10, c.roll), draw_mod(19, next)});
         int type = monster_choose(&record, c.letters);
         SCOPED_TRACE(testing::Message() << c.letters << " roll " << c.roll);
-        EXPECT_EQ(type, c.accepted ? BALROG : next);
+        EXPECT_EQ(type, c.accepted ? MONSTER_BALROG : next);
         EXPECT_EQ(drawn(), c.accepted ? 2 : 3);
     }
 }
@@ -50,8 +48,8 @@ TEST_F(MonsterChoose, BalrogRollsAlwaysAndComesThreeTimesInTen) {
 TEST_F(MonsterChoose, RingWraithOnlyAboveLevelFour) {
     for (int level : {4, 5}) {
         record.area_level = level;
-        draws({draw_mod(19, RING_WRAITH), draw_mod(19, MINOTAUR)});
-        EXPECT_EQ(monster_choose(&record, "C"), level > 4 ? RING_WRAITH : MINOTAUR) << level;
+        draws({draw_mod(19, MONSTER_RING_WRAITH), draw_mod(19, MONSTER_MINOTAUR)});
+        EXPECT_EQ(monster_choose(&record, "C"), level > 4 ? MONSTER_RING_WRAITH : MONSTER_MINOTAUR) << level;
     }
 }
 
@@ -86,7 +84,7 @@ TEST_F(MonsterScale, StrengthFromCombatStrLevelAndDraw) {
     for (const Case &c : cases) {
         record.combat_str = c.combat_str;
         record.area_level = c.level;
-        scale(WOLFEN, c.r4, 0);
+        scale(MONSTER_WOLFEN, c.r4, 0);
         EXPECT_EQ(record.monster.strength, c.strength) << c.combat_str << " at " << c.level << " r4 " << c.r4;
         EXPECT_EQ(record.monster.psi, 0);
     }
@@ -104,7 +102,7 @@ TEST_F(MonsterScale, PsiFromLevelAndDrawOnly) {
     for (const Case &c : cases) {
         record.combat_str = c.combat_str;
         record.area_level = c.level;
-        scale(HARPY, 0, c.r5);
+        scale(MONSTER_HARPY, 0, c.r5);
         EXPECT_EQ(record.monster.psi, c.psi) << c.level << " r5 " << c.r5;
     }
 }
@@ -112,7 +110,7 @@ TEST_F(MonsterScale, PsiFromLevelAndDrawOnly) {
 TEST_F(MonsterScale, NoStrengthStaysNone) {
     record.area_level = 7;
     record.combat_str = 100;
-    scale(BARROW_WIGHT, 0, 0);
+    scale(MONSTER_BARROW_WIGHT, 0, 0);
     EXPECT_EQ(record.monster.strength, 0);
     EXPECT_EQ(record.monster.psi, 37); // 7^0.2 * 25 + 0.5 = 37.39
 }
@@ -126,7 +124,7 @@ TEST_F(MonsterScale, RewardAndProwess) {
 
     record.area_level = 1;
     record.experience = 1000;
-    scale(WOLFEN, 0, 0);
+    scale(MONSTER_WOLFEN, 0, 0);
     EXPECT_EQ(double(record.reward), 1.0);
     EXPECT_NEAR(record.prowess, 85.79696, 1e-4);
 }

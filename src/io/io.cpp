@@ -44,6 +44,7 @@ uint64_t io_row_version(int y) {
 }
 
 void io_init() {
+    hw_on_picture_lost(io_forget_drawn);
     hw_init();
     io_forget_drawn();
 }

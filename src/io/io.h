@@ -5,15 +5,6 @@
 
 #include "platform/codes.h"
 
-// The screen's rows: the map in its frame on top, the status panel (game/player_panel.h places its
-// values), then the message line and the lines under it for the rating and the last words.
-enum {
-    SCREEN_MAP_ROWS = 18,
-    SCREEN_MAP_BOTTOM = SCREEN_MAP_ROWS - 1,
-    SCREEN_MESSAGE_ROW = 24,
-    SCREEN_BOTTOM_ROW = SCREEN_LAST_ROW
-};
-
 enum {
     COLOUR_BLACK = 0,
     COLOUR_RED = 1,

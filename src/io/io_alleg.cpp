@@ -8,19 +8,19 @@
 #include <cctype>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <pthread.h>
-#include <unistd.h>
 
 #include "durnak_icon_xpm.h"
 #include "platform/data_dir.h"
+#include "platform/key_ring.h"
 #include "platform/pixels.h"
 #include "platform/scale.h"
-#include "platform/view_config.h"
 #include "platform/wake_pipe.h"
 #include "platform/watchdog.h"
+#include "platform/window_guard.h"
+#include "platform/window_picture.h"
+#include "platform/window_view.h"
 
 // Allegro's X11 driver gives the window manager this picture as the window's icon; it is read when the
 // window is made, in allegro_init. The library's headers do not declare it.
@@ -29,12 +29,8 @@ extern "C" void *allegro_icon;
 namespace {
 
 enum {
-    KEY_RING_SIZE = 64, // as many keys as Allegro's own buffer holds
     // A wait wakes at least this often, so that a stop signal taken by another thread is seen soon.
     WAIT_SLICE_MS = 100,
-    // A mode set that takes longer waits for something that is not coming (a window manager that
-    // never shows the window): the game ends rather than hang.
-    MODE_SET_BOUND_S = 10,
     // A press of F11 that comes while the window is being made again is lost with it: the presses that
     // follow one another this closely are gathered before the first switch.
     SWITCH_GATHER_MS = 60,
@@ -43,28 +39,18 @@ enum {
 
 std::atomic<int32_t> ms_count{0};
 
-// Whether the graphics are up, and the status to leave with should the display be lost while
-// they are being shut down.
-std::atomic<bool> alleg_running{false};
-std::atomic<int> alleg_lost_status{1};
-
-// The desktop's size, 0 x 0 where it could not be found; the mode now set; the picture's size and place
-// on it. The player's choice of view (F10), where there is one; else each space has its default.
-int desktop_w = 0, desktop_h = 0;
+// The desktop's size and the choice of view; the mode now set; the picture's size and place on it.
+WindowView views;
 bool windowed = false;
 ScaleView view;
-bool view_chosen = false;
-ScaleMode view_choice = SCALE_WHOLE;
 
-// The changed areas of the picture, scaled into the canvas and copied to the screen at the next poll,
-// clock reading or wait.
+// The changed areas of the picture (window_changed) are scaled into the canvas and copied from it to
+// the screen at the next poll, clock reading or wait.
 BITMAP *alleg_canvas = nullptr;
-ScaleDirty dirty = {};
 
 // Keys from Allegro's input thread to the game's: one writer, one reader. A byte on the pipe wakes a
 // wait for a key, a switch of mode or the close button. Every F11 is a switch, however quick the next.
-int key_ring[KEY_RING_SIZE];
-std::atomic<unsigned> key_head{0}, key_tail{0};
+KeyRing keys;
 std::atomic<unsigned> switches_wanted{0};
 std::atomic<bool> view_switch_wanted{false};
 WakePipe wake_pipe;
@@ -87,60 +73,42 @@ void hw_tick() {
     }
 }
 
-// Runs on Allegro's input thread with the key readkey() would give. F11 and Alt+Enter switch between
-// full screen and the window, F10 between sharp fit and the whole factor; they reach the game as nothing,
-// not even as an extended key. Every other key goes to the ring.
-int alleg_on_key(int key) {
-    int scancode = key >> 8;
-    bool alt = (key_shifts & KB_ALT_FLAG) != 0;
-    if (scancode == KEY_F11 || (alt && (scancode == KEY_ENTER || scancode == KEY_ENTER_PAD))) {
-        switches_wanted.fetch_add(1);
-    } else if (scancode == KEY_F10) {
-        view_switch_wanted.store(true);
-    } else {
-        unsigned head = key_head.load(std::memory_order_relaxed);
-        if (head - key_tail.load(std::memory_order_acquire) < KEY_RING_SIZE) {
-            key_ring[head % KEY_RING_SIZE] = key;
-            key_head.store(head + 1, std::memory_order_release);
-        }
-    }
-    alleg_wake();
-    return 0;
-}
-
-// The next key of the ring as readkey() gives it, or 0.
-int alleg_take_key() {
-    unsigned tail = key_tail.load(std::memory_order_relaxed);
-    if (tail == key_head.load(std::memory_order_acquire)) return 0;
-    int key = key_ring[tail % KEY_RING_SIZE];
-    key_tail.store(tail + 1, std::memory_order_release);
-    return key;
-}
-
-bool alleg_key_waiting() {
-    return key_tail.load(std::memory_order_relaxed) != key_head.load(std::memory_order_acquire);
-}
-
-// Xlib answers a lost display by calling exit() from whichever thread noticed; Allegro's clean-up at
-// exit would then talk to the dead connection and hang, so the process leaves at once instead.
-void alleg_at_exit() {
-    if (!alleg_running.load()) return;
-    static const char text[] = "The Durnak lost its display.\n";
-    if (write(STDERR_FILENO, text, sizeof text - 1) < 0) {
-    }
-    _exit(alleg_lost_status.load());
-}
-
+// The status to leave with should the display be lost while the graphics are being shut down.
 void alleg_shut_down(int status_if_lost) {
-    alleg_lost_status.store(status_if_lost);
+    window_guard_status(status_if_lost);
     allegro_exit();
-    alleg_running.store(false);
+    window_guard_disarm();
 }
 
 // The window's close button ends the game like Ctrl-C: the screen restored, nothing saved.
 void alleg_on_close_button() {
     hw_request_stop(SIGINT);
     alleg_wake();
+}
+
+// The library's key, by its scan code, as one of the window's own.
+WindowKey alleg_window_key(int scancode) {
+    switch (scancode) {
+    case KEY_ENTER:
+    case KEY_ENTER_PAD: return WINDOW_KEY_ENTER;
+    case KEY_F4: return WINDOW_KEY_F4;
+    case KEY_F10: return WINDOW_KEY_F10;
+    case KEY_F11: return WINDOW_KEY_F11;
+    default: return WINDOW_KEY_OTHER;
+    }
+}
+
+// Runs on Allegro's input thread with the key readkey() would give. The window's own keys reach the game
+// as nothing, not even as an extended key; every other key goes to the ring.
+int alleg_on_key(int key) {
+    switch (window_key_action(alleg_window_key(key >> 8), (key_shifts & KB_ALT_FLAG) != 0)) {
+    case WINDOW_ACTION_MODE: switches_wanted.fetch_add(1); break;
+    case WINDOW_ACTION_VIEW: view_switch_wanted.store(true); break;
+    case WINDOW_ACTION_CLOSE: hw_request_stop(SIGINT); break;
+    case WINDOW_ACTION_NONE: key_ring_push(&keys, key); break;
+    }
+    alleg_wake();
+    return 0;
 }
 
 // Ctrl-C, SIGTERM, SIGQUIT or SIGHUP: the screen comes back and the game ends where it stands, nothing
@@ -152,8 +120,10 @@ void alleg_check_stop() {
     _exit(128 + number);
 }
 
-// A start-up failure that leaves no screen to play on: a plain sentence first, then the error line.
-[[noreturn]] void alleg_fail_start(int line, const char *what, const char *if_no_reason = nullptr) {
+// A start-up failure that leaves no screen to play on: a plain sentence first (where there is no
+// display, where else to play), then the error line.
+[[noreturn]] void alleg_fail_start(int line, const char *what, const char *if_no_reason = nullptr,
+                                   bool no_display = false) {
     char reason[ALLEGRO_ERROR_SIZE];
     std::snprintf(reason, sizeof reason, "%s", allegro_error);
     alleg_shut_down(1);
@@ -163,6 +133,7 @@ void alleg_check_stop() {
         std::fprintf(stderr, "The Durnak %s (%s).\n", what, if_no_reason);
     else
         std::fprintf(stderr, "The Durnak %s.\n", what);
+    if (no_display) window_say_where_to_play();
     hw_report_and_exit(line, "io_alleg");
 }
 
@@ -203,44 +174,26 @@ void alleg_set_palette() {
 void alleg_find_desktop() {
     int w = 0, h = 0;
     if (get_desktop_resolution(&w, &h) == 0 && scale_fit_factor(w, h) >= 1) {
-        desktop_w = w;
-        desktop_h = h;
+        views.desktop_w = w;
+        views.desktop_h = h;
     }
 }
 
 bool alleg_try_mode(int card, int bits, int width, int height, int virtual_width, int virtual_height) {
-    static char stuck[256];
-    std::snprintf(stuck, sizeof stuck,
-                  "The Durnak could not show its screen: the graphics library did not set up the %s within "
-                  "%d s (is a window manager showing the window?).\nError at %d of io_alleg.\n\n",
-                  card == GFX_AUTODETECT_WINDOWED ? "window" : "full screen", MODE_SET_BOUND_S, __LINE__);
     set_color_depth(bits);
-    watchdog_bound(MODE_SET_BOUND_S * 1000, stuck);
+    window_bound(card == GFX_AUTODETECT_WINDOWED ? "set up the window" : "set up the full screen", __LINE__,
+                 "io_alleg");
     bool set = set_gfx_mode(card, width, height, virtual_width, virtual_height) == 0;
-    watchdog_unbound();
+    window_unbound();
     if (!set) return false;
     depth = bits;
     return true;
 }
 
-// The picture's size and place on a screen of w x h and bits colour, full screen or a window: the
-// player's choice of view, else the space's default, which view_wanted keeps; only whole factors where
-// the screen has 8-bit colour, which cannot show the blends.
-ScaleMode view_wanted = SCALE_WHOLE;
-
-void alleg_choose_view(bool window, int w, int h, int bits) {
-    int space_w = w, space_h = h;
-    if (window && desktop_w > 0) scale_window_space(desktop_w, desktop_h, &space_w, &space_h);
-    view_wanted = view_chosen ? view_choice : scale_default_mode(space_w, space_h);
-    ScaleMode mode = bits == 8 ? SCALE_WHOLE : view_wanted;
-    if (window && desktop_w > 0)
-        scale_window_view(&view, desktop_w, desktop_h, mode);
-    else
-        scale_view_set(&view, w, h, mode);
-    // A window set smaller than asked for still shows the picture whole.
-    if (w < view.width || h < view.height) scale_view_set(&view, w, h, SCALE_WHOLE);
-    view.x = (w - view.width) / 2;
-    view.y = (h - view.height) / 2;
+// The picture's size and place on the screen as it is now; only whole factors where the screen has
+// 8-bit colour, which cannot show sharp fit's blends.
+void alleg_choose_view() {
+    window_view_choose(&views, &view, windowed, SCREEN_W, SCREEN_H, depth == 8);
 }
 
 // The picture's canvas for the view, the screen black and all of the picture to be copied.
@@ -250,7 +203,7 @@ void alleg_lay_out() {
     if (alleg_canvas) destroy_bitmap(alleg_canvas);
     alleg_canvas = create_bitmap_ex(canvas_depth, view.width, view.height);
     if (!alleg_canvas) alleg_fail_start(__LINE__, "could not start: no memory for the picture");
-    scale_dirty_all(&dirty);
+    scale_dirty_all(&window_changed);
 }
 
 // Full screen at the desktop's own size and colour depth (no change of the monitor's mode), or the
@@ -260,22 +213,20 @@ bool alleg_set_mode(bool window) {
     int width = PIXELS_W, height = PIXELS_H;
     int bits = desktop_color_depth();
     if (bits != 32 && bits != 16 && bits != 15) bits = 8;
-    if (desktop_w > 0 && window) {
-        alleg_choose_view(true, desktop_w, desktop_h, bits);
-        width = view.width;
-        height = view.height;
-    } else if (desktop_w > 0) {
-        width = desktop_w;
-        height = desktop_h;
+    if (views.desktop_w > 0 && window) {
+        window_view_window_size(&views, bits == 8, &width, &height);
+    } else if (views.desktop_w > 0) {
+        width = views.desktop_w;
+        height = views.desktop_h;
     }
     int card = window ? GFX_AUTODETECT_WINDOWED : GFX_AUTODETECT_FULLSCREEN;
-    bool set = (window || desktop_w > 0) && alleg_try_mode(card, bits, width, height, 0, 0);
+    bool set = (window || views.desktop_w > 0) && alleg_try_mode(card, bits, width, height, 0, 0);
     // The screen as the game always had it.
     if (!set && !alleg_try_mode(window ? GFX_AUTODETECT_WINDOWED : GFX_AUTODETECT, 8, PIXELS_W, PIXELS_H,
                                 PIXELS_W, PIXELS_H))
         return false;
     windowed = window;
-    alleg_choose_view(window, SCREEN_W, SCREEN_H, depth);
+    alleg_choose_view();
     set_close_button_callback(alleg_on_close_button);
     alleg_set_palette();
     alleg_lay_out();
@@ -289,8 +240,8 @@ void alleg_flush() {
     // The canvas of sharp fit has the library's own 32-bit format, which blit converts where the
     // screen's differs.
     const ScaleFormat format = {_rgb_r_shift_32, _rgb_g_shift_32, _rgb_b_shift_32, 0};
-    for (int i = 0; i < dirty.count; i++) {
-        const PixelRect &area = dirty.rects[i];
+    for (int i = 0; i < window_changed.count; i++) {
+        const PixelRect &area = window_changed.rects[i];
         PixelRect shown = scale_view_area(view, area);
         if (canvas_depth == 32)
             scale_picture(view, frame, area, colours_rgb, format, alleg_canvas->line[0], pitch);
@@ -301,7 +252,7 @@ void alleg_flush() {
         blit(alleg_canvas, screen, shown.x1, shown.y1, view.x + shown.x1, view.y + shown.y1,
              shown.x2 - shown.x1 + 1, shown.y2 - shown.y1 + 1);
     }
-    dirty.count = 0;
+    window_changed.count = 0;
 }
 
 // Between full screen and the window; the picture is drawn again from the game's own copy. Where the
@@ -328,15 +279,13 @@ void alleg_gather_switches() {
 // F10: the other view, kept for the next game; a window takes the new picture's size. The time it takes
 // is the clock's, so a timed prompt keeps its own end.
 void alleg_switch_view() {
-    view_choice = view_wanted == SCALE_SHARP ? SCALE_WHOLE : SCALE_SHARP;
-    view_chosen = true;
-    view_config_save(view_choice);
+    window_view_switch(&views);
     if (windowed) {
         if (!alleg_set_mode(true))
             alleg_fail_start(__LINE__, "lost its screen: no graphics mode could be set again");
         return;
     }
-    alleg_choose_view(false, SCREEN_W, SCREEN_H, depth);
+    alleg_choose_view();
     alleg_lay_out();
 }
 
@@ -349,16 +298,16 @@ void alleg_service() {
         alleg_switch();
     }
     if (view_switch_wanted.exchange(false)) alleg_switch_view();
-    if (dirty.count > 0) alleg_flush();
+    if (window_changed.count > 0) alleg_flush();
 }
 
-// The signals that stop the game, blocked while Allegro starts its threads: so they are taken by the
-// game's own thread, whose wait they then cut short.
-void alleg_block_stop_signals(int how) {
-    sigset_t set;
-    sigemptyset(&set);
-    hw_add_stop_signals(&set);
-    pthread_sigmask(how, &set, nullptr);
+// The aside goes into the window's title, outside the picture. Allegro gives X11 the title in Latin-1,
+// showing any other character as ^.
+void alleg_aside(const char *text) {
+    if (!system_driver) return; // before allegro_init or after allegro_exit
+    char title[WINDOW_TITLE_MAX];
+    window_title(text, true, title, sizeof title);
+    set_window_title(title);
 }
 
 bool alleg_start(bool may_decline) {
@@ -374,12 +323,11 @@ bool alleg_start(bool may_decline) {
         watchdog_stop();
         if (may_decline) return false;
         alleg_fail_start(__LINE__, "needs a graphics display: the graphics library could not start",
-                         "no X display could be opened: check DISPLAY");
+                         "no X display could be opened: check DISPLAY", true);
     }
-    // Registered after Allegro's own clean-up, so it runs before it.
-    alleg_running.store(true);
-    std::atexit(alleg_at_exit);
-    set_window_title("The Durnak");
+    // Xlib answers a lost display by calling exit() from whichever thread noticed.
+    window_guard_arm();
+    alleg_aside("");
     if (install_timer() != 0) alleg_fail_start(__LINE__, "could not start: the timer could not be installed");
     if (install_int(hw_tick, 10) != 0)
         alleg_fail_start(__LINE__, "could not start: the 10 ms timer could not be started");
@@ -387,27 +335,22 @@ bool alleg_start(bool may_decline) {
     if (install_keyboard() != 0)
         alleg_fail_start(__LINE__, "could not start: the keyboard could not be installed");
     keyboard_callback = alleg_on_key;
+    window_view_start(&views);
     alleg_find_desktop();
-    view_chosen = view_config_load(&view_choice);
     if (!alleg_set_mode(false)) {
         alleg_shut_down(1);
         watchdog_stop();
         if (may_decline) return false;
-        alleg_fail_start(__LINE__,
-                         "needs a graphics display: the 640x480 8-bit screen mode could not be set");
+        alleg_fail_start(__LINE__, "needs a graphics display: the 640x480 8-bit screen mode could not be set",
+                         nullptr, true);
     }
-    // Replaces Allegro's own handlers, which shut the graphics down and let the game run on blind.
-    hw_catch_stop_signals();
     data_dir_load_files();
     alleg_set_palette();
     return true;
 }
 
 bool alleg_init(bool may_decline) {
-    alleg_block_stop_signals(SIG_BLOCK);
-    bool started = alleg_start(may_decline);
-    alleg_block_stop_signals(SIG_UNBLOCK);
-    return started;
+    return window_start_library(alleg_start, may_decline);
 }
 
 void alleg_term() {
@@ -450,7 +393,7 @@ int alleg_cursor_key(int scancode) {
 // extended keys, which are taken whole and dropped.
 int alleg_poll_key() {
     alleg_service();
-    int key = alleg_take_key();
+    int key = key_ring_take(&keys);
     if (key == 0) return 0;
     int ascii = key & 0xff;
     return ascii ? std::toupper(ascii) : alleg_cursor_key(key >> 8);
@@ -461,18 +404,10 @@ int32_t alleg_clock() {
     return ms_count.load(std::memory_order_relaxed);
 }
 
-void alleg_draw_cell(int x, int y, int colour, int glyph) {
-    scale_dirty_add(&dirty, pixels_draw_cell(x, y, colour, glyph));
-}
-
-void alleg_draw_row(int x, int y, int count, const uint8_t *colours, const uint8_t *glyphs) {
-    scale_dirty_add(&dirty, pixels_draw_row(x, y, count, colours, glyphs));
-}
-
 // Sleeps on the pipe until a key, a switch, the close button, a signal or the tick that ends the time.
 void alleg_wait(int32_t ms, bool wake_on_key) {
     alleg_service();
-    if (wake_on_key && alleg_key_waiting()) return;
+    if (wake_on_key && key_ring_waiting(&keys)) return;
     if (ms >= 0) {
         wake_at.store(
             static_cast<int32_t>(static_cast<uint32_t>(ms_count.load()) + static_cast<uint32_t>(ms)));
@@ -492,7 +427,7 @@ void alleg_toggle_window() {
 }
 
 void alleg_mark_all_changed() {
-    scale_dirty_all(&dirty);
+    scale_dirty_all(&window_changed);
 }
 
 int alleg_factor() {
@@ -504,13 +439,13 @@ const HwBackend ALLEGRO_BACKEND = {
     alleg_term,
     alleg_poll_key,
     alleg_clock,
-    alleg_draw_cell,
+    window_draw_cell,
     alleg_fatal,
     hw_wall_clock_seed,
     alleg_wait,
-    alleg_draw_row,
+    window_draw_row,
     nullptr,
     nullptr,
     HW_FEATURE_VIEW | HW_FEATURE_WINDOW_MODE,
-    nullptr,
+    alleg_aside,
 };

@@ -7,9 +7,11 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "io/io.h"
 #include "platform/data_dir.h"
+#include "platform/exit_status.h"
+#include "platform/hw.h"
 #include "platform/pixels.h"
+#include "platform/shown_text.h"
 
 namespace {
 
@@ -99,7 +101,7 @@ void headless_note_message() {
 [[noreturn]] void headless_script_ended() {
     if (script_end_handler) script_end_handler();
     std::fprintf(stderr, "script ended\n");
-    std::exit(3);
+    std::exit(EXIT_STATUS_INPUT_ENDED);
 }
 
 bool headless_init(bool) {
@@ -120,7 +122,8 @@ void headless_take_from_source() {
     if (!text) return;
     uint8_t token = 0;
     if (!parse_token(text, &token)) {
-        std::fprintf(stderr, "headless: the token source gave a bad token \"%s\"\n", text);
+        std::fprintf(stderr, "headless: the token source gave a bad token %s\n",
+                     shown_quoted(text, 40).c_str());
         std::abort();
     }
     script.push_back(token);
@@ -228,19 +231,11 @@ bool parse_token(const std::string &word, uint8_t *token) {
     return false;
 }
 
-// A bad token as the error shows it: its first 40 bytes, those that are not printable as \xNN.
-std::string shown_token(const std::string &word) {
-    enum { SHOWN_MAX = 40 };
-    std::string shown;
-    for (size_t i = 0; i < word.size() && i < SHOWN_MAX; i++) {
-        unsigned char c = static_cast<unsigned char>(word[i]);
-        char escaped[8];
-        std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-        shown +=
-            (c >= 32 && c < 127 && c != '\\') ? std::string(1, static_cast<char>(c)) : std::string(escaped);
-    }
-    if (word.size() > SHOWN_MAX) shown += "... (" + std::to_string(word.size()) + " bytes)";
-    return shown;
+// A bad token is quoted by its first 40 bytes; a longer one is said with its length.
+const size_t BAD_TOKEN_SHOWN = 40;
+
+std::string shown_length(const std::string &word) {
+    return word.size() > BAD_TOKEN_SHOWN ? " (" + std::to_string(word.size()) + " bytes)" : "";
 }
 
 } // namespace
@@ -261,6 +256,23 @@ const HwBackend HEADLESS_BACKEND = {
     HW_FEATURE_VIEW | HW_FEATURE_WINDOW_MODE | HW_FEATURE_PAD,
     nullptr,
 };
+
+size_t headless_script_scan(HeadlessScriptScan *scan, const char *piece, size_t size, bool *stopped) {
+    *stopped = false;
+    for (size_t i = 0; i < size; i++) {
+        unsigned char byte = static_cast<unsigned char>(piece[i]);
+        if (scan->in_comment) {
+            scan->in_comment = byte != '\n';
+        } else if (byte == '#') {
+            scan->in_comment = true;
+        } else if (!std::isspace(byte) && (byte < 33 || byte > 126)) {
+            // Every token is made of printable characters.
+            *stopped = true;
+            return i + 1;
+        }
+    }
+    return size;
+}
 
 bool headless_load_script(const std::string &text, std::string *error) {
     std::vector<uint8_t> tokens;
@@ -287,8 +299,8 @@ bool headless_load_script(const std::string &text, std::string *error) {
         uint8_t token = 0;
         if (!parse_token(word, &token)) {
             if (error)
-                *error = "bad token \"" + shown_token(word) + "\" at position " + std::to_string(position) +
-                         " (line " + std::to_string(line) + ")";
+                *error = "bad token " + shown_quoted(word, BAD_TOKEN_SHOWN) + shown_length(word) +
+                         " at position " + std::to_string(position) + " (line " + std::to_string(line) + ")";
             return false;
         }
         tokens.push_back(token);
@@ -331,7 +343,7 @@ void headless_set_token_source(HeadlessTokenSource source) {
 
 void headless_set_pixels(bool on) {
     // A picture not drawn so far has to be drawn whole from now on.
-    if (on && !draw_pixels) io_forget_drawn();
+    if (on && !draw_pixels) hw_picture_lost();
     draw_pixels = on;
 }
 

@@ -2,6 +2,7 @@
 // picture drawn into memory only when it is wanted.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -15,6 +16,16 @@ extern const HwBackend HEADLESS_BACKEND;
 // keyboard's input, from the start. On a bad token (a NUL byte included) returns false and says
 // which in *error: its first 40 characters and its position.
 bool headless_load_script(const std::string &text, std::string *error);
+
+// A script read in pieces, for what headless_script_scan keeps of them: whether a comment runs on.
+struct HeadlessScriptScan {
+    bool in_comment = false;
+};
+
+// How many bytes of this piece of a script to keep: all of them, or, when one of them is a byte no token
+// allows outside a comment (a NUL among them), those up to and including it, with *stopped set. The
+// script is refused at that byte, so nothing after it need be read.
+size_t headless_script_scan(HeadlessScriptScan *scan, const char *piece, size_t size, bool *stopped);
 
 // Resets the virtual clocks: the millisecond clock to 0, the seed clock to first give n.
 void headless_reset_clocks(uint32_t seed_clock_start);

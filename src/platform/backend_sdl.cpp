@@ -6,28 +6,30 @@
 
 #include <SDL.h>
 
-#include <atomic>
 #include <cctype>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <pthread.h>
-#include <unistd.h>
+#include <langinfo.h>
+#include <string>
 
 #include "durnak_icon_xpm.h"
 #include "platform/data_dir.h"
+#include "platform/key_ring.h"
 #include "platform/pad_keys.h"
 #include "platform/pixels.h"
 #include "platform/scale.h"
-#include "platform/view_config.h"
 #include "platform/watchdog.h"
+#include "platform/window_guard.h"
+#include "platform/window_picture.h"
+#include "platform/window_view.h"
 
 namespace {
 
 enum {
-    KEY_RING_SIZE = 64,
     // A wait with no limit still wakes this often: a controller plugged in meanwhile is taken up then,
     // and a stop signal that did not cut the library's wait short is seen.
     IDLE_SLICE_MS = 250,
@@ -37,10 +39,6 @@ enum {
     // A switch between full screen and the window that has not changed the window's size by then is
     // undone: the window manager did not let it happen.
     SWITCH_DEADLINE_MS = 3000,
-    // A call into the library that makes or changes the window and is not over by then will not be:
-    // the game ends with a message (a window manager that never shows the window). A busy desktop
-    // can take seconds to show a window the size of a large screen.
-    WINDOW_BOUND_S = 10,
 };
 
 const char TITLE[] = "The Durnak";
@@ -57,27 +55,20 @@ SDL_Texture *texture = nullptr;
 // For the few screen formats the copy does not write itself: the picture in 32 bits, blitted over.
 SDL_Surface *canvas = nullptr;
 
-// Whether the window is up, for the exit handler.
-std::atomic<bool> sdl_running{false};
-
-// The desktop's size in pixels, 0 x 0 where unknown; whether it is too small for the picture, which
+// The desktop's size and the choice of view; whether the desktop is too small for the picture, which
 // then has a mode of its own; the mode now asked for; how many pixels a window unit holds.
-int desktop_w = 0, desktop_h = 0;
+WindowView views;
 bool desktop_too_small = false;
 bool windowed = false;
 float pixels_per_unit = 1;
 
-// The picture's size and place in the window's pixels. The player's choice of view (F10), where there
-// is one; else each space has its default, which view_wanted keeps.
+// The picture's size and place in the window's pixels.
 ScaleView view;
-bool view_chosen = false;
-ScaleMode view_choice = SCALE_WHOLE, view_wanted = SCALE_WHOLE;
 
 // A switch asked for and not yet seen to change the window's size, and when it was asked.
 bool switch_pending = false;
 int64_t switch_asked_at = 0;
 
-ScaleDirty dirty = {};
 bool clear_wanted = true;
 // The palette's channels and where they go in the pixels the copy writes.
 uint8_t colours_rgb[768];
@@ -86,8 +77,7 @@ ScaleFormat pixel_format;
 timespec started;
 
 // Keys waiting for the game, as poll_key gives them before upper-casing.
-int key_ring[KEY_RING_SIZE];
-unsigned key_head = 0, key_tail = 0;
+KeyRing keys;
 
 struct Pad {
     SDL_GameController *controller;
@@ -112,18 +102,7 @@ int32_t sdl_clock_now() {
 }
 
 void sdl_push_key(int key) {
-    if (key == 0 || key_head - key_tail >= KEY_RING_SIZE) return;
-    key_ring[key_head++ % KEY_RING_SIZE] = key;
-}
-
-// Xlib answers a lost display by calling exit() from inside the library; the clean-up would then talk
-// to the dead connection, so the process leaves at once instead, saying why.
-void sdl_at_exit() {
-    if (!sdl_running.load()) return;
-    static const char text[] = "The Durnak lost its display.\n";
-    if (write(STDERR_FILENO, text, sizeof text - 1) < 0) {
-    }
-    _exit(1);
+    key_ring_push(&keys, key);
 }
 
 // The renderer's texture and the surface it shows, made again when the window's pixels change size.
@@ -149,7 +128,7 @@ void sdl_shut_down() {
     // then count as leaked.
     if (window) SDL_DestroyWindow(window);
     window = nullptr;
-    sdl_running.store(false);
+    window_guard_disarm();
 }
 
 // Ctrl-C, SIGTERM, SIGQUIT, SIGHUP or the close button: the window goes and the game ends where it
@@ -161,23 +140,13 @@ void sdl_check_stop() {
     _exit(128 + number);
 }
 
-// A start-up failure that leaves no screen to play on: a plain sentence, then the error line.
-[[noreturn]] void sdl_fail_start(int line, const char *what) {
+// A start-up failure that leaves no screen to play on: a plain sentence (where there is no display,
+// where else to play), then the error line.
+[[noreturn]] void sdl_fail_start(int line, const char *what, bool no_display = false) {
     std::fprintf(stderr, "The Durnak %s (%s).\n", what, SDL_GetError());
+    if (no_display) window_say_where_to_play();
     sdl_shut_down();
     hw_report_and_exit(line, "io_sdl");
-}
-
-// The message for a call into the library that does not come back: whole lines, as the watchdog
-// writes them.
-const char *sdl_stuck_message(const char *what, int line) {
-    static char stuck[256];
-    std::snprintf(
-        stuck, sizeof stuck,
-        "The Durnak could not show its screen: the graphics library did not %s within %d s (is a window "
-        "manager showing the window?).\nError at %d of io_sdl.\n\n",
-        what, WINDOW_BOUND_S, line);
-    return stuck;
 }
 
 // The window's icon, from the picture the build made of the player's tile.
@@ -201,34 +170,6 @@ SDL_Surface *sdl_make_icon() {
             to[x] = argb[static_cast<unsigned char>(row[x])];
     }
     return icon;
-}
-
-// The picture's size and place in w x h pixels, full screen or a window: the player's choice of view,
-// else the space's default, which view_wanted keeps.
-void sdl_choose_view(ScaleView *chosen, bool window_mode, int w, int h) {
-    int space_w = w, space_h = h;
-    if (window_mode && desktop_w > 0) scale_window_space(desktop_w, desktop_h, &space_w, &space_h);
-    view_wanted = view_chosen ? view_choice : scale_default_mode(space_w, space_h);
-    if (window_mode && desktop_w > 0)
-        scale_window_view(chosen, desktop_w, desktop_h, view_wanted);
-    else
-        scale_view_set(chosen, w, h, view_wanted);
-    // A window made smaller than asked for still shows the picture whole.
-    if (w < chosen->width || h < chosen->height) scale_view_set(chosen, w, h, SCALE_WHOLE);
-    chosen->x = (w - chosen->width) / 2;
-    chosen->y = (h - chosen->height) / 2;
-}
-
-// The window's size in the display's pixels when it is not full screen: what its view asks for in the
-// room the desktop leaves. The view of the pixels the window has now stays as it is.
-void sdl_window_pixels(int *w, int *h) {
-    *w = PIXELS_W;
-    *h = PIXELS_H;
-    if (desktop_w <= 0) return;
-    ScaleView window_view;
-    sdl_choose_view(&window_view, true, desktop_w, desktop_h);
-    *w = window_view.width;
-    *h = window_view.height;
 }
 
 // Whether the copy can write a surface's pixels itself: 32 bits with 8-bit channels.
@@ -256,7 +197,7 @@ void sdl_take_surface() {
     int units_w = 0, units_h = 0;
     SDL_GetWindowSize(window, &units_w, &units_h);
     if (units_w > 0) pixels_per_unit = static_cast<float>(surface->w) / static_cast<float>(units_w);
-    sdl_choose_view(&view, windowed, surface->w, surface->h);
+    window_view_choose(&views, &view, windowed, surface->w, surface->h, false);
     if (canvas) SDL_FreeSurface(canvas);
     canvas = nullptr;
     if (!sdl_takes_format(surface->format)) {
@@ -284,38 +225,38 @@ void sdl_present(const SDL_Rect *rects, int count) {
 // Copies what changed to the window: the areas enlarged into the window's pixels, and only they shown.
 void sdl_flush() {
     if (!surface || view.width <= 0) {
-        dirty.count = 0;
+        window_changed.count = 0;
         return;
     }
     if (clear_wanted) {
-        scale_dirty_all(&dirty);
+        scale_dirty_all(&window_changed);
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     }
-    if (dirty.count == 0) return;
+    if (window_changed.count == 0) return;
     SDL_Surface *target = canvas ? canvas : surface;
     if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
     uint8_t *out = static_cast<uint8_t *>(target->pixels);
     if (!canvas) out += view.y * target->pitch + view.x * 4;
     PixelRect shown[SCALE_DIRTY_MAX];
-    for (int i = 0; i < dirty.count; i++)
-        shown[i] = scale_picture(view, pixels_frame(), dirty.rects[i], colours_rgb, pixel_format, out,
-                                 target->pitch);
+    for (int i = 0; i < window_changed.count; i++)
+        shown[i] = scale_picture(view, pixels_frame(), window_changed.rects[i], colours_rgb, pixel_format,
+                                 out, target->pitch);
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     SDL_Rect rects[SCALE_DIRTY_MAX];
-    for (int i = 0; i < dirty.count; i++) {
+    for (int i = 0; i < window_changed.count; i++) {
         SDL_Rect from = {shown[i].x1, shown[i].y1, shown[i].x2 - shown[i].x1 + 1,
                          shown[i].y2 - shown[i].y1 + 1};
         rects[i] = {view.x + from.x, view.y + from.y, from.w, from.h};
         if (canvas) SDL_BlitSurface(canvas, &from, surface, &rects[i]);
     }
     if (renderer)
-        sdl_present(rects, clear_wanted ? 0 : dirty.count);
+        sdl_present(rects, clear_wanted ? 0 : window_changed.count);
     else if (clear_wanted)
         SDL_UpdateWindowSurface(window);
     else
-        SDL_UpdateWindowSurfaceRects(window, rects, dirty.count);
+        SDL_UpdateWindowSurfaceRects(window, rects, window_changed.count);
     clear_wanted = false;
-    dirty.count = 0;
+    window_changed.count = 0;
 }
 
 // The desktop's size in the display's pixels: its size in window units (units_w x units_h) times the
@@ -331,14 +272,14 @@ void sdl_take_desktop(int units_w, int units_h) {
     int h = static_cast<int>(static_cast<float>(units_h) * pixels_per_unit + 0.5f);
     desktop_too_small = scale_fit_factor(w, h) < 1;
     if (!desktop_too_small) {
-        desktop_w = w;
-        desktop_h = h;
+        views.desktop_w = w;
+        views.desktop_h = h;
         return;
     }
-    watchdog_bound(WINDOW_BOUND_S * 1000, sdl_stuck_message("show its window", __LINE__));
+    window_bound("show its window", __LINE__, "io_sdl");
     SDL_SetWindowSize(window, PIXELS_W, PIXELS_H);
     SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN);
-    watchdog_unbound();
+    window_unbound();
 }
 
 // A length in the display's pixels in window units, of pixels_per_unit pixels each.
@@ -348,12 +289,12 @@ int sdl_units(int pixels) {
 
 // Full screen with the keyboard and pointer held, as a game's screen; or the window, letting go.
 void sdl_set_mode(bool window_mode) {
-    watchdog_bound(WINDOW_BOUND_S * 1000,
-                   sdl_stuck_message("switch between full screen and the window", __LINE__));
+    window_bound("switch between full screen and the window", __LINE__, "io_sdl");
     if (window_mode) {
         SDL_SetWindowGrab(window, SDL_FALSE);
+        // The window's size when it is not full screen; the view of the pixels it has now stays as it is.
         int w, h;
-        sdl_window_pixels(&w, &h);
+        window_view_window_size(&views, false, &w, &h);
         int units_w = sdl_units(w), units_h = sdl_units(h);
         SDL_SetWindowSize(window, units_w, units_h);
         SDL_SetWindowFullscreen(window, 0);
@@ -362,15 +303,15 @@ void sdl_set_mode(bool window_mode) {
     } else {
         // Made the desktop's size first, as at the start: where no window manager answers the request
         // for full screen (none runs, or it has failed), the picture still fills the screen whole.
-        if (desktop_w > 0) {
-            SDL_SetWindowSize(window, sdl_units(desktop_w), sdl_units(desktop_h));
+        if (views.desktop_w > 0) {
+            SDL_SetWindowSize(window, sdl_units(views.desktop_w), sdl_units(views.desktop_h));
             SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
         }
         SDL_SetWindowFullscreen(window,
                                 desktop_too_small ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP);
         SDL_SetWindowGrab(window, SDL_TRUE);
     }
-    watchdog_unbound();
+    window_unbound();
     windowed = window_mode;
 }
 
@@ -383,9 +324,7 @@ void sdl_switch() {
 
 // F10: the other view, kept for the next game; a window takes the new picture's size.
 void sdl_switch_view() {
-    view_choice = view_wanted == SCALE_SHARP ? SCALE_WHOLE : SCALE_SHARP;
-    view_chosen = true;
-    view_config_save(view_choice);
+    window_view_switch(&views);
     if (windowed) sdl_set_mode(true);
     sdl_take_surface();
 }
@@ -438,19 +377,29 @@ int sdl_key_code(const SDL_Keysym &key) {
     return sdl_cursor_key(key);
 }
 
+// The library's key as one of the window's own.
+WindowKey sdl_window_key(SDL_Keycode sym) {
+    switch (sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return WINDOW_KEY_ENTER;
+    case SDLK_F4: return WINDOW_KEY_F4;
+    case SDLK_F10: return WINDOW_KEY_F10;
+    case SDLK_F11: return WINDOW_KEY_F11;
+    default: return WINDOW_KEY_OTHER;
+    }
+}
+
 void sdl_on_key(const SDL_KeyboardEvent &event) {
     const SDL_Keysym &key = event.keysym;
-    bool alt = (key.mod & KMOD_ALT) != 0;
-    if (key.sym == SDLK_F11 || (alt && (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER))) {
-        // Each press switches; a key held down does not go on switching.
-        if (!event.repeat) sdl_switch();
-        return;
+    WindowAction action = window_key_action(sdl_window_key(key.sym), (key.mod & KMOD_ALT) != 0);
+    // Each press acts once; a key held down does not go on switching.
+    if (action != WINDOW_ACTION_NONE && event.repeat) return;
+    switch (action) {
+    case WINDOW_ACTION_MODE: sdl_switch(); break;
+    case WINDOW_ACTION_VIEW: sdl_switch_view(); break;
+    case WINDOW_ACTION_CLOSE: hw_request_stop(SIGINT); break;
+    case WINDOW_ACTION_NONE: sdl_push_key(sdl_key_code(key)); break;
     }
-    if (key.sym == SDLK_F10) {
-        if (!event.repeat) sdl_switch_view();
-        return;
-    }
-    sdl_push_key(sdl_key_code(key));
 }
 
 void sdl_on_text(const char *text) {
@@ -583,13 +532,6 @@ void sdl_service() {
     sdl_flush();
 }
 
-void sdl_block_stop_signals(int how) {
-    sigset_t set;
-    sigemptyset(&set);
-    hw_add_stop_signals(&set);
-    pthread_sigmask(how, &set, nullptr);
-}
-
 bool sdl_decline() {
     sdl_shut_down();
     watchdog_stop();
@@ -622,18 +564,15 @@ bool sdl_start_library(bool may_decline) {
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         if (may_decline) return sdl_decline();
-        sdl_fail_start(__LINE__, "needs a graphics display: the graphics library could not start");
+        sdl_fail_start(__LINE__, "needs a graphics display: the graphics library could not start", true);
     }
     // On X11 the window's pixels are the display's own, and a copy sends only the rectangles that
     // changed; the library would otherwise go through a renderer of its own that sends the whole
     // picture each time (in software where there is no graphics card: a third of a second to start).
     if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    // Registered after the library's own clean-up, so it runs before it.
-    sdl_running.store(true);
-    static bool at_exit_set = false;
-    if (!at_exit_set) std::atexit(sdl_at_exit);
-    at_exit_set = true;
+    // Xlib answers a lost display by calling exit() from inside the library.
+    window_guard_arm();
     // No controller support is no reason not to play.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     return true;
@@ -643,16 +582,17 @@ bool sdl_start_library(bool may_decline) {
 bool sdl_open_window(bool may_decline) {
     // Full screen at the desktop's own size, made that size from the start for a desktop without a window
     // manager to make it so; its size in the display's pixels is known once the window is there.
+    window_view_start(&views);
     SDL_DisplayMode desktop;
     bool desktop_known = SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0;
     int w = desktop_known ? desktop.w : PIXELS_W, h = desktop_known ? desktop.h : PIXELS_H;
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_FULLSCREEN_DESKTOP;
-    watchdog_bound(WINDOW_BOUND_S * 1000, sdl_stuck_message("show its window", __LINE__));
+    window_bound("show its window", __LINE__, "io_sdl");
     window = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
-    watchdog_unbound();
+    window_unbound();
     if (!window) {
         if (may_decline) return sdl_decline();
-        sdl_fail_start(__LINE__, "needs a graphics display: the window could not be made");
+        sdl_fail_start(__LINE__, "needs a graphics display: the window could not be made", true);
     }
     // Without a renderer the library's window pixels still show the picture, enlarged by the compositor.
     if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) renderer = SDL_CreateRenderer(window, -1, 0);
@@ -665,7 +605,6 @@ bool sdl_open_window(bool may_decline) {
     SDL_SetWindowGrab(window, SDL_TRUE);
     SDL_StartTextInput();
     pad_reset(&pad_keys);
-    view_chosen = view_config_load(&view_choice);
     data_dir_load_files();
     // With the palette the data files leave.
     sdl_take_surface();
@@ -673,13 +612,8 @@ bool sdl_open_window(bool may_decline) {
 }
 
 bool sdl_init(bool may_decline) {
-    // Blocked while the library starts its threads, so that the stop signals go to the game's thread;
-    // caught before the window is made, which a window manager may never show.
-    sdl_block_stop_signals(SIG_BLOCK);
-    bool started_up = sdl_start_library(may_decline);
-    if (started_up) hw_catch_stop_signals();
-    sdl_block_stop_signals(SIG_UNBLOCK);
-    return started_up && sdl_open_window(may_decline);
+    // The stop signals are the game's before the window is made, which a window manager may never show.
+    return window_start_library(sdl_start_library, may_decline) && sdl_open_window(may_decline);
 }
 
 void sdl_term() {
@@ -693,8 +627,7 @@ void sdl_term() {
 
 int sdl_poll_key() {
     sdl_service();
-    if (key_tail == key_head) return 0;
-    int key = key_ring[key_tail++ % KEY_RING_SIZE];
+    int key = key_ring_take(&keys);
     return key <= 255 ? std::toupper(key) : key;
 }
 
@@ -703,19 +636,11 @@ int32_t sdl_clock() {
     return sdl_clock_now();
 }
 
-void sdl_draw_cell(int x, int y, int colour, int glyph) {
-    scale_dirty_add(&dirty, pixels_draw_cell(x, y, colour, glyph));
-}
-
-void sdl_draw_row(int x, int y, int count, const uint8_t *colours, const uint8_t *glyphs) {
-    scale_dirty_add(&dirty, pixels_draw_row(x, y, count, colours, glyphs));
-}
-
 // Sleeps in the library until an event, or until the clock reaches the end of the time, a held
 // direction's next step or a switch's deadline.
 void sdl_wait(int32_t ms, bool wake_on_key) {
     sdl_service();
-    if (wake_on_key && key_tail != key_head) return;
+    if (wake_on_key && key_ring_waiting(&keys)) return;
     int32_t timeout = IDLE_SLICE_MS;
     if (ms >= 0) timeout = ms - static_cast<int32_t>(sdl_elapsed_ms() % 10);
     int32_t step_due = pad_due_in(&pad_keys, sdl_clock_now());
@@ -740,20 +665,27 @@ void sdl_offer_wait(const HwWait *wait) {
     pad_offer(&pad_keys, wait->keys);
 }
 
+// The aside goes into the window's title, outside the picture. On X11 the library converts the title
+// through the C library's locale, which the game leaves as "C": there a title beyond ASCII would reach
+// the window manager garbled, or not at all, so the conversion is made in a UTF-8 locale, and the
+// game's put back at once.
+void sdl_aside(const char *text) {
+    if (!window) return;
+    char title[WINDOW_TITLE_MAX];
+    window_title(text, false, title, sizeof title);
+    std::string kept = std::setlocale(LC_CTYPE, nullptr);
+    bool switched = std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0 &&
+                    std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0 && std::setlocale(LC_CTYPE, "C.UTF-8");
+    SDL_SetWindowTitle(window, title);
+    if (switched) std::setlocale(LC_CTYPE, kept.c_str());
+}
+
 } // namespace
 
 const HwBackend SDL_BACKEND = {
-    sdl_init,
-    sdl_term,
-    sdl_poll_key,
-    sdl_clock,
-    sdl_draw_cell,
-    sdl_fatal,
-    hw_wall_clock_seed,
-    sdl_wait,
-    sdl_draw_row,
-    sdl_offer_wait,
-    nullptr,
-    HW_FEATURE_VIEW | HW_FEATURE_WINDOW_MODE | HW_FEATURE_PAD,
-    nullptr,
+    sdl_init,           sdl_term,         sdl_poll_key,
+    sdl_clock,          window_draw_cell, sdl_fatal,
+    hw_wall_clock_seed, sdl_wait,         window_draw_row,
+    sdl_offer_wait,     nullptr,          HW_FEATURE_VIEW | HW_FEATURE_WINDOW_MODE | HW_FEATURE_PAD,
+    sdl_aside,
 };

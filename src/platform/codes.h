@@ -1,5 +1,5 @@
-// The codes that the cell screen, the drawing and every back end share: the grid's size, which glyphs
-// are text and which are tiles, how far a text glyph's ink reaches, and the keys' codes.
+// The codes that the cell screen, the drawing and every back end share: the grid's size and its rows,
+// which glyphs are text and which are tiles, how far a text glyph's ink reaches, and the keys' codes.
 #pragma once
 
 enum {
@@ -7,6 +7,16 @@ enum {
     SCREEN_ROWS = 28,
     SCREEN_LAST_COL = SCREEN_COLS - 1,
     SCREEN_LAST_ROW = SCREEN_ROWS - 1
+};
+
+// The screen's rows: the map in its frame on top, the status panel (game/player_panel.h places its
+// values), then the message line and the lines under it for the rating and the last words. The headless
+// back end logs the message line's texts.
+enum {
+    SCREEN_MAP_ROWS = 18,
+    SCREEN_MAP_BOTTOM = SCREEN_MAP_ROWS - 1,
+    SCREEN_MESSAGE_ROW = 24,
+    SCREEN_BOTTOM_ROW = SCREEN_LAST_ROW
 };
 
 // A glyph's low byte chooses its picture: text characters, then the tiles of the tile sheet.

@@ -101,6 +101,16 @@ void hw_report_and_exit(int line, const char *module) {
     std::exit(1);
 }
 
+static void (*hw_picture_lost_listener)() = nullptr;
+
+void hw_on_picture_lost(void (*listener)()) {
+    hw_picture_lost_listener = listener;
+}
+
+void hw_picture_lost() {
+    if (hw_picture_lost_listener) hw_picture_lost_listener();
+}
+
 void hw_init() {
     if (!hw_backend) hw_report_and_exit(__LINE__, "io_alleg");
     // Each used once: the last to try may not decline, and reports its own failure.

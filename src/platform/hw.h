@@ -93,6 +93,12 @@ void hw_overlay_shown(int overlay);
 unsigned hw_features();
 void hw_aside(const char *text);
 
+// A back end whose picture has been lost or was not kept (the headless one draws only when asked) tells
+// it with hw_picture_lost: the cell screen, which keeps what the picture shows, registers the listener
+// that then has every cell drawn at its next write.
+void hw_on_picture_lost(void (*listener)());
+void hw_picture_lost();
+
 // For the back ends that face a player (window, terminal).
 // The time of day in milliseconds, low 32 bits: differs from run to run and grows while the game runs.
 uint32_t hw_wall_clock_seed();

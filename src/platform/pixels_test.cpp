@@ -193,6 +193,27 @@ std::vector<uint8_t> picture() {
 
 } // namespace
 
+// The runner's picture turned on after the cells were written without it (the back end tells the cell
+// screen through hw_picture_lost): a write of what a cell already holds is drawn all the same.
+TEST(Pixels, APictureTurnedOnLateIsDrawnAtTheNextWrites) {
+    std::vector<uint8_t> pictures[2];
+    for (bool late : {false, true}) {
+        headless_start("");
+        headless_set_pixels(true);
+        for (int y = 0; y < 28; y++)
+            for (int x = 0; x < 40; x++)
+                pixels_draw_cell(x, y, 0, 0);
+        if (late) headless_set_pixels(false);
+        io_write(3, 5, COLOUR_WHITE, "AM");
+        headless_set_pixels(true);
+        io_write(3, 5, COLOUR_WHITE, "AM");
+        pictures[late] = picture();
+    }
+    headless_set_pixels(false);
+    EXPECT_NE(pictures[0], std::vector<uint8_t>(pictures[0].size(), pictures[0][0])) << "the text is drawn";
+    EXPECT_TRUE(pictures[0] == pictures[1]);
+}
+
 // A write of what a cell already shows is not drawn again; the picture must still come out as drawing
 // every write would make it, whatever the glyphs' ink reaches into the neighbours.
 TEST(Pixels, SkippedRewritesLeaveThePictureAsDrawingEveryWrite) {

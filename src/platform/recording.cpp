@@ -7,6 +7,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "platform/exit_status.h"
 #include "platform/hw.h"
 #include "platform/recording_pace.h"
 
@@ -115,14 +116,15 @@ void say_end_unchecked() {
 
 [[noreturn]] void went_another_way(const std::string &game_did) {
     const RecordingEvent &event = played.events[next_event];
-    stop(4, std::string(replay_options.program) +
-                ": the replay went another way than the recorded game at line " + std::to_string(event.line) +
-                ": the game " + game_did + ", the recording has \"" + what_stands(event) + "\"");
+    stop(EXIT_STATUS_REPLAY_DIVERGED, std::string(replay_options.program) +
+                                          ": the replay went another way than the recorded game at line " +
+                                          std::to_string(event.line) + ": the game " + game_did +
+                                          ", the recording has \"" + what_stands(event) + "\"");
 }
 
 // The next event, which must be of one of the kinds the game asks for (a and b).
 const RecordingEvent &take(RecordingKind a, RecordingKind b) {
-    if (next_event >= played.events.size()) stop(3, "recording ended");
+    if (next_event >= played.events.size()) stop(EXIT_STATUS_INPUT_ENDED, "recording ended");
     const RecordingEvent &event = played.events[next_event];
     if (event.kind != a && event.kind != b) went_another_way(what_the_game_does(a));
     next_event++;
@@ -176,8 +178,9 @@ void check(const RecordingEvent &event, const void *record, const char *where) {
     if (matches) return;
     char shown[24];
     std::snprintf(shown, sizeof shown, "%016llx", static_cast<unsigned long long>(hash));
-    stop(4, std::string(replay_options.program) + ": the checkpoint at line " + std::to_string(event.line) +
-                " (" + where + ") does not match: the replayed record's hash is " + shown);
+    stop(EXIT_STATUS_REPLAY_DIVERGED, std::string(replay_options.program) + ": the checkpoint at line " +
+                                          std::to_string(event.line) + " (" + where +
+                                          ") does not match: the replayed record's hash is " + shown);
 }
 
 } // namespace
@@ -222,11 +225,11 @@ RecordingSlot replay_slot(int digit, const uint8_t **record) {
 
 bool replay_save_kept(int digit) {
     const RecordingEvent &event = take(REC_SAVE, REC_SAVE);
-    if (static_cast<int>(event.value >> 1) != digit) {
+    if (static_cast<int>(event.value) != digit) {
         next_event--;
         went_another_way("saved into slot " + std::to_string(digit));
     }
-    return (event.value & 1) != 0;
+    return event.kept;
 }
 
 void recording_stop() {
@@ -276,7 +279,8 @@ void recording_saved(int digit, bool kept, const void *record) {
     if (mode != MODE_RECORD) return;
     RecordingEvent event;
     event.kind = REC_SAVE;
-    event.value = static_cast<uint32_t>(digit) << 1 | (kept ? 1u : 0u);
+    event.value = static_cast<uint32_t>(digit);
+    event.kept = kept;
     write_event(event);
     event.kind = REC_CHECK;
     event.hash = recording_hash(record, RECORDING_SLOT_BYTES);

@@ -7,6 +7,7 @@
 
 #include "platform/key_names.h"
 #include "platform/regular_file.h"
+#include "platform/shown_text.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ bool parse_event(const std::vector<std::string> &f, bool (*slot_is_valid)(const 
     for (int k = 0; k <= REC_END; k++)
         if (f[0] == KIND_WORDS[k]) kind = k;
     if (kind < 0) {
-        *why = "unknown event \"" + f[0].substr(0, 40) + "\"";
+        *why = "unknown event " + shown_quoted(f[0], 40);
         return false;
     }
     event->kind = static_cast<RecordingKind>(kind);
@@ -95,7 +96,7 @@ bool parse_event(const std::vector<std::string> &f, bool (*slot_is_valid)(const 
     case REC_KEY:
         event->value = static_cast<uint32_t>(key_code(f[1]));
         if (event->value == 0) {
-            *why = "no key has the code \"" + f[1].substr(0, 40) + "\"";
+            *why = "no key has the code " + shown_quoted(f[1], 40);
             return false;
         }
         if (parse_u32(f[2], &event->ms)) return true;
@@ -140,7 +141,7 @@ bool parse_event(const std::vector<std::string> &f, bool (*slot_is_valid)(const 
             *why = "a save is a slot digit and kept or failed";
             return false;
         }
-        event->value = event->value << 1 | (f[2] == "kept" ? 1u : 0u);
+        event->kept = f[2] == "kept";
         return true;
     case REC_CHECK:
     case REC_END:
@@ -199,9 +200,7 @@ std::string recording_line(const RecordingEvent &event, const uint8_t *slot_reco
             line += DIGITS[slot_record[i] & 15];
         }
         break;
-    case REC_SAVE:
-        line += " " + std::to_string(event.value >> 1) + (event.value & 1 ? " kept" : " failed");
-        break;
+    case REC_SAVE: line += " " + std::to_string(event.value) + (event.kept ? " kept" : " failed"); break;
     case REC_CHECK: line += " " + hex64(event.hash); break;
     case REC_END: line += event.no_record ? std::string(" none") : " " + hex64(event.hash); break;
     }
@@ -234,8 +233,8 @@ bool recording_parse(const std::string &text, bool (*slot_is_valid)(const uint8_
             if (fields.size() != 2 || fields[0] != MAGIC)
                 return fail("this is not a recording of The Durnak");
             if (fields[1] != std::to_string(RECORDING_VERSION))
-                return fail("unknown recording format version \"" + fields[1].substr(0, 20) +
-                            "\" (this program reads version " + std::to_string(RECORDING_VERSION) + ")");
+                return fail("unknown recording format version " + shown_quoted(fields[1], 20) +
+                            " (this program reads version " + std::to_string(RECORDING_VERSION) + ")");
             continue;
         }
         if (line_number == 2) {

@@ -16,14 +16,14 @@ enum RecordingSlot : uint8_t { REC_SLOT_EMPTY, REC_SLOT_REFUSED, REC_SLOT_RECORD
 
 // 32 bytes, so that a recording of millions of keys stays small in memory.
 struct RecordingEvent {
-    uint64_t hash = 0; // check and end: the record's hash
-    // The clock reading; the key code; the slot digit; the slot digit times 2, plus 1 for a save kept.
-    uint32_t value = 0;
+    uint64_t hash = 0;     // check and end: the record's hash
+    uint32_t value = 0;    // the clock reading; the key code; the slot digit of a slot or a save
     uint32_t ms = 0;       // key and timeout: from the wait's start
     uint32_t line = 0;     // where it stands in the file, for the messages of a replay
     uint32_t bytes_at = 0; // slot: where its record starts in Recording::slot_bytes
     RecordingKind kind = REC_END;
     RecordingSlot slot = REC_SLOT_EMPTY;
+    bool kept = false;      // save: the save was kept (else it failed)
     bool no_record = false; // end: the game ended before a record was made
 };
 

@@ -23,6 +23,7 @@ for keys in "$work"/*.keys; do
     ln -s "$data/FONT.PCX" "$data/GRAPHICS.BIN" "$run/"
     status=0
     (cd "$run" && "$headless" --clock "$clock" --record record.bin "$keys" 2>/dev/null) || status=$?
+    # 3: EXIT_STATUS_INPUT_ENDED (src/platform/exit_status.h)
     if [ "$status" -ne 3 ] || ! cmp -s "$run/record.bin" "$work/$name.expected"; then
         echo "make_corpus: the replay of $name does not give the soak's record (status $status)" >&2
         exit 1
