@@ -45,7 +45,10 @@ void say(const std::string &text, NarrationKind kind, bool urgent) {
 
 bool field_stands(const NarrationField &field) {
     size_t length = std::strlen(field.label);
-    if (field.label_x < 0 || field.label_x + length > SCREEN_COLS) return false;
+    if (field.row < 0 || field.row >= SCREEN_ROWS || field.label_x < 0 ||
+        field.label_x + length > SCREEN_COLS || field.value_x < 0 || field.value_width < 0 ||
+        field.value_x + field.value_width > SCREEN_COLS)
+        return false;
     return std::memcmp(screen[field.row] + field.label_x, field.label, length) == 0;
 }
 
@@ -174,6 +177,7 @@ void narration_text_of(const uint8_t *glyphs, int count, char *out) {
 void narration_use_fields(const NarrationField *fields, int count) {
     narration_fields = fields;
     narration_field_count = fields ? count : 0;
+    said_field.assign(static_cast<size_t>(narration_field_count), std::string());
 }
 
 void narration_start(NarrationSay say_line) {
