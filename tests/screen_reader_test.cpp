@@ -197,8 +197,9 @@ char step_towards(int north, int east) {
     return STEPS[(north > 0) - (north < 0) + 1][(east > 0) - (east < 0) + 1];
 }
 
-// Where the nearest castle lies, from the look's lines: squares north (south < 0) and east (west < 0).
-bool castle_from_look(LinesGame *game, int *north, int *east) {
+// Where the nearest castle lies, from the lines of the look's page: squares north (south < 0) and east
+// (west < 0).
+bool castle_on_page(LinesGame *game, int *north, int *east) {
     std::string line;
     bool found = false;
     *north = *east = 0;
@@ -216,6 +217,16 @@ bool castle_from_look(LinesGame *game, int *north, int *east) {
         found = true;
     }
     return found;
+}
+
+// Opens the look and reads its pages, a further F3 for each, until one names the castle.
+bool castle_from_look(LinesGame *game, int *north, int *east) {
+    enum { PAGES_MAX = 4 };
+    for (int page = 0; page < PAGES_MAX; page++) {
+        game->press(KEY_F3);
+        if (castle_on_page(game, north, east)) return true;
+    }
+    return false;
 }
 
 std::vector<std::string> recordings_in(const std::string &folder) {
@@ -314,7 +325,6 @@ TEST(ScreenReader, PlayerFightsFindsTheCastleSavesAndLoads) {
             ASSERT_TRUE(is_turn_prompt(keys)) << keys;
             int north = south, east = 0;
             if (look) {
-                game.press(KEY_F3);
                 ASSERT_TRUE(castle_from_look(&game, &north, &east)) << "the look names no castle";
                 // The look goes, and the turn prompt takes the step.
                 game.press("X");
