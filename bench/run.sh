@@ -206,6 +206,29 @@ measure_replays() {
         total=$((total + $(replay_ms "$root/tests/recordings/$name")))
     done
     printf 'headless, the catalogue of recordings replayed, one after the other\t%s\tms\n' "$total" >>"$out"
+    measure_games_list
+}
+
+# durnak --games over as many recordings as are kept (50), the catalogue's under dated names in turn:
+# each replayed in the one process.
+measure_games_list() {
+    [ -x "$tree_build/durnak" ] || return 0
+    games_dir=$work/games-state/durnak/recordings
+    if [ ! -d "$games_dir" ]; then
+        mkdir -p "$games_dir"
+        set -- $(awk '!/^#/ && NF >= 4 { print $1 }' "$root/tests/recordings/catalogue.txt")
+        n=0
+        while [ $n -lt 50 ]; do
+            for name in "$@"; do
+                [ $n -lt 50 ] || break
+                cp "$root/tests/recordings/$name" "$games_dir/$(printf '2026-12-%02d_%02d-00-00_%s' $((1 + n / 24)) $((n % 24)) "${name%.rec}").durnak-rec"
+                n=$((n + 1))
+            done
+        done
+    fi
+    start=$(now_ms)
+    (cd "$tree_dir" && XDG_STATE_HOME=$work/games-state "$tree_build/durnak" --games >/dev/null 2>&1) || true
+    printf 'durnak --games, 50 kept recordings replayed in one process\t%s\tms\n' "$(($(now_ms) - start))" >>"$out"
 }
 
 memory_runs=0

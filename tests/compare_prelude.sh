@@ -21,13 +21,15 @@ new_dir() {
 }
 
 # The runner plays the tokens typed so far ($tokens) in a fresh game directory, with the output
-# options given (files named from that directory, e.g. --png ../expected.png); the script must run
-# out at a prompt (status 3).
+# options given (files named from that directory, e.g. --png ../expected.png), and shows F1's pages as
+# the back end under test ($help_of) lists what works there; the script must run out at a prompt
+# (status 3).
 tokens=
+help_of=sdl
 render_expected() {
     new_dir "$work/headless"
     printf '%s\n' "$tokens" >"$work/headless/keys.txt"
-    (cd "$work/headless" && "$headless" "$@" keys.txt >/dev/null 2>&1)
+    (cd "$work/headless" && "$headless" --help-of "$help_of" "$@" keys.txt >/dev/null 2>&1)
     status=$?
     # 3: EXIT_STATUS_INPUT_ENDED (src/platform/exit_status.h)
     [ "$status" -eq 3 ] || fail "headless run of '$tokens' ended with status $status, not at a prompt"

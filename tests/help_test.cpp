@@ -1,10 +1,12 @@
-// The help in whole games through the runner: opened and closed at every kind of wait without a time
-// limit it leaves the game as it was, picture included; at a timed wait F1 is an extended key; a script
-// that ends with it open shows it in the picture and the terminal text but not in the screen dump.
+// The help, the message log and the look in whole games through the runner: opened and closed at every
+// kind of wait without a time limit they leave the game as it was, picture included; at a timed wait F1
+// is an extended key; a script that ends with the help open shows it in the picture and the terminal
+// text but not in the screen dump; the log and the look say what they should in each kind of scene.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
+#include "game/tiles.h"
 #include "platform/exit_status.h"
 #include "tests/runner.h"
 #include "tests/scenario_support.h"
@@ -90,7 +92,12 @@ TEST(Help, AtTheLoadQuestionAndTheSlotPromptItShowsTheSlotsAndLeavesThemAsTheyWe
     EXPECT_EQ(slot3.rfind("3  Aldo the Warrior", 0), 0u) << asked.text;
     EXPECT_EQ(text_row(asked.text, 12).rfind("   Treasure 0  Exp 5  Turns 2", 0), 0u) << asked.text;
     EXPECT_EQ(text_row(asked.text, 5).rfind("0  empty", 0), 0u) << asked.text;
-    EXPECT_EQ(text_row(asked.text, 17).rfind("6  cannot be used", 0), 0u) << asked.text;
+    EXPECT_EQ(text_row(asked.text, 13).rfind("   saved ", 0), 0u) << asked.text;
+    EXPECT_EQ(text_row(asked.text, 14), std::string(SCREEN_COLS, ' ')) << "a blank row between two slots";
+    EXPECT_EQ(text_row(asked.text, 27).find("F1 next page (1 of 2)"), 0u) << asked.text;
+    Shown second = run_shown(dir, "SPACE F1 F1");
+    EXPECT_EQ(text_row(second.text, 5).rfind("5  empty", 0), 0u) << second.text;
+    EXPECT_EQ(text_row(second.text, 7).rfind("6  cannot be used", 0), 0u) << second.text;
 
     Shown at_slot = run_shown(dir, "SPACE Y F1");
     EXPECT_EQ(text_row(at_slot.text, 0).find("The save slots"), 13u) << at_slot.text;
@@ -154,5 +161,71 @@ TEST(Help, TheRunnersHelpAndVersion) {
             EXPECT_EQ(out.rfind("usage: durnak-headless ", 0), 0u) << out;
             EXPECT_NE(out.find("F1"), std::string::npos) << out;
         }
+    }
+}
+
+TEST(Overlays, F2AndF3AtEveryWaitWithoutATimeLimitLeaveTheGameAsItWas) {
+    struct Case {
+        const char *what;
+        std::string plain, with_overlays;
+    };
+    const Case cases[] = {
+        {"title, load question, name, class", "SPACE N F r e d ENTER 1 6",
+         "F2 Z F3 X SPACE F2 F2 ENTER N F3 ESC F r F3 BACKSPACE e d F2 Z ENTER F3 X 1 6"},
+        {"the turn prompt, its pages turned", "SPACE N F r e d ENTER 1 6 6",
+         "SPACE N F r e d ENTER 1 F2 F2 F2 UP 6 F3 F3 EXT TIMEOUT 6 F2 F1 F3 SPACE 6"},
+        {"rating and quitting", "SPACE N F r e d ENTER 1 E SPACE Q N Q Y",
+         "SPACE N F r e d ENTER 1 F2 X E F3 Q SPACE Q F2 Y N Q F3 F3 N Y"},
+        {"the castle and the slot a save goes to", ALDO + "6 4 Y 3", ALDO + "6 4 F3 N Y F2 F2 Y 3"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        GameDir plain_dir, overlay_dir;
+        Shown plain = run_shown(plain_dir, c.plain);
+        Shown with_overlays = run_shown(overlay_dir, c.with_overlays);
+        ASSERT_TRUE(plain.run.has_record()) << "the game got under way";
+        expect_same_game(plain, with_overlays, c.what);
+        EXPECT_EQ(read_file(plain_dir.file("DURNAK3.DAT")), read_file(overlay_dir.file("DURNAK3.DAT")));
+    }
+}
+
+TEST(Overlays, TheLogShowsWhatWasSaidAndTheLookWhereThePlayerIsInEachSceneEntered) {
+    GameDir dir;
+    Shown log = run_shown(dir, "SPACE N F r e d ENTER 1 E SPACE 5 F2");
+    EXPECT_EQ(text_row(log.text, 0), "            The message log             ");
+    EXPECT_EQ(text_row(log.text, 3), "Your rating is now  2                   ") << log.text;
+    EXPECT_EQ(text_row(log.text, 6), "Wilt thou leave the durnak ? (Y/N)      ") << log.text;
+
+    RunResult map = dir.run(new_fred("1"), 11);
+    RunResult woods = enter_first(dir, map, TILE_WOODS);
+    RunResult swamp = enter_first(dir, map, TILE_SWAMP);
+    struct Case {
+        const char *what;
+        GameRecord record;
+        std::string where, more; // the look's first row, and a row it must have
+    };
+    const Case cases[] = {
+        {"the map", map.game(), "You are on the map of the Durnak.", "castle: "},
+        {"a woods just entered", woods.game(), "in the", "the way out: 1 south, open after 7 more"},
+        {"the temple", enter_first(dir, woods, TILE_DOOR).game(), "You are in the Temple of Y'Naigoth.",
+         "the way out: 1 south, open after 7 more"},
+        {"the lair", enter_first(dir, swamp, TILE_DOOR).game(), "You are in Vounim's Lair.",
+         "south: the way"},
+        {"the tower's second floor", tower_floor(dir, map.game(), 2).game(),
+         "You are on floor 2 of the tower.", "stairs: "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        put_slot(dir, 9, c.record);
+        Shown plain = run_shown(dir, load_slot(9), 11);
+        Shown look = run_shown(dir, load_slot(9) + "F3", 11);
+        EXPECT_EQ(text_row(look.text, 0), "               Around you               ");
+        std::string rows;
+        for (int y = 0; y < SCREEN_ROWS; y++)
+            rows += text_row(look.text, y) + "\n";
+        EXPECT_NE(text_row(look.text, 2).find(c.where), std::string::npos) << rows;
+        EXPECT_NE(rows.find(c.more), std::string::npos) << rows;
+        EXPECT_TRUE(look.run.screen == plain.run.screen) << "the screen dump is the game's";
+        EXPECT_EQ(look.run.record, plain.run.record);
     }
 }

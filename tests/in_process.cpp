@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/game_recording.h"
 #include "game/main.h"
 #include "io/io.h"
 #include "platform/data_dir.h"
@@ -47,11 +48,11 @@ void begin_test_recording() {
     const char *dir = std::getenv("DURNAK_TEST_RECORDINGS");
     if (!dir || !*dir) return;
     recording_path = std::string(dir) + "/game-" + std::to_string(getpid()) + ".rec";
-    RecordingOptions options;
-    options.fd = open(recording_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    options.header = recording_header(GAME_VERSION_LINE, data_dir_fingerprint());
-    options.now_ms = headless_ms_now;
-    recording_begin(options);
+    GameRecordingSetup setup;
+    setup.program = "durnak_tests";
+    setup.path = recording_path.c_str();
+    setup.now_ms = headless_ms_now;
+    game_recording_begin(setup);
 }
 
 void note_test_recording(bool ended) {

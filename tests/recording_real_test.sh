@@ -214,6 +214,8 @@ while read -r kind name; do
     took=$(waits_of "$(recording_now)" | sed -n "${n}p")
     [ "$took" = "$kind${name:+ $name}" ] || fail "wait $n took '$took', the bot's game '$kind $name'"
 done <"$work/plan.txt"
+# The end of the game is told over its last picture; N ends the program.
+send_key N
 ended_within 100 || fail "the game did not end after its last key"
 [ "$status" -eq 0 ] || fail "the game ended with status $status: $(cat "$work/game.err")"
 recording=$(recording_now)
@@ -266,6 +268,7 @@ for key in SPACE N A ENTER 1 Q Y; do
     send_key "$key"
     typed="$typed $key"
 done
+send_key N
 ended_within 100 || fail "the game without a recording did not end"
 [ "$status" -eq 0 ] || fail "the game without a recording ended with status $status"
 [ "$(wc -l <"$work/game.err")" -eq 1 ] && grep -q "^durnak: this game could not be recorded" "$work/game.err" ||

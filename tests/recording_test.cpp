@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -415,6 +416,106 @@ TEST(Recording, ARecordingThatCannotBeWrittenIsReportedAndTheGameStillRuns) {
     EXPECT_EQ(on_full_disk.status, EXIT_STATUS_REFUSED);
     EXPECT_NE(on_full_disk.err.find("recording"), std::string::npos) << on_full_disk.err;
     EXPECT_TRUE(on_full_disk.has_record());
+}
+
+// The runner started by the shell line (HEADLESS stands for it) in the game's directory: its status.
+int run_shell_in(const GameDir &dir, const std::string &line) {
+    std::string command = line;
+    command.replace(command.find("HEADLESS"), 8, "'" + std::string(DURNAK_HEADLESS) + "'");
+    int raw = std::system(("cd '" + dir.path() + "' && " + command).c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// What the recording at the path holds is a whole recording: false with the parser's complaint if not.
+testing::AssertionResult replays_whole(const std::string &path) {
+    Recording recording;
+    std::string error;
+    if (recording_read_file(path.c_str(), nullptr, &recording, &error)) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << path << ": " << error;
+}
+
+// A disk that fills up during a game (a file size limit, SIGXFSZ ignored: the write that reaches it
+// comes up short and the next fails): the recording is left at its last whole line, which replays to
+// that point; the runner says why, and the game plays on to its end.
+TEST(Recording, AWriteThatComesUpShortLeavesTheLastWholeLine) {
+    GameDir dir;
+    std::string script = NEW_WIZARD;
+    for (int i = 0; i < 150; i++)
+        script += "E ";
+    write_file(dir.file("script.txt"), std::vector<uint8_t>(script.begin(), script.end()));
+    // Past the head, the character and a hundred keys, in the middle of a line.
+    int status = run_shell_in(dir, "trap '' XFSZ && prlimit --fsize=1000 HEADLESS --clock 1 --recording-out "
+                                   "game.rec script.txt >stdout.txt 2>stderr.txt");
+    std::string err = read_text(dir.file("stderr.txt"));
+    EXPECT_EQ(status, 2) << err;
+    EXPECT_NE(err.find("the recording stopped after line 117"), std::string::npos) << err;
+    std::string recording = read_text(dir.file("game.rec"));
+    EXPECT_EQ(recording.size(), 994u);
+    EXPECT_TRUE(replays_whole(dir.file("game.rec")));
+    RunResult replayed = dir.replay("game.rec");
+    EXPECT_EQ(replayed.status, 3) << "it ends where the game waits for its next key: " << replayed.err;
+    RunResult played = dir.run(NEW_WIZARD + "Q Y");
+    EXPECT_EQ(read_text(dir.file("stdout.txt")), played.out) << "the game played on to its end";
+}
+
+// Standard error closed: the descriptor it leaves free goes to no file of the game, so that what the
+// runner says on standard error ("script ended") never lands in the recording.
+TEST(Recording, StandardStreamsClosedKeepTheRecordingWhole) {
+    GameDir dir;
+    std::string script = NEW_WIZARD;
+    write_file(dir.file("script.txt"), std::vector<uint8_t>(script.begin(), script.end()));
+    for (const char *closed : {"2>&-", "<&- 2>&-", "<&- >&- 2>&-"}) {
+        SCOPED_TRACE(closed);
+        int status =
+            run_shell_in(dir, std::string("HEADLESS --clock 1 --recording-out game.rec script.txt ") +
+                                  (std::strstr(closed, ">&- ") ? "" : ">/dev/null ") + closed);
+        EXPECT_EQ(status, 3) << "the script ran out";
+        EXPECT_TRUE(replays_whole(dir.file("game.rec")));
+        EXPECT_EQ(dir.replay("game.rec").status, 3);
+    }
+}
+
+// A start that fails before the title (no display and no terminal, a data file missing) makes no
+// recording and removes none of the fifty kept: a broken menu entry tried fifty times loses nothing.
+TEST(Recording, AStartThatFailsMakesNoRecordingAndPrunesNone) {
+#ifndef DURNAK_WINDOW_GAME
+    GTEST_SKIP() << "the window game is not part of this build";
+#else
+    GameDir dir;
+    std::string recordings = dir.file("state/durnak/recordings");
+    ASSERT_EQ(std::system(("mkdir -p '" + recordings + "' '" + dir.file("bare") + "' && cp '" +
+                           DURNAK_WINDOW_GAME + "' '" + dir.file("bare/durnak") + "'")
+                              .c_str()),
+              0);
+    std::string names;
+    for (int day = 1; day <= 50; day++) {
+        char name[64];
+        std::snprintf(name, sizeof name, "2020-%02d-%02d_10-00-00_Bob.durnak-rec", (day - 1) / 28 + 1,
+                      (day - 1) % 28 + 1);
+        write_file(recordings + "/" + name, {'x', '\n'});
+        names += std::string(name) + "\n";
+    }
+    // Started from a directory without data files, as a menu entry may start it.
+    std::string env = "cd '" + dir.file("bare") + "' && env -u DISPLAY -u WAYLAND_DISPLAY XDG_STATE_HOME='" +
+                      dir.file("state") + "' ";
+    struct Case {
+        const char *what;
+        std::string command;
+    } cases[] = {
+        {"no display and no terminal", env + "'" + DURNAK_WINDOW_GAME + "' </dev/null"},
+        // In a terminal (script's), beside no data files.
+        {"a data file missing", env + "script -qec './durnak --terminal' /dev/null </dev/null"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        int raw = std::system((c.command + " >'" + dir.file("out.txt") + "' 2>&1").c_str());
+        std::string said = read_text(dir.file("out.txt"));
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) != 0) << said;
+        EXPECT_NE(said.find("Error at"), std::string::npos) << said;
+        ASSERT_EQ(std::system(("ls '" + recordings + "' >'" + dir.file("ls.txt") + "'").c_str()), 0);
+        EXPECT_EQ(read_text(dir.file("ls.txt")), names);
+    }
+#endif
 }
 
 TEST(Recording, AReplayTakesNoScriptClockOrRecording) {

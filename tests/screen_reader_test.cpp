@@ -183,6 +183,14 @@ struct LinesPlayer {
         game->press(std::string(1, class_key));
     }
 
+    // The end of a game: its summary's lines, and no other game.
+    void decline_another_game() {
+        ASSERT_TRUE(game->until("Play again? Y/N"));
+        ASSERT_TRUE(game->until("Keys: Y, N, Escape."));
+        game->press("N");
+        ASSERT_TRUE(game->until("Thank you for playing."));
+    }
+
     // Takes a step at the turn prompt; the line of its keys has been read.
     void step(char digit) { game->press(std::string(1, digit)); }
 };
@@ -282,7 +290,7 @@ TEST(ScreenReader, PlainLinesFromTitleToEnd) {
         ASSERT_TRUE(game.until("Are you sure you want to quit ?"));
         ASSERT_TRUE(game.until("Keys: Y, N"));
         game.press("Y");
-        ASSERT_TRUE(game.until("Thank you for playing."));
+        player.decline_another_game();
         EXPECT_EQ(game.finish(), 0);
         EXPECT_EQ(game.bytes().find('\033'), std::string::npos) << "an escape sequence in:\n" << game.bytes();
         for (const std::string &line : game.lines())
@@ -339,7 +347,7 @@ TEST(ScreenReader, PlayerFightsFindsTheCastleSavesAndLoads) {
         ASSERT_TRUE(game.until("Enter a game slot 0-9"));
         ASSERT_TRUE(game.until("Keys: 0, 1, 2, 3, 4, 5, 6, 7, 8, 9"));
         game.press("3");
-        ASSERT_TRUE(game.until("Thank you for playing."));
+        player.decline_another_game();
         EXPECT_EQ(game.finish(), 0);
     }
     {
@@ -360,6 +368,7 @@ TEST(ScreenReader, PlayerFightsFindsTheCastleSavesAndLoads) {
         game.press("Q");
         ASSERT_TRUE(game.until("Keys: Y, N"));
         game.press("Y");
+        player.decline_another_game();
         EXPECT_EQ(game.finish(), 0);
     }
     std::vector<std::string> recordings = recordings_in(dir.file("state/durnak/recordings"));

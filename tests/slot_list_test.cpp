@@ -56,17 +56,28 @@ struct SlotFolder {
     }
 };
 
+// The slots' lines, a blank one between two slots.
 const char *const EXPECTED[] = {
     "0  empty",
+    "",
     "1  cannot be used",
+    "",
     "2  empty",
-    "3  Aldo the Warrior     2026-01-02 03:04",
+    "",
+    "3  Aldo the Warrior",
     "   Treasure 0  Exp 5  Turns 2",
+    "   saved 2026-01-02 03:04",
+    "",
     "4  empty",
+    "",
     "5  cannot be used",
+    "",
     "6  empty",
+    "",
     "7  cannot be used",
+    "",
     "8  cannot be used",
+    "",
     "9  empty",
 };
 
@@ -83,12 +94,11 @@ TEST(SlotList, GoodEmptyDamagedAndFifoSlotsAndNothingWritten) {
     ASSERT_EQ(chdir(folder.dir.path().c_str()), 0);
     std::vector<std::string> lines;
     for (int slot = 0; slot < SLOT_COUNT; slot++) {
-        std::string first, second;
-        slot_list_lines(slot, &first, &second);
-        EXPECT_LE(first.size(), static_cast<size_t>(SLOT_LIST_WIDTH));
-        EXPECT_LE(second.size(), static_cast<size_t>(SLOT_LIST_WIDTH));
-        lines.push_back(first);
-        if (!second.empty()) lines.push_back(second);
+        if (slot > 0) lines.push_back("");
+        for (const std::string &line : slot_list_lines(slot)) {
+            EXPECT_LE(line.size(), static_cast<size_t>(SLOT_LIST_WIDTH));
+            lines.push_back(line);
+        }
     }
     EXPECT_EQ(chdir(was), 0);
     std::free(was);

@@ -13,6 +13,7 @@
 set -u
 
 . "$(dirname "$0")/compare_prelude.sh"
+help_of=terminal
 
 command -v tmux >/dev/null 2>&1 || skip "tmux is not installed"
 # Run inside a tmux session too: this server is a separate one.
@@ -123,12 +124,13 @@ start_game() {
     rm -f "$work/status" "$work/game.pid"
     tm new-session -d -s durnak -x "$cols" -y "$rows" \
         "$ignore cd '$work/game' && env -u DISPLAY LC_ALL=$locale TERM=$term ASAN_OPTIONS=detect_leaks=0 $game_env \
-            sh -c 'echo \$\$ >../game.pid; exec \"\$0\"' '$game' 2>../game.err; \
+            sh -c 'echo \$\$ >../game.pid; exec \"\$0\" \"\$@\"' '$game' $game_args 2>../game.err; \
          echo \$? >../status.tmp; $after_game"
     tokens=
 }
-# More of the game's environment, as NAME=VALUE words.
+# More of the game's environment, as NAME=VALUE words, and its arguments.
 game_env=
+game_args=
 
 # Waits up to $1 tenths of a second for the game to leave; then its status must be $2.
 expect_status() {
@@ -196,12 +198,15 @@ press_as_digit() {
     cmp -s "$work/by_key.txt" "$work/text.txt" || fail "$1 at the turn prompt does not move as $2 does"
 }
 
-# The last key ends the game: status 0 and the runner's exit text, shown after the screen is restored.
+# The last key ends the game, and N its summary: status 0 and the runner's exit text, shown after the
+# screen is restored.
 press_last() {
     tokens="$tokens $1"
     render_exit_text
     head -n 1 "$work/expected.out" | grep -q '^The Durnak 1.0 (04-Dec-01)$' || fail "the runner's exit text is wrong"
     send_key "$2"
+    expect_text 'P l a y   a g a i n ?   Y / N'
+    send_key N
     expect_end 0
     sed '/^$/d' "$work/after.txt" >"$work/after_text.txt"
     cmp -s "$work/expected.out" "$work/after_text.txt" ||
@@ -388,6 +393,62 @@ tm kill-server
 expect_status 20 129
 expect_nothing_saved "the terminal went away"
 kill -0 "$(cat "$work/game.pid")" 2>/dev/null && fail "the game is still running without its terminal"
+
+# A whole game recorded by the runner, each key after 11.7 s of its wait, watched in a terminal with
+# a row to spare under the grid: that row, and never the grid, says that it is a replay, its speed and
+# its pause; Enter goes to the end, where the game's last screen stays until a key.
+echo "A recording watched in the terminal"
+tokens='SPACE n f r e d ENTER 4 e SPACE q y'
+new_dir "$work/recorded"
+printf '%s\n' "$tokens" >"$work/recorded/keys.txt"
+(cd "$work/recorded" && "$headless" --clock 1 --text ../end.txt --recording-out ../game.rec keys.txt >/dev/null 2>&1) ||
+    fail "the runner did not record the game"
+sed -i 's/^\(key [^ ]*\) 0$/\1 11700/' "$work/game.rec"
+grep -q '^key SPACE 11700$' "$work/game.rec" || fail "the recording's keys were not made late"
+game_args="--terminal --replay ../game.rec"
+start_game C.UTF-8 80 30 xterm-256color
+game_args=
+# The aside's row: the 30th, under the grid's rows 2-29.
+aside() { shown_screen | sed -n 30p; }
+expect_aside() {
+    tries=0
+    until aside | grep -q "$1"; do
+        tries=$((tries + 1))
+        [ "$tries" -le 80 ] || fail "waiting for '$1' under the grid, the terminal shows: $(shown_screen)"
+        sleep 0.25
+    done
+}
+expect_aside '^Replay, speed x1 '
+tokens=
+render_screen
+expect_screen_but_aside() {
+    tries=0
+    until shown_screen | sed 29q >"$work/got.txt" && expected_screen | sed 29q >"$work/want.txt" &&
+        cmp -s "$work/want.txt" "$work/got.txt"; do
+        tries=$((tries + 1))
+        [ "$tries" -le 80 ] || fail "$1: the grid differs from the runner's: $(cat "$work/got.txt")"
+        sleep 0.25
+    done
+}
+expect_screen_but_aside "the title of a replay"
+# The title's key, 11.7 s into the recording, comes after 2 s: by 8 s the next screen stands.
+tokens=SPACE
+render_screen
+started_at=$(date +%s)
+expect_screen_but_aside "the key after a long wait"
+[ $(($(date +%s) - started_at)) -le 8 ] || fail "a wait of 11.7 s was replayed whole"
+send_key Space
+expect_aside 'paused'
+send_key +
+expect_aside 'speed x2: paused'
+send_key Enter
+expect_aside 'at its end: any key'
+cp "$work/end.txt" "$work/text.txt"
+expect_screen_but_aside "the game's last screen at the end of its replay"
+sleep 1
+[ -f "$work/status" ] && fail "the replay did not stay on the game's last screen"
+send_key x
+expect_end 0
 
 echo "terminal and headless screens agree"
 exit 0

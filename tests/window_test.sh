@@ -11,6 +11,7 @@ set -u
 
 . "$(dirname "$0")/compare_prelude.sh"
 backend=$4
+help_of=$backend
 . "$(dirname "$0")/window_game.sh"
 
 need_tools Xvfb xdotool xprop import convert compare
@@ -37,11 +38,12 @@ expect_picture() {
     await_picture 80 "the window" shoot_region
 }
 
-# The last key ends the game: it must leave with status 0 and the runner's exit text.
+# The last key ends the game, N its summary: it must leave with status 0 and the runner's exit text.
 press_last() {
     tokens="$tokens $1"
     render_exit_text
     xdotool key "$(key_name "$1")"
+    xdotool key n
     expect_status 0 "'$tokens'"
     cmp -s "$work/expected.out" "$work/game.out" || fail "the exit text differs: $(cat "$work/game.out")"
 }
@@ -80,6 +82,7 @@ game_out=../game.out
 for token in SPACE n A ENTER; do press "$token" "$token" whole; done
 for token in 4 q; do press "$token" "$token" panel; done
 xdotool key y
+xdotool key n
 expect_status 1 "'$tokens y' with standard output full"
 grep -q "^durnak: cannot write standard output: No space left on device" "$work/game.err" ||
     fail "with standard output full the game ended with status $status: $(cat "$work/game.err")"

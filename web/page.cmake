@@ -11,7 +11,8 @@ endif()
 # PNG writer stores its data uncompressed, though the page never writes one), on the page's back end, a
 # part of the platform here; the headless one, unused, stays out of the link.
 target_sources(durnak_platform PRIVATE src/platform/backend_web.cpp)
-add_executable(durnak-page src/app/web_main.cpp src/app/web_recording.cpp src/app/web_slots.cpp)
+add_executable(durnak-page src/app/web_main.cpp src/app/web_recording.cpp src/app/web_slots.cpp
+  ${DURNAK_APP_RECORDING_SOURCES})
 target_link_libraries(durnak-page PRIVATE durnak_app)
 set_target_properties(durnak-page PROPERTIES OUTPUT_NAME durnak SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${DURNAK_PAGE_DIR})
 set(DURNAK_WEB ${CMAKE_SOURCE_DIR}/web)

@@ -51,34 +51,60 @@
   Module.arguments = args;
 
   // ---- Keeping the recording of the game under way ----
-  var kept = {}; // the names kept by this page, with the length committed
+  // Each file the game writes is stored under a name this tab has claimed: its own, or where another tab
+  // (a game begun in the same second by a character of the same name) or an earlier page has it, the
+  // next of NAME.2, NAME.3, ... Two tabs never keep their games under one name.
+  var kept = {}; // the game's file names: { as: the name stored under, length: the length committed }
   var lastKept = 0;
 
-  // While this tab lives it holds a lock named after each recording it writes, so that other tabs'
-  // pruning spares a game still being played there, however long it has waited at a prompt.
+  // While this tab lives it holds a lock named after each recording it stores, so that no other tab
+  // claims that name, and other tabs' pruning spares a game still being played here, however long it
+  // has waited at a prompt.
   var LOCK = 'durnak recording ';
-  var locks = {}; // name: { held: a promise resolved once asked for, release }
-  function hold(name) {
-    if (!navigator.locks) return Promise.resolve();
-    if (!locks[name]) {
-      var lock = locks[name] = {};
-      lock.held = new Promise(function (asked) {
-        // Held by another tab already (a game begun there in the same second): written all the same.
-        try {
-          navigator.locks.request(LOCK + name, { ifAvailable: true }, function (granted) {
-            asked();
-            if (granted) return new Promise(function (release) { lock.release = release; });
-          }).catch(asked);
-        } catch (error) {
-          asked();
-        }
-      });
-    }
-    return locks[name].held;
+  var locks = {}; // stored name: release
+  // Resolves true once this tab holds the name's lock, false where another tab holds it.
+  function lock(name) {
+    if (!navigator.locks) return Promise.resolve(true);
+    return new Promise(function (answer) {
+      try {
+        navigator.locks.request(LOCK + name, { ifAvailable: true }, function (granted) {
+          answer(!!granted);
+          if (granted) return new Promise(function (release) { locks[name] = release; });
+        }).catch(function () { answer(true); });
+      } catch (error) {
+        answer(true);
+      }
+    });
   }
   function letGo(name) {
-    if (locks[name] && locks[name].release) locks[name].release();
+    if (locks[name]) locks[name]();
     delete locks[name];
+  }
+
+  var claims = {}; // the game's file names: a promise of the name claimed for it
+  function claim(file) {
+    if (!claims[file]) {
+      var stem = file.replace(/\.durnak-rec$/, '');
+      var tryName = function (n) {
+        var name = n > 1 ? stem + '.' + n + '.durnak-rec' : file;
+        if (n > 99) return Promise.reject(new Error('no free name for ' + file));
+        return lock(name).then(function (granted) {
+          if (!granted) return tryName(n + 1);
+          // Left by a tab that is gone, or an earlier page: its recording stays its own.
+          return DurnakStorage.read(STORE, name).then(function (value) {
+            if (!value) return name;
+            letGo(name);
+            return tryName(n + 1);
+          }, function (error) {
+            letGo(name);
+            throw error;
+          });
+        });
+      };
+      claims[file] = tryName(1);
+      claims[file].catch(function () { delete claims[file]; });
+    }
+    return claims[file];
   }
 
   function keepRecordings() {
@@ -91,24 +117,31 @@
       return Promise.resolve(); // no recording begun yet
     }
     var work = [];
-    names.forEach(function (name) {
-      var bytes = Module.FS.readFile(DIR + '/' + name);
-      if (kept[name] === bytes.length) return;
+    names.forEach(function (file) {
+      var bytes = Module.FS.readFile(DIR + '/' + file);
+      if (kept[file] && kept[file].length === bytes.length) return;
       // Noted only once committed: a keep that fails is tried again at the next.
-      work.push(hold(name).then(function () {
-        return DurnakStorage.write(STORE, name, { bytes: bytes, saved: Date.now() });
-      }).then(function () { kept[name] = bytes.length; }));
+      work.push(claim(file).then(function (name) {
+        return DurnakStorage.write(STORE, name, { bytes: bytes, saved: Date.now() }).then(function () {
+          kept[file] = { as: name, length: bytes.length };
+        });
+      }));
     });
-    // Renamed after its character: the name it had goes.
-    Object.keys(kept).forEach(function (name) {
-      if (names.indexOf(name) >= 0) return;
+    // Renamed after its character: the name it was stored under goes.
+    Object.keys(kept).forEach(function (file) {
+      if (names.indexOf(file) >= 0) return;
+      var name = kept[file].as;
       work.push(DurnakStorage.remove(STORE, name).then(function () {
-        delete kept[name];
+        delete kept[file];
+        delete claims[file];
         letGo(name);
       }));
     });
     // Where the storage cannot be had the page has said so already (web/storage.js): the game plays on.
     return Promise.all(work).then(showList, function () {});
+  }
+  function isKept(name) {
+    return Object.keys(kept).some(function (file) { return kept[file].as === name; });
   }
 
   var wait = Module.durnak.wait;
@@ -146,7 +179,7 @@
       var games = names.filter(function (name) { return !UPLOADED.test(name); });
       var uploads = names.filter(function (name) { return UPLOADED.test(name); });
       var old = games.slice(KEEP).concat(uploads.slice(KEEP)).filter(function (name) {
-        return !(name in kept) && writing.indexOf(name) < 0;
+        return !isKept(name) && writing.indexOf(name) < 0;
       });
       // Best effort: what cannot be removed now goes at a later refresh.
       old.forEach(function (name) { DurnakStorage.remove(STORE, name).catch(function () {}); });

@@ -4,12 +4,15 @@
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "app/durnak_recording.h"
+#include "app/durnak_session.h"
 #include "app/options.h"
 #include "game/help.h"
 #include "game/main.h"
 #include "game/player_panel_words.h"
+#include "game/past_games.h"
 #include "game/slot_list.h"
 #include "io/io_alleg.h"
 #include "platform/backend_lines.h"
@@ -18,6 +21,7 @@
 #include "platform/exit_status.h"
 #include "platform/hw.h"
 #include "platform/narration.h"
+#include "platform/recording_store.h"
 #include "platform/shown_text.h"
 #include "platform/std_output.h"
 #if DURNAK_SDL
@@ -52,12 +56,25 @@ static void print_slots() {
     char *here = getcwd(nullptr, 0);
     std::printf("The save slots in %s:\n", here ? here : ".");
     std::free(here);
+    // Spaced as the help spaces them, a blank line between two slots.
     for (int slot = 0; slot < SLOT_COUNT; slot++) {
-        std::string first, second;
-        slot_list_lines(slot, &first, &second);
-        std::printf("%s\n", shown_printable(first).c_str());
-        if (!second.empty()) std::printf("%s\n", shown_printable(second).c_str());
+        if (slot > 0) std::printf("\n");
+        for (const std::string &line : slot_list_lines(slot))
+            std::printf("%s\n", shown_printable(line).c_str());
     }
+}
+
+// The recorded games, each replayed here to learn how it went.
+static void print_games() {
+    std::string dir = recording_store_dir();
+    std::vector<std::string> lines = past_games_lines(past_games_read(dir));
+    if (lines.empty()) {
+        std::printf("No game has been recorded yet in %s.\n", dir.c_str());
+        return;
+    }
+    std::printf("The games recorded in %s, newest first:\n", dir.c_str());
+    for (const std::string &line : lines)
+        std::printf("%s\n", shown_printable(line).c_str());
 }
 
 [[noreturn]] static void usage_error(const std::string &why) {
@@ -99,12 +116,17 @@ int main(int argc, char **argv) {
     bool seed_given = options.of[OPTION_SEED].given;
     uint32_t seed = options.of[OPTION_SEED].number;
     const char *replay_path = options.of[OPTION_REPLAY].value;
+    bool list_games = options.of[OPTION_GAMES].given;
     if (replay_path && seed_given) usage_error("a replay takes its seed clock from the recording");
     if (terminal_only + allegro_window + screen_reader > 1)
         usage_error("--terminal, --allegro and --screen-reader ask for different screens");
 
     // The build says where the installed data directory is from the executable's own directory.
     data_dir_use(data_dir_find(data_dir_candidates(data_dir_of_executable(), DURNAK_INSTALL_DATA_RELATIVE)));
+    if (list_games) {
+        print_games();
+        return std_output_status("durnak", 0);
+    }
 
     // The one place where the back end is chosen.
     bool in_terminal = isatty(0) && isatty(1);
@@ -112,6 +134,9 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "durnak: --terminal needs a terminal for its input and output\n");
         return 1;
     }
+    // The past games for the title's help, replayed before the live game's own state exists.
+    if (!recording_store_dir().empty())
+        help_set_past_games(past_games_narrow_lines(past_games_read(recording_store_dir())));
     if (replay_path)
         durnak_watch_recording(replay_path);
     else
@@ -137,5 +162,9 @@ int main(int argc, char **argv) {
 #endif
         if (in_terminal) hw_add_fallback(&TERMINAL_BACKEND);
     }
-    return std_output_status("durnak", game_main());
+    DurnakSession session;
+    session.seed_given = seed_given;
+    session.seed = seed;
+    session.replay = replay_path != nullptr;
+    return std_output_status("durnak", durnak_session(session));
 }

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/game_recording.h"
 #include "app/options.h"
 #include "game/main.h"
 #include "game/slot_replay.h"
@@ -107,6 +108,23 @@ void write_outputs_at_script_end() {
     std::exit(EXIT_STATUS_REFUSED);
 }
 
+// The features of the back end of that name, for --help-of.
+bool features_of(const std::string &name, unsigned *out) {
+    static const struct {
+        const char *name;
+        unsigned features;
+    } BACK_ENDS[] = {{"sdl", HW_FEATURES_SDL},
+                     {"allegro", HW_FEATURES_ALLEGRO},
+                     {"terminal", HW_FEATURES_TERMINAL},
+                     {"page", HW_FEATURES_PAGE}};
+    for (const auto &back_end : BACK_ENDS)
+        if (name == back_end.name) {
+            *out = back_end.features;
+            return true;
+        }
+    return false;
+}
+
 [[noreturn]] void usage(const std::string &why) {
     std::fprintf(stderr, "durnak-headless: %s\n", why.c_str());
     std::fputs(options_usage(OPTIONS_HEADLESS).c_str(), stderr);
@@ -123,8 +141,8 @@ void print_help() {
     std::fputs("\n"
                "SCRIPT holds tokens separated by white space, '#' to the end of a line a comment:\n"
                "a printable character, SPACE, ENTER, BACKSPACE, ESC, HASH, EXT (an extended key),\n"
-               "UP, DOWN, LEFT, RIGHT, HOME, END, PGUP, PGDN, F1 (the help) and TIMEOUT (no key\n"
-               "until the timed wait runs out).\n"
+               "UP, DOWN, LEFT, RIGHT, HOME, END, PGUP, PGDN, F1, F2, F3 (the help, the message\n"
+               "log, the look around) and TIMEOUT (no key until the timed wait runs out).\n"
                "\n"
                "Exit status: the game's (0) when it ended by itself, 3 when the script ran out,\n"
                "2 for a bad script, recording or option or an output that could not be written,\n"
@@ -149,17 +167,11 @@ void load_replay(const char *path) {
 
 // The run written as a recording too; one that cannot be written is reported and the game still runs.
 void begin_recording(const char *path) {
-    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        recording_out_failed = true;
-        output_failed(path);
-    }
-    RecordingOptions options;
-    options.program = "durnak-headless";
-    options.fd = fd;
-    options.header = recording_header(GAME_VERSION_LINE, data_dir_fingerprint());
-    options.now_ms = headless_ms_now;
-    recording_begin(options);
+    GameRecordingSetup setup;
+    setup.program = "durnak-headless";
+    setup.path = path;
+    setup.now_ms = headless_ms_now;
+    if (!game_recording_begin(setup)) recording_out_failed = true;
 }
 
 // A script is a few bytes a key, as a recording is: anything larger is none.
@@ -243,6 +255,9 @@ int main(int argc, char **argv) {
     png_path = options.of[OPTION_PNG].value;
     text_path = options.of[OPTION_TEXT].value;
     ascii_text_path = options.of[OPTION_TEXT_ASCII].value;
+    unsigned features = HEADLESS_BACKEND.features;
+    if (options.of[OPTION_HELP_OF].given && !features_of(options.of[OPTION_HELP_OF].value, &features))
+        usage("--help-of takes sdl, allegro, terminal or page");
     if (replay_path && script_path) usage("a replay takes no script");
     if (replay_path && (clock_given || recording_out_path))
         usage("a replay takes its seed clock from the recording and writes no recording");
@@ -268,7 +283,10 @@ int main(int argc, char **argv) {
     headless_set_pixels(png_path != nullptr);
     headless_on_script_end(write_outputs_at_script_end);
     if (recording_out_path) begin_recording(recording_out_path);
-    hw_select(&HEADLESS_BACKEND);
+    // The help lists what works in a back end; the runner shows the SDL2 window's unless told another.
+    static HwBackend backend = HEADLESS_BACKEND;
+    backend.features = features;
+    hw_select(&backend);
     // The exit text lost is the game's failure; the outputs are still written.
     int status = std_output_status("durnak-headless", game_main());
     if (!write_outputs()) return EXIT_STATUS_REFUSED;

@@ -62,6 +62,9 @@ const OptionRow OPTION_ROWS[] = {
     {OPTION_RECORDING_OUT, RUNNER, "--recording-out", nullptr, OPTION_TEXT_VALUE, "FILE", false, false, nullptr,
      "the run written as a recording too",
      nullptr, nullptr, SCRIPT_LINE, 0, false},
+    {OPTION_HELP_OF, RUNNER, "--help-of", nullptr, OPTION_TEXT_VALUE, "BACK-END", false, false, nullptr,
+     "F1's pages as that one shows them: sdl (the default),\nallegro, terminal or page",
+     nullptr, nullptr, RUN_LINES, 0, false},
     {OPTION_REPLAY, GAME, "--replay", nullptr, OPTION_TEXT_VALUE, "FILE", true, false, " takes one recording",
      "watch a recorded game at its pace, nothing saved or recorded:\n"
      "SPACE pauses, + and - make it faster and slower, ENTER goes to\n"
@@ -73,6 +76,9 @@ const OptionRow OPTION_ROWS[] = {
     {OPTION_SLOTS, OPTIONS_DURNAK, "--slots", nullptr, OPTION_NO_VALUE, nullptr, false, true, nullptr,
      "list the save slots of the current directory and exit",
      nullptr, nullptr, FIRST, 'a', false},
+    {OPTION_GAMES, OPTIONS_DURNAK, "--games", nullptr, OPTION_NO_VALUE, nullptr, false, true, nullptr,
+     "list the recorded games, newest first, and the five best by\nrating, and exit",
+     nullptr, nullptr, 0, 0, false},
     {OPTION_HELP, OPTIONS_DURNAK, "--help", "-h", OPTION_NO_VALUE, nullptr, false, true, nullptr,
      SHOWS_HELP,
      nullptr, nullptr, FIRST, 'a', false},

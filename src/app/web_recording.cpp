@@ -1,21 +1,19 @@
 // The page's recording and replay set-up, over the web back end.
 #include "app/web_recording.h"
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "game/main.h"
+#include "app/game_recording.h"
 #include "game/slot_replay.h"
 #include "platform/data_dir.h"
 #include "platform/exit_status.h"
 #include "platform/number_arg.h"
 #include "platform/recording.h"
 #include "platform/recording_pace.h"
-#include "platform/recording_store.h"
 
 extern "C" {
 void web_wait(int32_t ms, int wake_on_key);
@@ -24,11 +22,6 @@ void web_game_over(int status);
 
 // Where web/recordings.js looks for the recordings to keep.
 static const char WEB_STATE_DIR[] = "/state";
-
-static uint32_t web_steady_ms() {
-    auto since = std::chrono::steady_clock::now().time_since_epoch();
-    return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
-}
 
 // The page cannot leave the program while the game is suspended in it: it shows the end and waits.
 [[noreturn]] static void web_replay_stopped(int status, const std::string &why) {
@@ -67,15 +60,12 @@ bool web_recording_begin(int argc, char **argv) {
         return slot_replay_begin(replay_path, options);
     }
     setenv("XDG_STATE_HOME", WEB_STATE_DIR, 1);
-    RecordingOptions options;
-    options.program = "durnak";
-    std::string error;
-    options.fd = recording_store_create(&error);
-    options.header = recording_header(GAME_VERSION_LINE, data_dir_fingerprint());
-    options.now_ms = web_steady_ms;
-    options.seed_given = seed_given;
-    options.seed = seed;
-    options.on_character = recording_store_name_character;
-    recording_begin(options);
+    GameRecordingSetup setup;
+    setup.program = "durnak";
+    setup.now_ms = game_recording_steady_ms;
+    setup.seed_given = seed_given;
+    setup.seed = seed;
+    setup.say_stop_at_once = true;
+    game_recording_begin(setup);
     return true;
 }

@@ -1,8 +1,11 @@
 // The monster's turn: the choice between strike and lightning bolt, and the two attacks.
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 #include "combat/monster.h"
 #include "combat/monster_calc.h"
+#include "game/ending.h"
 #include "game/player.h"
 #include "io/rng.h"
 
@@ -35,6 +38,12 @@ void monster_attack(GameRecord *record, int type) {
 }
 
 // A monster that cannot pay for its attack is finished, and worth half as much.
+// The monster's name as the encounter announced it.
+static std::string monster_named(const GameRecord *record) {
+    const char *name = record->monster.name;
+    return std::string(name, strnlen(name, sizeof record->monster.name));
+}
+
 static void monster_last_energy(GameRecord *record) {
     player_message("Using its last energy in the attempt", 400);
     record->reward = (double)((ExtReal)record->reward * (ExtReal)0.5);
@@ -64,6 +73,7 @@ void monster_strike(GameRecord *record) {
         return;
     }
     record->stamina = record_clamp((int64_t)record->stamina - monster_whole(d));
+    ending_note_harm(record, "a blow of the evil " + monster_named(record));
     // A heavy blow wears down the player's Combat Str.
     if (d > 9) record->combat_str = record_clamp((int64_t)record->combat_str - monster_whole(d / 6));
     monster_say_damage("You take %s damage...", d, 180);
@@ -94,6 +104,7 @@ void monster_bolt(GameRecord *record) {
         return;
     }
     record->stamina = record_clamp((int64_t)record->stamina - monster_whole(d));
+    ending_note_harm(record, "a lightning bolt of the evil " + monster_named(record));
     player_message("It strikes home !", 150);
     monster_say_damage("You take %s damage...", d, 180);
 }

@@ -1,8 +1,10 @@
 // The spell menu, the contest of PSI that lets a spell be tried, and the three spells.
 #include <cstdint>
+#include <string>
 
 #include "combat/monster.h"
 #include "combat/monster_calc.h"
+#include "game/ending.h"
 #include "game/player.h"
 #include "io/io.h"
 #include "io/rng.h"
@@ -37,6 +39,11 @@ void player_spell(GameRecord *record) {
     case SPELL_EXHAUSTED:
         player_message("The spell saps all your strength", 180);
         record->stamina = 0;
+        ending_note_harm(record, std::string("the spell of ") +
+                                     (key == '1'   ? "sleep"
+                                      : key == '2' ? "PSI lance"
+                                                   : "bolt") +
+                                     ", which exhausted you");
         break;
     case SPELL_FAILED: player_message(".... but the spell fails!", 180); break;
     default: break;

@@ -3,6 +3,7 @@
 
 #include "combat/monster.h"
 #include "combat/monster_calc.h"
+#include "game/ending.h"
 #include "game/player.h"
 #include "io/io.h"
 #include "io/rng.h"
@@ -47,6 +48,7 @@ void player_strike(GameRecord *record, int key) {
     }
     record->stamina = record_clamp((int64_t)record->stamina - 1);
     if (record->stamina <= 0) {
+        ending_note_harm(record, "\"You fatally exhaust yourself\": a blow struck without stamina");
         player_message("You fatally exhaust yourself", 400);
         return;
     }

@@ -2,13 +2,15 @@
 // cells with its title, its lines, the map's tiles and the save slots.
 #include "game/help.h"
 
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <vector>
 
 #include "game/slot_list.h"
-#include "io/io.h"
 #include "game/tiles.h"
+#include "io/io.h"
+#include "platform/hw.h"
 
 static const char MODULE_NAME[] = "help";
 
@@ -52,9 +54,38 @@ enum {
 
 struct HelpPageText {
     int topic;
+    unsigned needs; // the HW_FEATURE_ bits the back end must have for the page to be shown
     std::string title;
     std::vector<std::string> lines;
 };
+
+// The features by the names data/help.txt gives them after a '?'.
+const struct {
+    const char *name;
+    unsigned bit;
+} FEATURE_NAMES[] = {{"view", HW_FEATURE_VIEW},
+                     {"window", HW_FEATURE_WINDOW_MODE},
+                     {"pad", HW_FEATURE_PAD},
+                     {"touch", HW_FEATURE_TOUCH}};
+
+// A leading "?NAME " of a line: the feature bit it asks for (0: none) and the rest of the line.
+unsigned feature_needed(const std::string &line, std::string *rest) {
+    *rest = line;
+    if (line.empty() || line[0] != '?') return 0;
+    size_t space = line.find(' ');
+    std::string name = line.substr(1, space == std::string::npos ? std::string::npos : space - 1);
+    for (const auto &feature : FEATURE_NAMES)
+        if (name == feature.name) {
+            *rest = space == std::string::npos ? "" : line.substr(space + 1);
+            return feature.bit;
+        }
+    IO_CHECK(!"a feature the help knows", MODULE_NAME);
+    return 0;
+}
+
+bool shown_here(unsigned needs) {
+    return (hw_features() & needs) == needs;
+}
 
 struct HelpBook {
     std::vector<HelpPageText> pages;
@@ -79,7 +110,9 @@ HelpBook read_book() {
             size_t space = line.find(' ', 5);
             int topic = topic_by_name(line.substr(5, space == std::string::npos ? space : space - 5));
             IO_CHECK(topic >= 0, MODULE_NAME);
-            book.pages.push_back({topic, space == std::string::npos ? "" : line.substr(space + 1), {}});
+            std::string title;
+            unsigned needs = feature_needed(space == std::string::npos ? "" : line.substr(space + 1), &title);
+            book.pages.push_back({topic, needs, title, {}});
             in_keys = false;
         } else if (line == "keys") {
             in_keys = true;
@@ -104,7 +137,7 @@ const HelpBook &book() {
 const HelpPageText *page_of(int topic, int page) {
     int n = 0;
     for (const HelpPageText &text : book().pages)
-        if (text.topic == topic && n++ == page) return &text;
+        if (text.topic == topic && shown_here(text.needs) && n++ == page) return &text;
     return nullptr;
 }
 
@@ -147,15 +180,14 @@ struct Painter {
             }
         }
     }
-    // The ten slots, two lines each, from row y.
-    int slots(int y) {
-        for (int slot = 0; slot < SLOT_COUNT; slot++) {
-            std::string first, second;
-            slot_list_lines(slot, &first, &second);
-            text(0, y, COLOUR_GREEN, first);
-            put(0, y++, HELP_KEY_COLOUR, '0' + slot); // the key that picks it
-
-            text(0, y++, HELP_TEXT_COLOUR, second);
+    // Slots first to last from row y, a blank row between two.
+    int slots(int y, int first, int last) {
+        for (int slot = first; slot <= last; slot++) {
+            if (slot > first) y++;
+            std::vector<std::string> lines = slot_list_lines(slot);
+            for (size_t n = 0; n < lines.size(); n++)
+                text(0, y++, n == 0 ? int{COLOUR_GREEN} : int{HELP_TEXT_COLOUR}, lines[n]);
+            put(0, y - static_cast<int>(lines.size()), HELP_KEY_COLOUR, '0' + slot); // the key that picks it
         }
         return y;
     }
@@ -163,11 +195,31 @@ struct Painter {
 
 } // namespace
 
-int help_page_count(int topic) {
+namespace {
+
+std::vector<std::string> past_games;
+
+enum { PAST_GAMES_PER_PAGE = HELP_LAST_ROW - HELP_FIRST_ROW + 1 };
+
+int own_page_count(int topic) {
     int count = 0;
     for (const HelpPageText &text : book().pages)
-        if (text.topic == topic) count++;
+        if (text.topic == topic && shown_here(text.needs)) count++;
     return count;
+}
+
+int past_games_pages() {
+    return static_cast<int>((past_games.size() + PAST_GAMES_PER_PAGE - 1) / PAST_GAMES_PER_PAGE);
+}
+
+} // namespace
+
+void help_set_past_games(const std::vector<std::string> &lines) {
+    past_games = lines;
+}
+
+int help_page_count(int topic) {
+    return own_page_count(topic) + (topic == HELP_TITLE ? past_games_pages() : 0);
 }
 
 int help_page(int topic, int page, IoOverlayPage *out) {
@@ -178,20 +230,39 @@ int help_page(int topic, int page, IoOverlayPage *out) {
         IO_CHECK(topic != HELP_ANY, MODULE_NAME);
         return help_page(HELP_ANY, page, out);
     }
-    const HelpPageText *text = page_of(topic, page % pages);
     std::memset(out->colour, COLOUR_WHITE, sizeof out->colour);
     std::memset(out->glyph, ' ', sizeof out->glyph);
     Painter paint{out};
-    paint.centred(HELP_TITLE_ROW, HELP_TITLE_COLOUR, text->title);
-    int y = HELP_FIRST_ROW;
-    for (const std::string &line : text->lines) {
-        IO_CHECK(y <= HELP_LAST_ROW, MODULE_NAME);
-        if (line == "@slots")
-            y = paint.slots(y);
-        else
-            paint.marked(y++, line);
+    int own = own_page_count(topic);
+    if (page % pages >= own) {
+        // The past games after the title's own pages, a part of the list each.
+        size_t first = static_cast<size_t>(page % pages - own) * PAST_GAMES_PER_PAGE;
+        paint.centred(HELP_TITLE_ROW, HELP_TITLE_COLOUR, "Your past games");
+        for (size_t i = first; i < past_games.size() && i < first + PAST_GAMES_PER_PAGE; i++)
+            paint.text(0, HELP_FIRST_ROW + static_cast<int>(i - first), HELP_TEXT_COLOUR,
+                       past_games[i].substr(0, SCREEN_COLS));
+    } else {
+        const HelpPageText *text = page_of(topic, page % pages);
+        paint.centred(HELP_TITLE_ROW, HELP_TITLE_COLOUR, text->title);
+        int y = HELP_FIRST_ROW;
+        for (const std::string &marked : text->lines) {
+            std::string line;
+            if (!shown_here(feature_needed(marked, &line))) continue;
+            IO_CHECK(y <= HELP_LAST_ROW, MODULE_NAME);
+            int first = 0, last = 0;
+            if (std::sscanf(line.c_str(), "@slots %d-%d", &first, &last) == 2) {
+                IO_CHECK(first >= 0 && first <= last && last < SLOT_COUNT, MODULE_NAME);
+                y = paint.slots(y, first, last);
+            } else {
+                paint.marked(y++, line);
+            }
+        }
+        IO_CHECK(y <= HELP_LAST_ROW + 1, MODULE_NAME);
+        if (topic == HELP_TITLE && page % pages == 0 && !past_games.empty()) {
+            IO_CHECK(y <= HELP_LAST_ROW, MODULE_NAME);
+            paint.marked(HELP_LAST_ROW, "<F1> again: your past games, the best");
+        }
     }
-    IO_CHECK(y <= HELP_LAST_ROW + 1, MODULE_NAME);
     char footer[64];
     if (pages > 1)
         std::snprintf(footer, sizeof footer, "F1 next page (%d of %d), other keys: back", page % pages + 1,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "io/io_overlay.h"
 
@@ -27,6 +28,11 @@ extern const char HELP_TEXT[];
 
 // An IoOverlaySource: page `page` of the help on `topic`, and how many pages it has.
 int help_page(int topic, int page, IoOverlayPage *out);
+
+// Further pages of the title's help: the player's past games and the best, in lines of 40 columns
+// (durnak gives them before the game starts; without them the title has its own pages alone, and its
+// first page says how to reach them once they are there).
+void help_set_past_games(const std::vector<std::string> &lines);
 
 // How many pages the help on a topic has.
 int help_page_count(int topic);

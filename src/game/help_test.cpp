@@ -1,5 +1,6 @@
 // The help's pages as data/help.txt makes them: every wait's pages fit the screen and show only what
-// every back end can draw, the map's help shows every tile, and the keys listed for --help fit a terminal.
+// every back end can draw, the map's help shows every tile, the keys listed for --help fit a terminal,
+// and each back end's pages list only the keys and devices that work there.
 #include "game/help.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,9 @@
 #include <set>
 #include <sstream>
 
+#include "io/io.h"
+#include "platform/backend_headless.h"
+#include "platform/hw.h"
 #include "tests/headless_support.h"
 
 TEST(HelpPages, EveryTopicHasPagesThatShowOnlyTextBlanksAndTiles) {
@@ -58,4 +62,53 @@ TEST(HelpPages, TheTextIsPlainAsciiAndTheKeysFitATerminal) {
         lines++;
     }
     EXPECT_GE(lines, 10);
+}
+
+TEST(HelpPages, EachBackEndsPagesListOnlyWhatWorksThere) {
+    struct Case {
+        const char *what;
+        unsigned features;
+    };
+    const Case cases[] = {
+        {"the terminal", 0},
+        {"the SDL2 window", HW_FEATURE_VIEW | HW_FEATURE_WINDOW_MODE | HW_FEATURE_PAD},
+        {"the Allegro window", HW_FEATURE_VIEW | HW_FEATURE_WINDOW_MODE},
+        {"the page", HW_FEATURE_VIEW | HW_FEATURE_TOUCH},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        headless_prepare("");
+        HwBackend backend = HEADLESS_BACKEND;
+        backend.features = c.features;
+        hw_select(&backend);
+        io_init();
+        std::string text;
+        for (int topic = 0; topic < HELP_TOPICS; topic++)
+            for (int n = 0; n < help_page_count(topic); n++) {
+                IoOverlayPage page;
+                help_page(topic, n, &page);
+                for (int y = 0; y < SCREEN_ROWS; y++) {
+                    for (int x = 0; x < SCREEN_COLS; x++)
+                        text += glyph_is_text(page.glyph[y][x]) ? static_cast<char>(page.glyph[y][x]) : ' ';
+                    text += '\n';
+                }
+            }
+        const struct {
+            const char *said;
+            unsigned needs;
+        } lines[] = {{"F1 ", 0},
+                     {"F2 ", 0},
+                     {"F3 ", 0},
+                     {"F10", HW_FEATURE_VIEW},
+                     {"F11", HW_FEATURE_WINDOW_MODE},
+                     {"Alt+Enter", HW_FEATURE_WINDOW_MODE},
+                     {"A game controller", HW_FEATURE_PAD},
+                     {"D-pad", HW_FEATURE_PAD},
+                     {"Touch keys", HW_FEATURE_TOUCH}};
+        for (const auto &line : lines)
+            EXPECT_EQ(text.find(line.said) != std::string::npos, (c.features & line.needs) == line.needs)
+                << line.said << "\n"
+                << text;
+        EXPECT_EQ(help_page_count(HELP_TURN), c.features & HW_FEATURE_PAD ? 5 : 4);
+    }
 }

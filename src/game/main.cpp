@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/ending.h"
 #include "game/help.h"
+#include "game/log_pages.h"
+#include "game/look.h"
 #include "game/message_log.h"
 #include "game/player.h"
 #include "game/player_panel.h"
@@ -76,6 +79,7 @@ void move_player(GameRecord *record, int key) {
         entry->x = old_x;
         entry->y = old_y;
         record->stamina -= 10;
+        ending_note_harm(record, "a barred step (\"The way is barred\")");
         player_message("The way is barred", 200);
     }
     class_message(MSG_SHOW, record, nullptr);
@@ -97,6 +101,7 @@ void player_death(GameRecord *record) {
         io_write(0, SCREEN_MESSAGE_ROW + 1, COLOUR_YELLOW, "Live Again");
         message_log_add("Alarian's Amulet protects thy soul");
         message_log_add("Live Again");
+        ending_revived();
         io_wait_key(999);
         record->scene_index = 0;
         player_redraw(record);
@@ -109,6 +114,7 @@ void player_death(GameRecord *record) {
     message_log_add("is that which we call man");
     io_wait_key(3000);
     record->game_over = 1;
+    ending_died(record);
 }
 
 static bool is_path(int glyph) {
@@ -131,7 +137,10 @@ static void turn_loop(GameRecord *record) {
         if (key == 'Q') {
             player_message("Are you sure you want to quit ?", 0);
             io_overlay_topic_next(HELP_QUIT);
-            if ((io_get_key("YN") & 255) == 'Y') record->game_over = 1;
+            if ((io_get_key("YN") & 255) == 'Y') {
+                record->game_over = 1;
+                ending_quit();
+            }
             player_message("", 0);
         }
         if (key == 'E') player_show_rating(record);
@@ -140,15 +149,20 @@ static void turn_loop(GameRecord *record) {
     }
 }
 
-int game_main() {
+void game_prepare() {
+    io_overlay_set_source(OVERLAY_HELP, help_page);
+    io_overlay_set_source(OVERLAY_LOG, log_page);
+    io_overlay_set_source(OVERLAY_LOOK, look_page);
+}
+
+const GameRecord *game_play() {
     GameRecord *record = &game_record;
     std::memset(record, 0, sizeof *record);
     live_record = nullptr;
     message_log_clear();
+    ending_reset();
     char name[NAME_BUFFER_SIZE] = {0};
 
-    io_overlay_set_source(OVERLAY_HELP, help_page);
-    io_init();
     show_title();
     if (!player_load(record)) {
         int class_number = enter_character(name);
@@ -162,11 +176,21 @@ int game_main() {
 
     turn_loop(record);
     recording_game_ends(live_record);
+    return live_record;
+}
 
-    io_term();
+void game_farewell() {
     std::printf("%s\n", GAME_VERSION_LINE);
     std::printf("A game of the woods, swamps, buildings and monsters of the durnak.\n");
     std::printf("Thank you for playing.\n");
+}
+
+int game_main() {
+    game_prepare();
+    io_init();
+    game_play();
+    io_term();
+    game_farewell();
     // Written out by the program's main, which reports a failure to write it.
     return 0;
 }

@@ -6,8 +6,17 @@
 // The version line the game ends with, and that durnak --version prints.
 extern const char *const GAME_VERSION_LINE;
 
-// Runs the whole game on the selected back end; returns the exit status.
+// Runs the whole game on the selected back end; returns the exit status. The runner and the soak play
+// this; durnak and the page play its parts, with the end of each game told between them.
 int game_main();
+
+// Before the back end starts: the help's pages as F1's source.
+void game_prepare();
+// One game on the started back end, from the title to its end, which is recorded (recording_game_ends);
+// the back end stays started. Returns the game's record.
+const GameRecord *game_play();
+// The lines the program ends with: the version and the credits.
+void game_farewell();
 
 // The record of the run once it has been created or loaded, else null (for the headless runner).
 const GameRecord *game_live_record();

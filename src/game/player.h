@@ -2,6 +2,8 @@
 // message line, screen redraw and the map frame.
 #pragma once
 
+#include <string>
+
 #include "game/record.h"
 
 // Message line (SCREEN_MESSAGE_ROW); delays in units of 5 ms.
@@ -14,6 +16,9 @@ void player_delay(int n);
 // Status panel and rating.
 void player_show_status(GameRecord *record);
 void player_show_rating(GameRecord *record);
+// The rating E shows, 0 to 28, and as E writes it.
+double player_rating(const GameRecord *record);
+std::string player_rating_text(const GameRecord *record);
 void player_clamp_stats(GameRecord *record);
 int player_combat_limit(double psi_factor);
 int player_psi_limit(double psi_factor);

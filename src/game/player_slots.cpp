@@ -6,6 +6,7 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include "game/ending.h"
 #include "game/help.h"
 #include "game/main.h"
 #include "game/player.h"
@@ -93,6 +94,7 @@ int player_save(GameRecord *record) {
     const char *name = player_slot_name();
     bool kept = slot_save(name, record);
     recording_saved(slot_digit(name), kept, record);
+    ending_saved(slot_digit(name), kept);
     if (kept) return 1;
     player_message("The game could not be saved", MESSAGE_DELAY_LONG);
     return 0;

@@ -446,6 +446,7 @@ const HwBackend ALLEGRO_BACKEND = {
     window_draw_row,
     nullptr,
     nullptr,
-    HW_FEATURE_VIEW | HW_FEATURE_WINDOW_MODE,
+    // F10, F11 and Alt+Enter.
+    HW_FEATURES_ALLEGRO,
     alleg_aside,
 };

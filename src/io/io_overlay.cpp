@@ -2,6 +2,8 @@
 // and the picture given back by drawing the cells again as they were drawn.
 #include "io/io_overlay.h"
 
+#include <cstring>
+
 #include "io/io.h"
 #include "platform/hw.h"
 #include "platform/recording.h"
@@ -89,6 +91,33 @@ void io_overlay_run(int overlay) {
         page = (page + 1) % pages;
         pages = io_overlay_draw_page(overlay, page);
     }
+    overlay_shown = -1;
+    hw_overlay_shown(-1);
+    io_restore_picture();
+}
+
+void io_overlay_page_show(const IoOverlayPage *page) {
+    IO_CHECK(page != nullptr, MODULE_NAME);
+    overlay_page = *page;
+    overlay_shown = OVERLAY_HELP;
+    hw_overlay_shown(OVERLAY_HELP);
+    for (int y = 0; y < SCREEN_ROWS; y++)
+        for (int x = 0; x < SCREEN_COLS; x++)
+            hw_draw_cell(x, y, overlay_page.colour[y][x] & 7, overlay_page.glyph[y][x]);
+}
+
+int io_overlay_page_key(const char *keys) {
+    IO_CHECK(keys != nullptr, MODULE_NAME);
+    HwWait wait = {keys, false, 0, false};
+    hw_offer_wait(&wait);
+    for (;;) {
+        int key = hw_poll_key();
+        if (key > 0 && key <= 255 && std::strchr(keys, key)) return key;
+        if (key == 0) hw_wait(-1, true);
+    }
+}
+
+void io_overlay_page_gone() {
     overlay_shown = -1;
     hw_overlay_shown(-1);
     io_restore_picture();

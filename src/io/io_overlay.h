@@ -51,5 +51,12 @@ int io_overlay_current();
 // What the screen shows at a cell now: the overlay's cell while one stands, else the grids' (as io_get).
 void io_shown_cell(int x, int y, int *colour_out, int *glyph_out);
 
+// A page of the program's own, drawn as the help is (the end of a game's summary): it stands until
+// io_overlay_page_gone. Its key is the next one of `keys` the back end gives, and is never recorded:
+// the page is drawn once the game has ended.
+void io_overlay_page_show(const IoOverlayPage *page);
+int io_overlay_page_key(const char *keys);
+void io_overlay_page_gone();
+
 // Back to no overlay shown and topic 0 (tests that run several games in one process).
 void io_overlay_reset();

@@ -253,7 +253,7 @@ const HwBackend HEADLESS_BACKEND = {
     nullptr,
     headless_overlay_shown,
     // The runner stands for the window: its help lists what the SDL2 window offers.
-    HW_FEATURE_VIEW | HW_FEATURE_WINDOW_MODE | HW_FEATURE_PAD,
+    HW_FEATURES_SDL,
     nullptr,
 };
 

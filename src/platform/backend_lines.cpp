@@ -239,7 +239,19 @@ void lines_aside(const char *text) {
 } // namespace
 
 const HwBackend LINES_BACKEND = {
-    lines_init,         lines_term, lines_poll_key, lines_clock,      lines_draw_cell,     lines_fatal,
-    hw_wall_clock_seed, lines_wait, lines_draw_row, lines_offer_wait, lines_overlay_shown, 0,
+    lines_init,
+    lines_term,
+    lines_poll_key,
+    lines_clock,
+    lines_draw_cell,
+    lines_fatal,
+    hw_wall_clock_seed,
+    lines_wait,
+    lines_draw_row,
+    lines_offer_wait,
+    lines_overlay_shown,
+    // Nothing beyond the game's keys, as in the terminal.
+    HW_FEATURES_TERMINAL,
+    // A line of its own.
     lines_aside,
 };

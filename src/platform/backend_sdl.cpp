@@ -683,9 +683,18 @@ void sdl_aside(const char *text) {
 } // namespace
 
 const HwBackend SDL_BACKEND = {
-    sdl_init,           sdl_term,         sdl_poll_key,
-    sdl_clock,          window_draw_cell, sdl_fatal,
-    hw_wall_clock_seed, sdl_wait,         window_draw_row,
-    sdl_offer_wait,     nullptr,          HW_FEATURE_VIEW | HW_FEATURE_WINDOW_MODE | HW_FEATURE_PAD,
+    sdl_init,
+    sdl_term,
+    sdl_poll_key,
+    sdl_clock,
+    window_draw_cell,
+    sdl_fatal,
+    hw_wall_clock_seed,
+    sdl_wait,
+    window_draw_row,
+    sdl_offer_wait,
+    nullptr,
+    // F10, F11 and Alt+Enter, and a game controller.
+    HW_FEATURES_SDL,
     sdl_aside,
 };

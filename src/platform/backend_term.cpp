@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <unistd.h>
 
 #include "platform/codes.h"
@@ -188,12 +189,27 @@ void term_paint(int x, int y) {
     dirty = true;
 }
 
+// The program's own line (a replay's speed and pause), on the first spare row under the grid, where the
+// terminal has one; never on the grid's rows.
+std::string aside_text;
+
+void term_paint_aside() {
+    int row = origin_y + TERM_ROWS_NEEDED;
+    if (row >= LINES) return;
+    attrset(A_NORMAL);
+    move(row, 0);
+    clrtoeol();
+    mvaddnstr(row, origin_x, aside_text.c_str(), COLS - origin_x);
+    dirty = true;
+}
+
 void term_paint_all() {
     attrset(A_NORMAL);
     erase();
     for (int y = 0; y < SCREEN_ROWS; y++)
         for (int x = 0; x < SCREEN_COLS; x++)
             term_paint(x, y);
+    term_paint_aside();
 }
 
 void term_flush() {
@@ -314,7 +330,15 @@ bool term_init(bool) {
     return true;
 }
 
+void term_aside(const char *text) {
+    aside_text = text;
+    if (!started) return;
+    term_paint_aside();
+    term_flush();
+}
+
 void term_term() {
+    aside_text.clear();
     term_flush();
     term_shutdown();
 }
@@ -458,6 +482,8 @@ const HwBackend TERMINAL_BACKEND = {
     term_draw_row,
     nullptr,
     nullptr,
-    0,
-    nullptr,
+    // Nothing beyond the game's keys.
+    HW_FEATURES_TERMINAL,
+    // On the spare row under the grid.
+    term_aside,
 };

@@ -148,8 +148,18 @@ static int32_t web_clock_said() {
 }
 
 const HwBackend WEB_BACKEND = {
-    web_init,      web_term,       web_poll_key_said,  web_clock_said,
-    web_draw_cell, web_fatal,      hw_wall_clock_seed, web_wait_for,
-    web_draw_row,  narration_wait, narration_overlay,  HW_FEATURE_VIEW | HW_FEATURE_TOUCH,
+    web_init,
+    web_term,
+    web_poll_key_said,
+    web_clock_said,
+    web_draw_cell,
+    web_fatal,
+    hw_wall_clock_seed,
+    web_wait_for,
+    web_draw_row,
+    narration_wait,
+    narration_overlay,
+    // F10, and the touch keys.
+    HW_FEATURES_PAGE,
     nullptr,
 };

@@ -124,6 +124,12 @@ void hw_init() {
     if (hw_layer) hw_layer(&hw_active);
 }
 
+void hw_relayer() {
+    if (!hw_backend) return;
+    hw_active = *hw_backend;
+    if (hw_layer) hw_layer(&hw_active);
+}
+
 void hw_term() {
     if (hw_chosen) hw_active.term();
 }

@@ -24,6 +24,14 @@ enum {
     HW_FEATURE_TOUCH = 8        // touch keys
 };
 
+// The features of each back end, named here so that the runner can show the help of any of them.
+enum {
+    HW_FEATURES_SDL = HW_FEATURE_VIEW | HW_FEATURE_WINDOW_MODE | HW_FEATURE_PAD,
+    HW_FEATURES_ALLEGRO = HW_FEATURE_VIEW | HW_FEATURE_WINDOW_MODE,
+    HW_FEATURES_TERMINAL = 0,
+    HW_FEATURES_PAGE = HW_FEATURE_VIEW | HW_FEATURE_TOUCH
+};
+
 struct HwBackend {
     // Starts the back end and returns true. One that cannot start here (no graphics display) returns
     // false when may_decline, having let go of all it took and said nothing, so that the fallback can
@@ -79,6 +87,9 @@ void hw_set_layer(void (*layer)(HwBackend *table));
 // Starts the selected back end, or the first fallback that does not decline, under the layer if one is
 // set.
 void hw_init();
+// Puts the layer now set (or none) over the back end already started: a further game in the same window
+// or terminal, recorded afresh.
+void hw_relayer();
 void hw_term();
 int hw_poll_key();
 int32_t hw_clock();

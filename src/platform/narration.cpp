@@ -132,9 +132,15 @@ std::string keys_line(const HwWait *wait) {
     std::vector<std::string> names;
     if (wait->moves)
         names.push_back("moves 1 to 9 (8 north, 2 south, 4 west, 6 east, 7 9 1 3 the diagonals)");
+    // A letter once, as the keyboard gives it (in capitals), however many cases the wait takes.
+    std::string named;
     if (wait->keys)
-        for (const char *key = wait->keys; *key; key++)
-            names.push_back(key_name(*key));
+        for (const char *key = wait->keys; *key; key++) {
+            char shown = *key >= 'a' && *key <= 'z' ? static_cast<char>(*key - 'a' + 'A') : *key;
+            if (named.find(shown) != std::string::npos) continue;
+            named += shown;
+            names.push_back(key_name(shown));
+        }
     else
         names.push_back("any key");
     for (int overlay = 0; overlay < 3; overlay++)
@@ -145,13 +151,16 @@ std::string keys_line(const HwWait *wait) {
     return line + ".";
 }
 
-void say_overlay_page() {
+// An overlay's page as lines; with_keys: ended by the keys that turn it or close it, for a page that
+// is not a wait of its own (the end of a game's summary is, and says its keys as any wait).
+void say_overlay_page(bool with_keys) {
     if (!overlay_unsaid) return;
     overlay_unsaid = false;
     for (int y = 0; y < SCREEN_ROWS; y++) {
         std::string text = text_of(overlay_page[y], SCREEN_COLS);
         if (!text.empty()) say(text, NARRATION_OVERLAY, false);
     }
+    if (!with_keys) return;
     // Also the page's end: nothing more comes until a key.
     std::string key = "F" + std::to_string(overlay_standing + 1);
     say("Keys: " + key + " the next page, any other key back to the game.", NARRATION_OVERLAY, false);
@@ -214,7 +223,9 @@ void narration_clock_read() {
 }
 
 void narration_wait(const HwWait *wait) {
-    say_overlay_page();
+    // A wait over a page: the page asks the question.
+    if (overlay_unsaid) text_since_wait = true;
+    say_overlay_page(false);
     bool urgent = wait->timed && wait->keys;
     std::vector<Change> changes = collect_changes();
     say_changes_of(changes, urgent ? static_cast<int>(NARRATION_TEXT) : ANY_KIND, urgent);
@@ -229,16 +240,16 @@ void narration_wait(const HwWait *wait) {
 }
 
 void narration_idle() {
-    say_overlay_page();
+    say_overlay_page(true);
     say_changes();
 }
 
 void narration_poll() {
-    say_overlay_page();
+    say_overlay_page(true);
 }
 
 void narration_overlay(int overlay) {
-    say_overlay_page();
+    say_overlay_page(true);
     if (overlay == NO_OVERLAY) {
         overlay_standing = NO_OVERLAY;
         return;

@@ -123,4 +123,16 @@ TEST_F(Narration, OverlayPagesAsLines) {
                         "overlay: Keys: F3 the next page, any other key back to the game."}));
 }
 
+// A page that is a wait of its own (the end of a game's summary): its lines, then the wait's keys, each
+// letter once.
+TEST_F(Narration, PageWithAWaitOfItsOwn) {
+    narration_overlay(0);
+    write(0, 0, "Zed the Warrior");
+    write(0, 27, "Play again? Y/N");
+    const HwWait again = {"YyNn\x1b", false, 0, false};
+    narration_wait(&again);
+    EXPECT_EQ(said, (std::vector<std::string>{"overlay: Zed the Warrior", "overlay: Play again? Y/N",
+                                              "keys: Keys: Y, N, Escape."}));
+}
+
 } // namespace

@@ -21,7 +21,19 @@ HwBackend real; // the started back end's own table, under the layer
 // ---- Recording ----
 RecordingOptions rec;
 bool write_failed = false;
+bool made = false; // the recording has been made (or its making tried) and its head written
+std::string stopped_reason;
+// Where the last whole line ends in the file, for a write that comes up short; -1 where the recording
+// is no file that can be cut (a pipe).
+off_t whole_end = -1;
+uint32_t whole_lines = 0;
 uint32_t wait_start = 0;
+
+void say_stop(const std::string &why) {
+    write_failed = true;
+    stopped_reason = why;
+    if (rec.say_stop_at_once) std::fprintf(stderr, "%s: %s\n", rec.program, why.c_str());
+}
 
 void write_line(const std::string &line) {
     if (rec.fd < 0 || write_failed) return;
@@ -32,22 +44,38 @@ void write_line(const std::string &line) {
         ssize_t written = write(rec.fd, data, left);
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) {
-            write_failed = true;
-            std::string why = std::string("the recording cannot be written: ") +
-                              (written < 0 ? std::strerror(errno) : "nothing was written") +
-                              "; the game plays on";
-            if (rec.on_write_failure)
-                rec.on_write_failure(why);
-            else
-                std::fprintf(stderr, "%s: %s\n", rec.program, why.c_str());
+            std::string reason = written < 0 ? std::strerror(errno) : "nothing was written";
+            // A line cut short would have the whole recording refused: it ends at its last whole line.
+            if (left < line.size() && whole_end >= 0 && ftruncate(rec.fd, whole_end) != 0)
+                reason += ", and its last line is cut short";
+            say_stop("the recording stopped after line " + std::to_string(whole_lines) + " (" + reason +
+                     "): it replays up to there");
             return;
         }
         data += written;
         left -= static_cast<size_t>(written);
     }
+    if (whole_end >= 0) whole_end += static_cast<off_t>(line.size());
+    for (char c : line)
+        whole_lines += c == '\n';
+}
+
+// The recording is made and its head written: at once where its descriptor is given, else once the
+// game shows its title.
+void make_recording() {
+    made = true;
+    if (rec.fd < 0 && rec.open) {
+        std::string error;
+        rec.fd = rec.open(&error);
+        if (rec.fd < 0) say_stop("this game could not be recorded (" + error + ")");
+    }
+    if (rec.fd < 0) return;
+    whole_end = lseek(rec.fd, 0, SEEK_CUR);
+    write_line(rec.header);
 }
 
 void write_event(const RecordingEvent &event, const void *slot_record = nullptr) {
+    if (!made) make_recording();
     write_line(recording_line(event, static_cast<const uint8_t *>(slot_record)));
 }
 
@@ -189,13 +217,25 @@ void recording_begin(const RecordingOptions &options) {
     recording_stop();
     rec = options;
     write_failed = false;
+    stopped_reason.clear();
+    whole_end = -1;
+    whole_lines = 0;
+    made = false;
     mode = MODE_RECORD;
-    write_line(rec.header);
+    if (rec.fd >= 0) make_recording();
     hw_set_layer(record_layer);
 }
 
 bool recording_write_failed() {
     return write_failed;
+}
+
+const std::string &recording_stopped_reason() {
+    return stopped_reason;
+}
+
+int recording_fd() {
+    return mode == MODE_RECORD ? rec.fd : -1;
 }
 
 void replay_begin(Recording recording, const ReplayOptions &options) {
@@ -240,6 +280,7 @@ void recording_stop() {
 }
 
 void recording_wait_begins() {
+    if (mode == MODE_RECORD && !made) make_recording();
     if (mode == MODE_RECORD && rec.now_ms) wait_start = rec.now_ms();
     if (mode == MODE_REPLAY && replay_options.paced) pace_wait_begins();
 }
@@ -296,11 +337,16 @@ void recording_game_ends(const void *record) {
         // A recording cut off after the last key has nothing more to check: said once the game has given
         // back the screen, so that such a game is never passed off as checked to its end.
         if (next_event == played.events.size()) {
-            std::atexit(say_end_unchecked);
-            return;
+            if (replay_options.on_end_unchecked)
+                replay_options.on_end_unchecked();
+            else
+                std::atexit(say_end_unchecked);
+        } else {
+            const RecordingEvent &event = take(REC_END, REC_END);
+            check(event, record, "at the end of the game");
         }
-        const RecordingEvent &event = take(REC_END, REC_END);
-        check(event, record, "at the end of the game");
+        // A watcher sees the game's last screen until a key, however fast the replay came to it.
+        if (replay_options.paced) pace_wait_for_key();
         return;
     }
     if (mode != MODE_RECORD) return;

@@ -11,22 +11,33 @@
 #include "platform/recording_format.h"
 
 struct RecordingOptions {
-    const char *program = "durnak"; // names the program in the one line said on a failed write
-    int fd = -1;                    // where the recording goes; -1: no recording
+    const char *program = "durnak"; // names the program in the line said when the recording stops
+    int fd = -1;                    // where the recording goes; -1: no recording, or made by open
+    // Makes the recording once the game shows its title (its first wait), so that a start that fails
+    // leaves no recording and prunes none: a descriptor open for writing, or -1 with *error saying why.
+    // Used where fd is -1; null: no recording.
+    int (*open)(std::string *error) = nullptr;
     std::string header;             // recording_header's lines
     uint32_t (*now_ms)() = nullptr; // the time the keys' waits are measured in
     bool seed_given = false;        // the seed clock gives seed, seed + 1, ... (durnak --seed)
     uint32_t seed = 0;
     // Told the character's name once the game has one (durnak names its recording after it).
     void (*on_character)(const char *name) = nullptr;
-    // Told, once, why the recording can no longer be written; null: said at once on standard error.
-    void (*on_write_failure)(const std::string &why) = nullptr;
+    // Why the recording stopped is said on standard error at once (the runner), or only when asked for
+    // through recording_stopped_reason (a game on a screen says it after the game).
+    bool say_stop_at_once = true;
 };
 
 // Takes effect at the next hw_init (io_init) and lasts until recording_stop.
 void recording_begin(const RecordingOptions &options);
-// Whether a write of the recording failed (said once on standard error; the game plays on).
+// Whether a write of the recording failed. The recording then ends at its last whole line, which
+// replays to that point, and the game plays on.
 bool recording_write_failed();
+// Why the game's recording stopped short or could not be made ("" while it is whole): for the line said
+// after the game and for the end of the game's summary. Kept until the next recording_begin.
+const std::string &recording_stopped_reason();
+// The descriptor of the recording under way, -1 when none is open (closed by its program).
+int recording_fd();
 
 struct ReplayOptions {
     const char *program = "durnak-headless";
@@ -38,6 +49,9 @@ struct ReplayOptions {
     // a checkpoint does not match; `why` is the line that says so ("" for 0), for the handler to show.
     // Without a handler the line goes to standard error.
     void (*on_stop)(int status, const std::string &why) = nullptr;
+    // Called where the game ends after the recording's last event, with no end line to check it
+    // against; without a handler that is said on standard error at exit.
+    void (*on_end_unchecked)() = nullptr;
 };
 
 // Takes effect at the next hw_init (io_init) and lasts until recording_stop.

@@ -1,6 +1,8 @@
 // The replay's pace, in quarters of the recorded speed.
 #include "platform/recording_pace.h"
 
+#include <string>
+
 namespace {
 
 const HwBackend *shown = nullptr;
@@ -8,7 +10,8 @@ void (*stop_replay)(int) = nullptr;
 
 const int SPEEDS[] = {1, 2, 4, 8, 16, 32, 64}; // in quarters: a quarter of the pace to 16 times it
 const int SPEED_COUNT = sizeof SPEEDS / sizeof SPEEDS[0], SPEED_NORMAL = 2;
-const uint32_t LONGEST_WAIT_MS = 20000;
+// A watcher is not kept waiting while the player thought or was away: a longer wait is cut to this.
+const uint32_t LONGEST_WAIT_MS = 2000;
 const uint64_t STEP_MS = 50;
 
 int speed = SPEED_NORMAL;
@@ -19,6 +22,17 @@ uint32_t last_reading = 0;
 
 uint32_t now() {
     return static_cast<uint32_t>(shown->clock());
+}
+
+// Beside the game's picture, never in it: that this is a replay, at what speed, and whether it is paused.
+void show_state() {
+    if (!shown->aside) return;
+    static const char *const NAMES[] = {"1/4", "1/2", "1", "2", "4", "8", "16"};
+    std::string text = "Replay, ";
+    text += at_once ? std::string("to the end at once") : std::string("speed x") + NAMES[speed];
+    text += paused ? ": paused (Space goes on)"
+                   : " (Space pauses, + and - the speed, Enter to the end, Esc stops)";
+    shown->aside(text.c_str());
 }
 
 void on_key(int key) {
@@ -36,8 +50,15 @@ void on_key(int key) {
         else if (speed > 0)
             speed--;
     }
-    if (key == HW_KEY_ENTER || key == 'E') at_once = true;
-    if (key == HW_KEY_ESCAPE || key == 'Q') stop_replay(0);
+    if (key == HW_KEY_ENTER || key == 'E') {
+        at_once = true;
+        paused = false;
+    }
+    if (key == HW_KEY_ESCAPE || key == 'Q') {
+        if (shown->aside) shown->aside("");
+        stop_replay(0);
+    }
+    show_state();
 }
 
 // Takes the keys waiting and lets the time since the last reading count at the current speed.
@@ -68,6 +89,7 @@ void pace_start(const HwBackend *shown_by, void (*stop)(int status)) {
     stop_replay = stop;
     speed = SPEED_NORMAL;
     at_once = paused = false;
+    show_state();
 }
 
 void pace_wait_begins() {
@@ -85,8 +107,10 @@ void pace_pause(uint32_t ms) {
 }
 
 void pace_wait_for_key() {
+    if (shown->aside) shown->aside("Replay, at its end: any key goes on");
     for (;;) {
-        if (shown->poll_key() != 0) return;
+        if (shown->poll_key() != 0) break;
         if (shown->wait) shown->wait(-1, true);
     }
+    if (shown->aside) shown->aside("");
 }

@@ -52,6 +52,30 @@ std::vector<std::string> recordings_in(const std::string &dir) {
     return names;
 }
 
+enum Renamed { RENAMED, TAKEN, NOT_RENAMED };
+
+// A rename that never replaces a file: another game's recording is never lost to this one's name.
+Renamed rename_if_free(const std::string &from, const std::string &to) {
+#ifdef RENAME_NOREPLACE
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return RENAMED;
+    if (errno == EEXIST) return TAKEN;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return NOT_RENAMED;
+#endif
+    // Where the file system cannot rename so: a new link fails on a name that is taken.
+    if (link(from.c_str(), to.c_str()) == 0) {
+        unlink(from.c_str());
+        return RENAMED;
+    }
+    if (errno == EEXIST) return TAKEN;
+#ifdef __EMSCRIPTEN__
+    // The page's file system has no links, and is its tab's alone: nothing else names a file there.
+    if (access(to.c_str(), F_OK) == 0) return TAKEN;
+    return std::rename(from.c_str(), to.c_str()) == 0 ? RENAMED : NOT_RENAMED;
+#else
+    return NOT_RENAMED;
+#endif
+}
+
 } // namespace
 
 std::string recording_store_dir() {
@@ -109,6 +133,13 @@ void recording_store_name_character(const char *name) {
             *c == '_')
             kept += *c;
     if (kept.empty()) return;
-    std::string path = current_stem + "_" + kept + SUFFIX;
-    if (std::rename(current_path.c_str(), path.c_str()) == 0) current_path = path;
+    // Another game begun in the same second with the same character may hold the name already.
+    for (int n = 1; n < 100; n++) {
+        std::string path = current_stem + "_" + kept + (n > 1 ? "." + std::to_string(n) : "") + SUFFIX;
+        switch (rename_if_free(current_path, path)) {
+        case RENAMED: current_path = path; return;
+        case TAKEN: continue;
+        case NOT_RENAMED: return;
+        }
+    }
 }

@@ -16,5 +16,6 @@ std::string recording_store_dir();
 int recording_store_create(std::string *error);
 
 // Renames the recording being written to carry the character's name (only letters, digits, - and _
-// are kept of it); a failure leaves the name it has.
+// are kept of it), never over another file: where another game has that name the recording takes the
+// next free one of NAME.2, NAME.3, ...; a failure leaves the name it has.
 void recording_store_name_character(const char *name);

@@ -101,6 +101,32 @@ TEST_F(RecordingStore, ARecordingIsNamedByItsTimeAndThenByItsCharacter) {
     EXPECT_EQ(files(dir).size(), 2u);
 }
 
+// Two games begun in the same second with the same character: the first has its final name already when
+// the second takes the time's name (freed by the first's renaming) and then the character's.
+TEST_F(RecordingStore, ARenamingNeverReplacesAnotherGamesRecording) {
+    std::string error;
+    int fd = recording_store_create(&error);
+    ASSERT_GE(fd, 0) << error;
+    std::string dir = recording_store_dir();
+    std::string stem = files(dir)[0].substr(0, 19);
+    std::ofstream(dir + "/" + stem + "_Fred.durnak-rec") << "the other game\n";
+    std::ofstream(dir + "/" + stem + "_Fred.2.durnak-rec") << "a third game\n";
+    ASSERT_EQ(write(fd, "mine\n", 5), 5);
+    recording_store_name_character("Fred");
+    ASSERT_EQ(write(fd, "more\n", 5), 5);
+    close(fd);
+    std::vector<std::string> want = {stem + "_Fred.2.durnak-rec", stem + "_Fred.3.durnak-rec",
+                                     stem + "_Fred.durnak-rec"};
+    EXPECT_EQ(files(dir), want);
+    auto text = [&](const std::string &name) {
+        std::ifstream in(dir + "/" + name);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    EXPECT_EQ(text(stem + "_Fred.durnak-rec"), "the other game\n");
+    EXPECT_EQ(text(stem + "_Fred.2.durnak-rec"), "a third game\n");
+    EXPECT_EQ(text(stem + "_Fred.3.durnak-rec"), "mine\nmore\n") << "the file written on is the one renamed";
+}
+
 TEST_F(RecordingStore, KeepsTheNewestFiftyAndNothingElseIsTouched) {
     std::string dir = recording_store_dir();
     ASSERT_EQ(std::system(("mkdir -p '" + dir + "'").c_str()), 0);

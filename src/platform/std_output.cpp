@@ -5,15 +5,21 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <initializer_list>
 #include <unistd.h>
 
 void std_output_reserve() {
-    if (fcntl(STDOUT_FILENO, F_GETFD) != -1 || errno != EBADF) return;
-    // Writes to a descriptor open only for reading fail as they would on a closed one.
-    int fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || fd == STDOUT_FILENO) return;
-    dup2(fd, STDOUT_FILENO);
-    close(fd);
+    for (int reserved : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (fcntl(reserved, F_GETFD) != -1 || errno != EBADF) continue;
+        // Not close-on-exec: a program started from here finds it too. Opened on the lowest free
+        // descriptor, which is this one when those below are open.
+        int fd = open("/dev/null", O_RDONLY);
+        if (fd < 0) return;
+        if (fd != reserved) {
+            dup2(fd, reserved);
+            close(fd);
+        }
+    }
 }
 
 int std_output_status(const char *program, int status) {

@@ -3,6 +3,7 @@
 #include "scenes/class.h"
 
 #include "combat/monster.h"
+#include "game/ending.h"
 #include "game/ext_real.h"
 #include "game/player.h"
 #include "io/io.h"
@@ -47,7 +48,10 @@ static void class_check_move(GameRecord *record, int *out) {
 
 static void class_arrive(GameRecord *record) {
     int under = record_scene(record)->under_glyph;
-    if (under == TILE_WATER) record->stamina -= 20;
+    if (under == TILE_WATER) {
+        record->stamina -= 20;
+        ending_note_harm(record, "the deep water of a swamp");
+    }
     if (under == GLYPH_BLANK || under == TILE_WATER || under == TILE_MARSH) {
         int fought = class_try_encounter(record);
         if (!fought && under == GLYPH_BLANK) class_square_event(record);
@@ -115,6 +119,7 @@ void class_square_event(GameRecord *record) {
         record->combat_str += h;
         record->psi_str -= h;
         record->stamina -= 20;
+        ending_note_harm(record, "\"A Circle of Evil\"");
     } else if (a == 1 || a == 2) {
         player_message("A Hoard of Gold", MESSAGE_DELAY_LONG);
         int r3 = rng_rand();

@@ -191,7 +191,8 @@ xdg=$work/xdg
 start_in "$work/empty" "$nodisplay XDG_DATA_HOME='$xdg' HOME='$work/home' '$staged_exec'"
 play "a new game from the menu" "$title" Space "Do you want to Load a game" n \
     "Please enter a name for your character" f "F-------" r "Fr------" e "Fre-----" d "Fred----" Enter \
-    "Warrior" 4 "Which direction" 5 "Wilt thou leave the durnak" y "Enter a game slot 0-9" 3
+    "Warrior" 4 "Which direction" 5 "Wilt thou leave the durnak" y "Enter a game slot 0-9" 3 \
+    "Play again? Y/N" n
 wait_for_end 0 "saving at the castle"
 [ -f "$xdg/durnak/DURNAK3.DAT" ] || fail "no save in $xdg/durnak: $(ls -R "$xdg" 2>&1)"
 [ "$(wc -c <"$xdg/durnak/DURNAK3.DAT")" -eq 932 ] || fail "the save is not 932 bytes"
@@ -199,14 +200,14 @@ wait_for_end 0 "saving at the castle"
 [ -z "$(ls "$work/empty")" ] || fail "the menu's game wrote in the directory it was started from"
 start_in "$work/empty" "$nodisplay XDG_DATA_HOME='$xdg' HOME='$work/home' '$staged_exec'"
 play "the saved game from the menu" "$title" Space "Do you want to Load a game" y "Enter a game slot 0-9" 3 \
-    "Fred the Warrior" q "Are you sure you want to quit" y
+    "Fred the Warrior" q "Are you sure you want to quit" y "Play again? Y/N" n
 wait_for_end 0 "quitting the loaded game"
 # --slots through the menu's command lists the slots of the player's data directory.
 (cd "$work/empty" && env XDG_DATA_HOME="$xdg" HOME="$work/home" "$staged_exec" --slots >"$work/slots.txt" 2>&1) ||
     fail "the menu's command with --slots failed: $(cat "$work/slots.txt")"
 head -n 1 "$work/slots.txt" | grep -qxF "The save slots in $xdg/durnak:" ||
     fail "the menu's --slots lists another directory: $(head -n 1 "$work/slots.txt")"
-grep -q "^3  Fred the Warrior " "$work/slots.txt" || fail "the menu's --slots does not show slot 3: $(cat "$work/slots.txt")"
+grep -qx "3  Fred the Warrior" "$work/slots.txt" || fail "the menu's --slots does not show slot 3: $(cat "$work/slots.txt")"
 # Without XDG_DATA_HOME the saves go under ~/.local/share.
 shows_title "$work/empty" "env -u DISPLAY -u XDG_DATA_HOME HOME='$work/home' '$staged_exec'" "the menu's command without XDG_DATA_HOME"
 [ -d "$work/home/.local/share/durnak" ] || fail "without XDG_DATA_HOME, ~/.local/share/durnak was not made"

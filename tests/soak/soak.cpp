@@ -13,10 +13,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/game_recording.h"
 #include "game/main.h"
 #include "io/io.h"
-#include "platform/data_dir.h"
 #include "platform/backend_headless.h"
+#include "platform/data_dir.h"
 #include "platform/recording.h"
 #include "scenes/class.h"
 #include "tests/soak/soak_bot.h"
@@ -30,7 +31,7 @@ struct Options {
     int keys = 2000;
     int game_seconds = 60;
     bool pixels = false;
-    bool help_keys = false; // every game twice: without the help, then with it opened now and then
+    bool help_keys = false; // every game twice: without the overlays, then with F1, F2 or F3 now and then
     const char *data_dir = DURNAK_DATA_DIR;
     const char *corpus_dir = nullptr;
     const char *scripts_dir = nullptr;    // every game's keys, for replays by other builds of the runner
@@ -212,30 +213,37 @@ std::string recording_name(long number) {
     return name;
 }
 
-int recording_fd = -1;
+// Whether the game under way is recorded.
+bool recording_on = false;
 
-void begin_game_recording(long number) {
+// With --help-keys each game and its twin are recorded here, to be compared.
+const char *const TWIN_RECORDINGS[2] = {"twin-plain.rec", "twin-overlays.rec"};
+
+// Records the game into the recordings directory (the twin without overlays), or for the comparison
+// of the twins into the work directory; neither: not recorded.
+void begin_game_recording(long number, bool twin_with_overlays) {
     kinds_seen = floors_seen = 0;
     helm_seen = false;
-    if (!options.recordings_dir) return;
-    std::string path = std::string(options.recordings_dir) + "/" + recording_name(number);
-    recording_fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (recording_fd < 0) {
-        std::fprintf(stderr, "durnak-soak: cannot write %s\n", path.c_str());
-        std::_Exit(70);
-    }
-    RecordingOptions recording;
+    std::string path;
+    if (options.recordings_dir && !twin_with_overlays)
+        path = std::string(options.recordings_dir) + "/" + recording_name(number);
+    else if (options.help_keys)
+        path = TWIN_RECORDINGS[twin_with_overlays ? 1 : 0];
+    else
+        return;
+    GameRecordingSetup recording;
     recording.program = "durnak-soak";
-    recording.fd = recording_fd;
-    recording.header = recording_header(GAME_VERSION_LINE, data_dir_fingerprint());
+    recording.path = path.c_str();
     recording.now_ms = headless_ms_now;
-    recording_begin(recording);
+    if (!game_recording_begin(recording)) std::_Exit(70);
+    recording_on = true;
 }
 
-void end_game_recording(long number, SoakEnd end, long loads, long saves) {
-    if (!options.recordings_dir) return;
-    recording_stop();
-    close(recording_fd);
+void end_game_recording(long number, SoakEnd end, long loads, long saves, bool twin_with_overlays) {
+    if (!recording_on) return;
+    game_recording_end();
+    recording_on = false;
+    if (!options.recordings_dir || twin_with_overlays) return;
     std::FILE *index = std::fopen((std::string(options.recordings_dir) + "/index.txt").c_str(), "a");
     if (!index) std::_Exit(70);
     const GameRecord *record = game_live_record();
@@ -334,6 +342,64 @@ Outcome outcome_of(int status) {
     return outcome;
 }
 
+std::string read_whole(const std::string &path) {
+    std::string text;
+    std::FILE *file = std::fopen(path.c_str(), "rb");
+    if (!file) return text;
+    char buffer[8192];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        text.append(buffer, got);
+    std::fclose(file);
+    return text;
+}
+
+// A recording's lines as they decide the game: without the keys of the help, the message log and the
+// look (the key that opened one, the same key turning its pages and the key that closed it), and
+// without the keys' times, which the overlays' own waits shift.
+std::vector<std::string> deciding_lines(const std::string &recording) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    std::string overlay_key; // the key of the overlay standing, or empty
+    bool closing = false;    // the next key closes the overlay
+    while (start < recording.size()) {
+        size_t end = recording.find('\n', start);
+        if (end == std::string::npos) end = recording.size();
+        std::string line = recording.substr(start, end - start);
+        start = end + 1;
+        if (line.compare(0, 4, "key ") == 0) {
+            std::string key = line.substr(4, line.find(' ', 4) - 4);
+            if (closing && key == overlay_key) continue;
+            if (closing) {
+                closing = false;
+                continue;
+            }
+            if (key == "F1" || key == "F2" || key == "F3") {
+                overlay_key = key;
+                closing = true;
+                continue;
+            }
+            line = "key " + key;
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The first line at which the twins' recordings differ beyond the overlays' keys, or empty.
+std::string recording_difference() {
+    std::vector<std::string> plain = deciding_lines(read_whole(TWIN_RECORDINGS[0]));
+    std::vector<std::string> overlays = deciding_lines(read_whole(TWIN_RECORDINGS[1]));
+    if (plain.size() < 4) return "the recording without overlays is missing";
+    for (size_t n = 0; n < plain.size() || n < overlays.size(); n++) {
+        const char *a = n < plain.size() ? plain[n].c_str() : "(none)";
+        const char *b = n < overlays.size() ? overlays[n].c_str() : "(none)";
+        if (std::strcmp(a, b) != 0)
+            return "deciding line " + std::to_string(n + 1) + ": \"" + a + "\" against \"" + b + "\"";
+    }
+    return "";
+}
+
 // The first way in which the twin's outcome differs, or null.
 const char *outcome_difference(const Outcome &a, const Outcome &b) {
     if (a.status != b.status) return "the status";
@@ -402,10 +468,10 @@ int main(int argc, char **argv) {
             game.help = options.help_keys ? help : SOAK_HELP_NONE;
             if (help == SOAK_HELP_OPEN) put_back_slots(slots_before);
             soak_begin_game(game, options.corpus_dir != nullptr || options.scripts_dir != nullptr);
-            // The game as played without the help opened is the one recorded.
-            bool recorded = help != SOAK_HELP_OPEN;
+            // The game as played without the overlays opened is the one kept in the recordings directory.
+            bool with_overlays = options.help_keys && help == SOAK_HELP_OPEN;
             long loads_before = soak_counts().loads, saves_before = soak_counts().saves;
-            if (recorded) begin_game_recording(n);
+            begin_game_recording(n, with_overlays);
             alarm(static_cast<unsigned>(options.game_seconds));
             int status = game_main();
             alarm(0);
@@ -414,8 +480,8 @@ int main(int argc, char **argv) {
                 return 2;
             }
             SoakEnd end = soak_end_game();
-            if (recorded)
-                end_game_recording(n, end, soak_counts().loads - loads_before, soak_counts().saves - saves_before);
+            end_game_recording(n, end, soak_counts().loads - loads_before, soak_counts().saves - saves_before,
+                               with_overlays);
             check_exit_text(n);
             if (!options.help_keys) break;
             if (help == SOAK_HELP_NOTE) {
@@ -430,6 +496,15 @@ int main(int argc, char **argv) {
                              n, static_cast<unsigned long long>(options.seed), n, soak_helps_opened(),
                              difference);
                 write_game_script(n);
+                return 2;
+            }
+            std::string recorded = recording_difference();
+            if (!recorded.empty()) {
+                std::fprintf(
+                    stderr,
+                    "soak: FAILED: game %ld (--seed %llu --first-game %ld) recorded with the overlays "
+                    "opened differs from its recording without them beyond their keys, at %s\n",
+                    n, static_cast<unsigned long long>(options.seed), n, recorded.c_str());
                 return 2;
             }
             helps_opened += soak_helps_opened();
@@ -447,7 +522,8 @@ int main(int argc, char **argv) {
     close(exit_text_fd);
     print_report(seconds);
     if (options.help_keys)
-        std::printf("  each game played twice: the help opened %ld times in the second, nothing changed\n",
+        std::printf("  each game played twice: the help, the message log or the look opened %ld times in the "
+                    "second, nothing changed, the recordings the same but for their keys\n",
                     helps_opened);
     finished = true;
     remove_work_dir();

@@ -10,8 +10,8 @@
 #include "game/main.h"
 #include "game/player.h"
 #include "io/io.h"
-#include "platform/hw.h"
 #include "platform/backend_headless.h"
+#include "platform/hw.h"
 #include "platform/pixels.h"
 #include "scenes/class.h"
 #include "tests/prompt.h"
@@ -301,12 +301,15 @@ void trace_picture() {
     trace_add(hash);
 }
 
-// F1, now and then a page or two more, tokens that are no key (the help waits on), and a closing key.
+// F1, F2 or F3 (the help, the message log or the look), now and then a page or two more of it, tokens
+// that are no key (the overlay waits on), and a closing key.
 void queue_help_tokens() {
     BotRandom &random = bot.help_random;
-    bot.help_tokens.push_back(HW_KEY_F1);
+    static const int overlay_keys[] = {HW_KEY_F1, HW_KEY_F2, HW_KEY_F3};
+    int key = overlay_keys[random.below(3)];
+    bot.help_tokens.push_back(key);
     for (int more = random.below(4) == 0 ? 1 + random.below(4) : 0; more > 0; more--)
-        bot.help_tokens.push_back(HW_KEY_F1);
+        bot.help_tokens.push_back(key);
     if (random.chance(20)) bot.help_tokens.push_back(random.chance(50) ? TOKEN_EXT : TOKEN_TIMEOUT);
     static const int closers[] = {' ', 13, 27, 8, 'Y', 'N', 'Q', 'E', '5', HW_KEY_UP, HW_KEY_PGDN};
     int pick = random.below(static_cast<int>(sizeof closers / sizeof closers[0]) + 1);
@@ -341,7 +344,7 @@ const char *token_text(int key) {
                  {35, "HASH"},          {HW_KEY_UP, "UP"},          {HW_KEY_DOWN, "DOWN"},
                  {HW_KEY_LEFT, "LEFT"}, {HW_KEY_RIGHT, "RIGHT"},    {HW_KEY_HOME, "HOME"},
                  {HW_KEY_END, "END"},   {HW_KEY_PGUP, "PGUP"},      {HW_KEY_PGDN, "PGDN"},
-                 {HW_KEY_F1, "F1"}};
+                 {HW_KEY_F1, "F1"},     {HW_KEY_F2, "F2"},          {HW_KEY_F3, "F3"}};
     for (const auto &entry : named)
         if (entry.key == key) return entry.name;
     if (key < 33 || key > 126) bot_fail("the bot chose a key that has no token");

@@ -30,9 +30,10 @@ struct SoakCounts {
     int deepest_stack = 0;
 };
 
-// Whether the bot opens the help at prompts without a time limit: never; at the prompts where it would
-// open it, only noting what the screen and the picture show then (the twin game to compare with); or
-// opening it there (F1, now and then more F1s, and a key that closes it) before its own key.
+// Whether the bot opens the help, the message log or the look at prompts without a time limit: never; at
+// the prompts where it would open one, only noting what the screen and the picture show then (the twin
+// game to compare with); or opening it there (F1, F2 or F3, now and then the same key again, and a key
+// that closes it) before its own key.
 enum SoakHelp { SOAK_HELP_NONE, SOAK_HELP_NOTE, SOAK_HELP_OPEN };
 
 // One game to play: its number (for reports), the seed of the bot's choices, the seed clock the

@@ -267,7 +267,9 @@ try {
     await page.waitForSelector('#end.shown', { timeout: 5000 });
     const text = (await page.textContent('#end-text')).trim();
     const exit = runnerExit(`${tokens.join(' ')} 3`);
-    check(exit.status === 0 && text === exit.stdout.trim(), 'by touch: the castle save ends the game with its exit text');
+    // The end panel tells the game's end first, then the exit text.
+    check(exit.status === 0 && text.endsWith(exit.stdout.trim()) && /Saved into slot 3\./.test(text),
+          'by touch: the castle save ends the game with its summary and its exit text');
     await context.close();
   }
 

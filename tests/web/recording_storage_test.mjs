@@ -1,6 +1,7 @@
 // The page's recordings in its storage, in Debian's chromium: the newest 50 are the 50 stored last, and
 // files uploaded to watch push out no game; a game another tab is playing is never pruned, and once that
-// tab is closed it counts as any other; a keep the browser fails is tried again at the next, so that
+// tab is closed it counts as any other; two tabs whose games begin in the same second with the same
+// character keep a recording each; a keep the browser fails is tried again at the next, so that
 // Download gives the whole game; and a prune that fails costs no game.
 //
 // Usage: node recording_storage_test.mjs PAGE_DIR DURNAK_HEADLESS DATA_DIR SERVER_JS
@@ -157,6 +158,45 @@ await h.group('The newest 50 by the time stored, uploads apart; a game another t
   }
   check(removed, 'once its tab is closed, a game stored before 50 others goes');
   check((await storedNames(tab)).includes(secondName), 'the game of the tab still open stays');
+  await context.close();
+});
+
+await h.group('Two tabs whose games begin in the same second with the same name keep a recording each', async () => {
+  const context = await browser.newContext({ viewport: VIEWPORT });
+  await pinTimeOfDay(context);
+  const tabs = [await openPage(context, { recordFrames: false }), await openPage(context, { recordFrames: false })];
+  // The same second and the same Fred; a Warrior in one tab, a Wizard in the other.
+  const classes = ['4', '1'];
+  for (const [n, tab] of tabs.entries()) {
+    await awaitTitle(tab);
+    await typeAndCompare(tab, '', `SPACE N f r e d ENTER ${classes[n]}`, `Fred in tab ${n + 1}`);
+  }
+  const files = [];
+  for (const tab of tabs) {
+    files.push(await tab.evaluate(() => {
+      const dir = '/state/durnak/recordings';
+      const name = Module.FS.readdir(dir).find((n) => /\.durnak-rec$/.test(n));
+      return { name, text: Module.FS.readFile(`${dir}/${name}`, { encoding: 'utf8' }) };
+    }));
+  }
+  check(files[0].name === files[1].name && files[0].text !== files[1].text,
+        `both games write ${files[0].name}, each its own game (${files[1].name})`);
+  let stored = {};
+  for (const started = Date.now(); Date.now() - started < 20000;) {
+    for (const tab of tabs) await tab.evaluate(() => window.dispatchEvent(new Event('pagehide')));
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    stored = await tabs[0].evaluate(() => DurnakStorage.readAll('recordings').then((all) => {
+      const texts = {};
+      for (const [name, value] of Object.entries(all)) texts[name] = new TextDecoder().decode(value.bytes);
+      return texts;
+    }));
+    if (files.every((file) => Object.values(stored).includes(file.text))) break;
+  }
+  const under = files.map((file) => Object.keys(stored).find((name) => stored[name] === file.text));
+  check(under[0] && under[1] && under[0] !== under[1],
+        `each tab's game is kept under a name of its own (${under[0]}, ${under[1]}; stored: ${Object.keys(stored)})`);
+  check(under.includes(files[0].name) && under.includes(files[0].name.replace(/\.durnak-rec$/, '.2.durnak-rec')),
+        `the second is NAME.2 (${under})`);
   await context.close();
 });
 

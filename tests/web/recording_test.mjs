@@ -106,7 +106,9 @@ await h.group('a real game recorded', async () => {
   // Replayed headless: the game's end, its exit text, and the slot the page saved.
   const replayed = replayHeadless(downloaded);
   check(replayed.status === 0, `the downloaded recording replays headless to the game's end (status ${replayed.status}: ${replayed.stderr.trim()})`);
-  check(replayed.stdout.trim() === text.trim(), 'the headless replay prints the exit text the page showed');
+  // The page tells the game's end before the exit text; the runner prints the exit text alone.
+  check(replayed.stdout.trim() !== '' && text.trim().endsWith(replayed.stdout.trim()),
+        'the headless replay prints the exit text the page showed');
   check(replayed.slots.length === 0, 'the replay writes no slot');
   const tokens = waitsOf(plan).map((w) => (w === 'timeout' ? 'TIMEOUT' : w.slice(4))).join(' ');
   const scripted = h.runHeadless(tokens, { clock: Number(seed) });

@@ -132,7 +132,9 @@ try {
     const expected = runHeadless('SPACE N f r e d ENTER 4 3 E SPACE Q Y');
     check(expected.status === 0, 'the runner ends the game after Q Y');
     const text = await endText(page);
-    check(text.trim() === expected.stdout.trim(), `the page shows the exit text: ${JSON.stringify(text)}`);
+    // The end of the game told first (the rest of its summary is the native summary's, tested there).
+    check(text.trim().endsWith(expected.stdout.trim()) && /^[^\n]+ the [A-Za-z]+\nQuit without saving\.\n/.test(text.trim()),
+          `the page shows the game's summary and the exit text: ${JSON.stringify(text)}`);
     await context.close();
   }
 
