@@ -156,6 +156,9 @@ tm new-session -d -s durnak -x 80 -y 30 \
         mv ../status.tmp ../status; exec sleep 600"
 sleep 1
 tm send-keys -t durnak Enter # the rest at once
+# The game's last screen stays until a key; then its summary.
+sleep 1
+tm send-keys -t durnak x
 expect_summary replayed 'Fred the Warrior' 'Saved into slot 4.'
 grep -qF 'DURNAK4.DAT' "$work/summary.line" && fail "the replay's summary names a slot file it never wrote"
 tm send-keys -t durnak Escape

@@ -448,6 +448,9 @@ expect_screen_but_aside "the game's last screen at the end of its replay"
 sleep 1
 [ -f "$work/status" ] && fail "the replay did not stay on the game's last screen"
 send_key x
+# Then the summary of the game it replayed, which N closes.
+sleep 0.5
+send_key n
 expect_end 0
 
 echo "terminal and headless screens agree"

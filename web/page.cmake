@@ -23,7 +23,7 @@ target_link_options(durnak-page PRIVATE
   -sASYNCIFY_STACK_SIZE=65536
   # The enlarged picture: up to 4 bytes for each pixel of the device's screen.
   -sALLOW_MEMORY_GROWTH
-  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_web_slot_summary','_web_view_set']"
+  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_web_slot_summary','_web_view_set','_web_recording_check']"
   "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']"
   "SHELL:--js-library ${DURNAK_WEB}/library.js"
   "SHELL:--embed-file ${DURNAK_DATA_FILES_DIR}/FONT.PCX@/data/FONT.PCX"

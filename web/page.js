@@ -49,9 +49,12 @@ var Module = (function () {
     typeKey(code);
   }
 
-  // A key for the game, from the keyboard or a touch key.
+  // A key for the game, from the keyboard or a touch key. Once one has been typed the game is the
+  // player's: leaving it for another asks first (web/recordings.js).
+  var typed = false;
   function typeKey(code) {
     if (over || keys.length >= KEY_QUEUE_SIZE) return;
+    typed = true;
     keys.push(code);
     if (keyWaiter) keyWaiter();
   }
@@ -132,6 +135,7 @@ var Module = (function () {
     durnak: {
       wait: wait, pollKey: pollKey, clock: clock, typeKey: typeKey, say: say,
       gameOver: gameOver, fail: fail,
+      inPlay: function () { return typed && !over; },
     },
   };
 })();

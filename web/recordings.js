@@ -1,6 +1,7 @@
 // The page's recordings: every game recorded (src/app/web_recording.cpp writes it into the page's file
 // system as it is played) and kept in the page's storage (web/storage.js), the newest 50, and apart from
 // them the newest 50 files uploaded to watch; the last ones offered for download; a recording watched again, from the storage or from a file of the player's.
+// A file the replay would refuse is refused where it is offered; watching asks before it ends a game in play.
 // ?seed=N gives the world of seed N. Loaded after page.js, storage.js and options.js, before durnak.js.
 'use strict';
 
@@ -33,6 +34,7 @@
     else tell(option.refused);
   });
   var watching = params.get('replay');
+  var watchingLine = 'Watching ' + watching + ': Space pauses, + and - go faster and slower, Enter goes to the end, Esc stops.';
   if (watching !== null) {
     args.push('--replay', REPLAY_PATH);
     // The game starts once the recording stands in its file system.
@@ -42,7 +44,7 @@
         if (!value) throw new Error('this browser keeps no recording named ' + watching);
         Module.FS.writeFile(REPLAY_PATH, value.bytes);
         Module.removeRunDependency('recording');
-        tell('Watching ' + watching + ': Space pauses, + and - go faster and slower, Enter goes to the end, Esc stops.');
+        tell(watchingLine);
       }).catch(function (error) {
         Module.durnak.fail('The recording cannot be watched: ' + error.message);
       });
@@ -152,6 +154,8 @@
   var gameOver = Module.durnak.gameOver;
   Module.durnak.gameOver = function (status) {
     keepRecordings();
+    // The replay's keys are no more.
+    if (watching !== null && note.textContent === watchingLine) tell('The replay of ' + watching + ' has ended.');
     return gameOver(status);
   };
   window.addEventListener('pagehide', keepRecordings);
@@ -238,6 +242,16 @@
     });
   });
 
+  // Watching loads the page anew: a game in play ends, and only once the player has said so.
+  function mayLeave(shown) {
+    if (watching !== null || !Module.durnak.inPlay()) return true;
+    if (window.confirm('Watching ' + shown + ' ends the game in play: what it has not saved is lost (its ' +
+                       'recording is kept).\n\nWatch ' + shown + '?'))
+      return true;
+    tell('The game goes on; ' + shown + ' was not watched.');
+    return false;
+  }
+
   function watch(name) {
     keepRecordings().then(function () {
       location.search = '?replay=' + encodeURIComponent(name);
@@ -245,8 +259,33 @@
   }
   document.getElementById('recording-watch').addEventListener('click', function () {
     var name = chosen();
-    if (name) watch(name);
+    if (name && mayLeave(name.replace(/\.durnak-rec$/, ''))) watch(name);
   });
+
+  // The replay's own reading of the bytes (src/app/web_recording.cpp), once the game's runtime is there:
+  // "" when it would take them, else why not. The game may be suspended in a wait meanwhile: the bytes go
+  // to a buffer of their own, freed at once.
+  var gameReady = false;
+  var whenGameReady = new Promise(function (resolve) {
+    var before = Module.onRuntimeInitialized;
+    Module.onRuntimeInitialized = function () {
+      if (before) before();
+      gameReady = true;
+      resolve();
+    };
+  });
+  function refusal(bytes) {
+    var buffer = Module._malloc(Math.max(1, bytes.length));
+    if (!buffer) return 'there is no memory to read it';
+    try {
+      Module.HEAPU8.set(bytes, buffer);
+      var at = Module._web_recording_check(buffer, bytes.length), text = '';
+      for (; Module.HEAPU8[at]; at++) text += String.fromCharCode(Module.HEAPU8[at]);
+      return text;
+    } finally {
+      Module._free(buffer);
+    }
+  }
 
   var upload = document.getElementById('recording-file');
   document.getElementById('recording-upload').addEventListener('click', function () { upload.click(); });
@@ -255,11 +294,16 @@
     upload.value = '';
     if (!file) return;
     if (file.size > UPLOAD_LIMIT) return tell(file.name + ' is too large to be a recording.');
-    // Kept under a name of its own, apart from the page's own recordings and the slots.
+    // Kept under a name of its own, apart from the page's own recordings and the slots; a file the replay
+    // would refuse is refused here, neither kept nor loaded.
     var name = 'uploaded ' + file.name.replace(/[^A-Za-z0-9._-]/g, '_');
-    file.arrayBuffer().then(function (buffer) {
-      return DurnakStorage.write(STORE, name, { bytes: new Uint8Array(buffer), saved: Date.now() });
-    }).then(function () { watch(name); }, function (error) {
+    if (!gameReady) tell('Waiting for the game to load before reading ' + file.name + '.');
+    Promise.all([file.arrayBuffer(), whenGameReady]).then(function (results) {
+      var bytes = new Uint8Array(results[0]), why = refusal(bytes);
+      if (why) return tell(file.name + ' cannot be watched: ' + why + '.');
+      if (!mayLeave(file.name)) return;
+      return DurnakStorage.write(STORE, name, { bytes: bytes, saved: Date.now() }).then(function () { watch(name); });
+    }).catch(function (error) {
       tell(file.name + ' could not be kept for watching: ' + error.message + '.');
     });
   });

@@ -28,14 +28,16 @@
     if (started) sharpAsked = Module._web_view_set(space.width, space.height, choice()) === 1;
   }
 
-  // The room's size in whole device pixels, never beyond its edges: as the browser counts them where it
-  // tells, else from its CSS size.
+  // The room's size in whole device pixels, never beyond its edges: from its CSS size, or as the browser
+  // counts them where it tells and agrees with devicePixelRatio within the pixel its rounding may take.
+  // The canvas is shown through that ratio (present), so a count in other units is no size for it: an
+  // emulated phone's device-pixel box, say, counts the host's pixels, a third of the phone's.
   function measure(entry) {
     ratio = window.devicePixelRatio || 1;
     var rect = room.getBoundingClientRect();
     var width = Math.floor(rect.width * ratio + 0.001), height = Math.floor(rect.height * ratio + 0.001);
     var box = entry && entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
-    if (box) {
+    if (box && Math.abs(box.inlineSize - width) <= 1 && Math.abs(box.blockSize - height) <= 1) {
       width = Math.min(width, box.inlineSize);
       height = Math.min(height, box.blockSize);
     }

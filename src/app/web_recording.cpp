@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <emscripten/emscripten.h>
 #include <string>
 
 #include "app/game_recording.h"
@@ -13,6 +14,7 @@
 #include "platform/exit_status.h"
 #include "platform/number_arg.h"
 #include "platform/recording.h"
+#include "platform/recording_format.h"
 #include "platform/recording_pace.h"
 
 extern "C" {
@@ -35,6 +37,19 @@ static const char WEB_STATE_DIR[] = "/state";
     web_game_over(status == EXIT_STATUS_REPLAY_DIVERGED ? EXIT_STATUS_REPLAY_DIVERGED : 0);
     for (;;)
         web_wait(-1, 0);
+}
+
+// For the page, before it keeps a file to watch: "" when the replay would take it, else why not. A file
+// that is no recording is refused where it was offered, without a page loaded to refuse it.
+extern "C" EMSCRIPTEN_KEEPALIVE const char *web_recording_check(const uint8_t *bytes, int size) {
+    static std::string why;
+    why.clear();
+    if (!bytes || size < 0) return "it cannot be read";
+    Recording recording;
+    std::string text(reinterpret_cast<const char *>(bytes), static_cast<size_t>(size));
+    if (!recording_parse(text, slot_replay_accepts, &recording, &why) && why.empty())
+        why = "it cannot be read";
+    return why.c_str();
 }
 
 bool web_recording_begin(int argc, char **argv) {

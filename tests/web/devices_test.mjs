@@ -2,7 +2,7 @@
 // shows the runner's picture enlarged by the shared scaler (durnak-scale-picture, beside the runner) in
 // the view the screen's size asks for; F10 switches the view, is kept, and never reaches the game, also
 // at a timed prompt; on a phone in portrait and landscape the touch keys fit beside the picture and play
-// a whole game; after one visit the page starts and plays without a network, and a rebuilt page is taken
+// a whole game, and a phone turned to and fro has the picture fitted again each time; after one visit the page starts and plays without a network, and a rebuilt page is taken
 // up on the next visit, its kept files replaced whole.
 //
 // Usage: node devices_test.mjs PAGE_DIR DURNAK_HEADLESS DATA_DIR SERVER_JS SOURCE_DIR
@@ -144,6 +144,26 @@ async function settle(page) {
   }, null, { timeout: 30000 }); // a bound for a page that never settles, not for a busy machine
 }
 
+// Types the runner's tokens on the keyboard.
+async function press(page, tokens) {
+  for (const token of tokens.split(' '))
+    await page.keyboard.press(token.length === 1 ? token.toLowerCase() : token === 'SPACE' ? 'Space' : 'Enter');
+}
+
+// The space is the room in the device's pixels, and the canvas shown at one of its pixels a device
+// pixel, centred.
+async function checkFit(page, what, dpr) {
+  const shown = await layout(page);
+  check(shown.ratio === dpr && Math.abs(shown.space.width - shown.roomWidth * dpr) < 1 &&
+        Math.abs(shown.space.height - shown.roomHeight * dpr) < 1,
+        `${what}: the space is the room's ${shown.roomWidth}x${shown.roomHeight} CSS pixels in device` +
+        ` pixels (${shown.space.width}x${shown.space.height})`);
+  check(Math.abs(shown.cssWidth * dpr - shown.width) < 0.5 &&
+        Math.abs((shown.left * dpr) - (shown.space.width - shown.width) / 2) <= 1,
+        `${what}: the canvas is shown at one canvas pixel a device pixel, centred`);
+  return shown;
+}
+
 // The canvas against the runner's picture for the tokens, in the page's space and mode.
 async function expectPicture(page, tokens, what, mode = 'default', ms = 5000) {
   await settle(page);
@@ -163,26 +183,19 @@ try {
     { name: '1920x1080', options: { viewport: { width: 1920, height: 1080 } }, mode: 'whole' },
     { name: 'a phone in portrait', touch: true, mode: 'sharp',
       options: { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true } },
+    // High enough for the whole factor however many lines the bar's text wraps to in the host's fonts.
     { name: 'a phone in landscape', touch: true, mode: 'whole',
-      options: { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true } },
+      options: { viewport: { width: 932, height: 430 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true } },
   ];
   for (const screen of screens) {
     const context = await browser.newContext(screen.options);
     await context.addInitScript(`Date.now = () => ${SEED};`);
     const page = await openPage(context, address);
     await expectPicture(page, '', `${screen.name}, the title`, 'default', 10000);
-    const shown = await layout(page);
-    const dpr = screen.options.deviceScaleFactor || 1;
-    check(shown.ratio === dpr && Math.abs(shown.space.width - shown.roomWidth * dpr) < 1 &&
-          Math.abs(shown.space.height - shown.roomHeight * dpr) < 1,
-          `${screen.name}: the space is the room's ${shown.roomWidth}x${shown.roomHeight} CSS pixels in device` +
-          ` pixels (${shown.space.width}x${shown.space.height})`);
+    const shown = await checkFit(page, screen.name, screen.options.deviceScaleFactor || 1);
     const mode = spawnSync(scaler, ['--mode', String(shown.space.width), String(shown.space.height)],
                            { encoding: 'latin1' }).stdout.trim();
     check(mode === screen.mode, `${screen.name}: the default there is ${mode}, as wanted (${screen.mode})`);
-    check(Math.abs(shown.cssWidth * dpr - shown.width) < 0.5 &&
-          Math.abs((shown.left * dpr) - (shown.space.width - shown.width) / 2) <= 1,
-          `${screen.name}: the canvas is shown at one canvas pixel a device pixel, centred`);
 
     const boxes = await page.evaluate(() => {
       const box = (node) => node && !node.hidden && node.getBoundingClientRect();
@@ -204,6 +217,41 @@ try {
     await context.close();
   }
 
+  // ---- A phone turned both ways, twice, by its viewport and by its screen (its size and orientation
+  // type): each time the picture fits the room again, in the device's pixels, and shows the game ----
+  {
+    const portrait = { width: 390, height: 844 }, landscape = { width: 844, height: 390 };
+    const context = await browser.newContext({ viewport: portrait, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+    await context.addInitScript(`Date.now = () => ${SEED};`);
+    const page = await openPage(context, address);
+    const cdp = await context.newCDPSession(page);
+    await expectPicture(page, '', 'a phone before it turns, the title', 'default', 10000);
+    const typed = 'SPACE N f r e d ENTER 4';
+    await press(page, typed);
+    const turns = [
+      ['its viewport', (size) => page.setViewportSize(size)],
+      ['its screen', (size) => cdp.send('Emulation.setDeviceMetricsOverride', {
+        ...size, deviceScaleFactor: 3, mobile: true, screenWidth: size.width, screenHeight: size.height,
+        screenOrientation: size.width > size.height ? { type: 'landscapePrimary', angle: 90 }
+                                                    : { type: 'portraitPrimary', angle: 0 } })],
+    ];
+    let fits = true;
+    for (const [how, turn] of turns)
+      for (const time of ['once', 'twice'])
+        for (const [name, size] of [['landscape', landscape], ['portrait', portrait]]) {
+          if (!fits) break;
+          await turn(size);
+          const what = `a phone turned by ${how} to ${name}, ${time}`;
+          const turned = await page.evaluate(() => ({ width: innerWidth, height: innerHeight,
+                                                      type: screen.orientation.type }));
+          check(turned.width === size.width && turned.height === size.height && turned.type.startsWith(name),
+                `${what}: the page is ${turned.width}x${turned.height}, ${turned.type}`);
+          fits = await expectPicture(page, typed, what);
+          await checkFit(page, what, 3);
+        }
+    await context.close();
+  }
+
   // ---- F10: the other view, kept by the page, never a key of the game's ----
   {
     const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
@@ -220,7 +268,7 @@ try {
 
     // At the Strike prompt: F10 and a resize change the view and leave its 1.5 s alone.
     const typed = 'SPACE N f r e d ENTER 4 6';
-    for (const token of typed.split(' ')) await page.keyboard.press(token.length === 1 ? token.toLowerCase() : token === 'SPACE' ? 'Space' : 'Enter');
+    await press(page, typed);
     const { space } = await layout(page);
     const strike = expected(typed, space.width, space.height, 'sharp');
     check(await canvasDifference(page, strike) === 0, 'the Strike prompt of a fixed world');
@@ -295,11 +343,8 @@ try {
     await context.setOffline(true);
     await page.reload();
     await expectPicture(page, '', 'offline: the title after a reload', 'default', 10000);
-    let typed = '';
-    for (const token of 'SPACE N f r e d ENTER 4'.split(' ')) {
-      await page.keyboard.press(token.length === 1 ? token.toLowerCase() : token === 'SPACE' ? 'Space' : 'Enter');
-      typed = `${typed} ${token}`.trim();
-    }
+    const typed = 'SPACE N f r e d ENTER 4';
+    await press(page, typed);
     await expectPicture(page, typed, 'offline: a new game');
     await context.setOffline(false);
     await page.close();

@@ -112,7 +112,8 @@ export async function harness(args) {
       else fs.writeFileSync(path.join(dir, name), bytes);
       if (name in saved) fs.utimesSync(path.join(dir, name), saved[name] / 1000, saved[name] / 1000);
     }
-    const result = spawnSync(headless, ['--clock', String(clock), '--png', 'shot.png', '--screen', 'screen.txt', '-'],
+    // The page's help lists what works in the page.
+    const result = spawnSync(headless, ['--help-of', 'page', '--clock', String(clock), '--png', 'shot.png', '--screen', 'screen.txt', '-'],
                              { cwd: dir, input: tokens, encoding: 'latin1' });
     const read = (name) => (fs.existsSync(path.join(dir, name)) ? fs.readFileSync(path.join(dir, name)) : null);
     return { status: result.status, stdout: result.stdout, png: read('shot.png'), screen: read('screen.txt'), read };

@@ -3,7 +3,8 @@
 // key once the game's recording shows the one before taken; the recording the page keeps and offers for
 // download replays headless to the game's end, with the slot the page saved; the picture before the
 // last key is the headless replay's at that point; a recording uploaded is watched in the page to the
-// picture the headless replay of it ends with; a damaged one is refused with the reason.
+// picture the headless replay of it ends with; a damaged one is refused with the reason, where it was
+// offered.
 //
 // Usage: node recording_test.mjs PAGE_DIR DURNAK_HEADLESS DATA_DIR SERVER_JS SOURCE_DIR
 import { spawnSync } from 'node:child_process';
@@ -152,11 +153,16 @@ await h.group('a damaged recording is refused', async () => {
   const page = await openPage(context, { recordFrames: false });
   await page.waitForFunction(() => typeof Module !== 'undefined' && Module.FS);
   await page.click('#recordings-toggle');
+  await page.evaluate(() => { document.getElementById('note').textContent = ''; });
   const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('#recording-upload')]);
-  await Promise.all([page.waitForURL(/\?replay=/), chooser.setFiles({ name: 'bad.durnak-rec', mimeType: 'text/plain',
-                                                                  buffer: Buffer.from('durnak-recording 9\n') })]);
-  const end = await endText(page);
-  check(/version/.test(end), `the page says why the recording cannot be watched: ${JSON.stringify(end)}`);
+  await chooser.setFiles({ name: 'bad.durnak-rec', mimeType: 'text/plain', buffer: Buffer.from('durnak-recording 9\n') });
+  await page.waitForFunction(() => /bad\.durnak-rec/.test(document.getElementById('note').textContent));
+  const note = await page.textContent('#note');
+  check(/cannot be watched: .*version/.test(note), `the page says why the recording cannot be watched: ${JSON.stringify(note)}`);
+  // Refused where it was offered: neither kept nor watched in a page loaded for it.
+  const kept = await page.evaluate(() => DurnakStorage.readAll('recordings').then((all) => Object.keys(all)));
+  check(!kept.some((name) => /^uploaded /.test(name)) && !/replay=/.test(page.url()),
+        `the damaged recording is not kept, nor a page loaded for it (${kept.join(', ')}; ${page.url()})`);
   await context.close();
 });
 
