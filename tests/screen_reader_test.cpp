@@ -318,7 +318,7 @@ TEST(ScreenReader, PlayerFightsFindsTheCastleSavesAndLoads) {
         // South until a fight has been fought, counting the steps taken.
         int south = 0;
         std::string keys = player.next_choice();
-        bool look = keys.find("F3 look") != std::string::npos;
+        ASSERT_NE(keys.find("F3 look"), std::string::npos) << "the turn prompt offers no look: " << keys;
         while (player.fights == 0 && south < 12) {
             ASSERT_TRUE(is_turn_prompt(keys)) << keys;
             player.step('2');
@@ -331,14 +331,11 @@ TEST(ScreenReader, PlayerFightsFindsTheCastleSavesAndLoads) {
         for (int steps = 0; player.last_question != "Wilt thou leave the durnak ? (Y/N)"; steps++) {
             ASSERT_LT(steps, 40) << game.tail();
             ASSERT_TRUE(is_turn_prompt(keys)) << keys;
-            int north = south, east = 0;
-            if (look) {
-                ASSERT_TRUE(castle_from_look(&game, &north, &east)) << "the look names no castle";
-                // The look goes, and the turn prompt takes the step.
-                game.press("X");
-            }
+            int north = 0, east = 0;
+            ASSERT_TRUE(castle_from_look(&game, &north, &east)) << "the look names no castle";
+            // The look goes, and the turn prompt takes the step.
+            game.press("X");
             player.step(step_towards(north, east));
-            south--;
             keys = player.next_choice();
         }
         ASSERT_TRUE(starts_with(keys, "Keys: Y, N")) << keys;
