@@ -27,6 +27,9 @@ mergeInto(LibraryManager.library, {
   web_present: function (pixels, width, height, x, y, x1, y1, x2, y2) {
     Module.durnak.view.present(HEAPU8, pixels, width, height, x, y, x1, y1, x2, y2);
   },
+  web_say: function (text, urgent) {
+    Module.durnak.say(UTF8ToString(text), urgent !== 0);
+  },
   web_failed: function () {
     Module.durnak.gameOver(1);
   },

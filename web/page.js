@@ -10,7 +10,8 @@ var Module = (function () {
   // ---- Keys, as the window delivers them ----
   var keys = [];
   var keyWaiter = null;
-  var NAMED = { Enter: 13, Backspace: 8, Escape: 27, Tab: 9 };
+  // Tab is left to the browser, to move among the page's controls.
+  var NAMED = { Enter: 13, Backspace: 8, Escape: 27 };
   // The cursor keys' codes of their own (src/platform/codes.h): moves at the turn prompt, extended keys
   // elsewhere; and F1, the help key.
   var CURSOR = { ArrowUp: 256, ArrowDown: 257, ArrowLeft: 258, ArrowRight: 259,
@@ -43,6 +44,9 @@ var Module = (function () {
     if (over) return;
     var target = event.target && event.target.tagName;
     if (target === 'INPUT' || target === 'SELECT' || target === 'TEXTAREA' || inOwnPanel(event.target)) return;
+    // A button, a link or a panel's summary reached with Tab takes Enter and Space itself.
+    if ((target === 'BUTTON' || target === 'SUMMARY' || target === 'A') && (event.key === 'Enter' || event.key === ' '))
+      return;
     // Browser shortcuts stay the browser's; AltGr's characters are ordinary keys.
     if ((event.ctrlKey || event.altKey || event.metaKey) && !event.getModifierState('AltGraph')) return;
     var code = gameKey(event);
@@ -94,6 +98,19 @@ var Module = (function () {
     if (wakeOnKey) keyWaiter = done;
   }
 
+  // ---- The game in words (src/platform/narration.cpp) for a screen reader: lines in a live region ----
+  // Enough lines to read back a fight; older ones go, so that a long game keeps the page small.
+  var LINES_KEPT = 200;
+  var lines = document.getElementById('lines'), urgentLines = document.getElementById('lines-urgent');
+
+  function say(text, urgent) {
+    var region = urgent ? urgentLines : lines;
+    var line = document.createElement('p');
+    line.textContent = text;
+    region.appendChild(line);
+    while (region.childNodes.length > LINES_KEPT) region.removeChild(region.firstChild);
+  }
+
   // ---- The end: the exit text, or what went wrong, with a way to play again ----
   var output = [], errors = [];
   var over = false;
@@ -122,7 +139,7 @@ var Module = (function () {
     printErr: function (line) { errors.push(line); },
     onAbort: function (what) { fail('The game could not go on: ' + what); },
     durnak: {
-      wait: wait, pollKey: pollKey, clock: clock, typeKey: typeKey,
+      wait: wait, pollKey: pollKey, clock: clock, typeKey: typeKey, say: say,
       gameOver: gameOver, fail: fail,
       inPlay: function () { return typed && !over; },
     },

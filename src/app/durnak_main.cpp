@@ -12,14 +12,17 @@
 #include "game/help.h"
 #include "game/main.h"
 #include "game/past_games.h"
+#include "game/player_panel_words.h"
 #include "game/slot_list.h"
 #include "io/io.h"
 #include "io/io_alleg.h"
+#include "platform/backend_lines.h"
 #include "platform/backend_term.h"
 #include "platform/data_dir.h"
 #include "platform/exit_status.h"
 #include "platform/hw.h"
 #include "platform/key_bindings.h"
+#include "platform/narration.h"
 #include "platform/palette.h"
 #include "platform/recording_store.h"
 #include "platform/shown_text.h"
@@ -131,12 +134,14 @@ int main(int argc, char **argv) {
         return std_output_status("durnak", 0);
     }
     bool terminal_only = options.of[OPTION_TERMINAL].given, allegro_window = options.of[OPTION_ALLEGRO].given;
+    bool screen_reader = options.of[OPTION_SCREEN_READER].given;
     bool seed_given = options.of[OPTION_SEED].given;
     uint32_t seed = options.of[OPTION_SEED].number;
     const char *replay_path = options.of[OPTION_REPLAY].value;
     bool list_games = options.of[OPTION_GAMES].given;
     if (replay_path && seed_given) usage_error("a replay takes its seed clock from the recording");
-    if (terminal_only && allegro_window) usage_error("--terminal and --allegro ask for different screens");
+    if (terminal_only + allegro_window + screen_reader > 1)
+        usage_error("--terminal, --allegro and --screen-reader ask for different screens");
     use_settings(options);
 
     // The build says where the installed data directory is from the executable's own directory.
@@ -159,7 +164,11 @@ int main(int argc, char **argv) {
         durnak_watch_recording(replay_path);
     else
         durnak_record_game(seed_given, seed);
-    if (terminal_only) {
+    if (screen_reader) {
+        // Lines that any terminal shows, over a pipe too: no terminal is needed for them.
+        narration_use_fields(PLAYER_PANEL_FIELDS, PLAYER_PANEL_FIELD_COUNT);
+        hw_select(&LINES_BACKEND);
+    } else if (terminal_only) {
         hw_select(&TERMINAL_BACKEND);
     } else {
         // The SDL2 window where it can open, then the Allegro one; without a graphics display the game

@@ -32,6 +32,11 @@ const OptionRow OPTION_ROWS[] = {
     {OPTION_ALLEGRO, OPTIONS_DURNAK, "--allegro", nullptr, OPTION_NO_VALUE, nullptr, false, false, nullptr,
      "play (or watch) in the Allegro window rather than the SDL2 one",
      nullptr, nullptr, SECOND, 'a', false},
+    {OPTION_SCREEN_READER, OPTIONS_DURNAK, "--screen-reader", nullptr, OPTION_NO_VALUE, nullptr, false, false, nullptr,
+     "play in the terminal in plain lines, for a screen reader or a\n"
+     "braille display: each text once as it appears, the status when\n"
+     "it changes, the keys at each wait; no map, no colours",
+     nullptr, nullptr, SECOND, 'a', false},
     {OPTION_SEED, GAME, "--seed", nullptr, OPTION_NUMBER, "N", true, false, " takes one number, 0 to 4294967295",
      "the clock that makes new worlds gives N, N + 1, ...: the same N\n"
      "and keys give the same game anywhere (N: 0 to 4294967295)",

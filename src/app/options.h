@@ -18,6 +18,7 @@ enum : unsigned {
 enum OptionId {
     OPTION_TERMINAL,
     OPTION_ALLEGRO,
+    OPTION_SCREEN_READER,
     OPTION_SEED, // the runner's --clock
     OPTION_SCREEN,
     OPTION_RECORD,

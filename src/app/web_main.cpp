@@ -9,6 +9,7 @@
 #include "app/web_recording.h"
 #include "app/web_slots.h"
 #include "game/main.h"
+#include "game/player_panel_words.h"
 #include "game/summary.h"
 #include "io/io.h"
 #include "platform/backend_web.h"
@@ -16,6 +17,7 @@
 #include "platform/exit_status.h"
 #include "platform/hw.h"
 #include "platform/key_bindings.h"
+#include "platform/narration.h"
 #include "platform/recording.h"
 #include "platform/std_output.h"
 
@@ -80,6 +82,7 @@ int main(int argc, char **argv) {
         web_game_over(EXIT_STATUS_REFUSED);
         return EXIT_STATUS_REFUSED;
     }
+    narration_use_fields(PLAYER_PANEL_FIELDS, PLAYER_PANEL_FIELD_COUNT);
     hw_select(&WEB_BACKEND);
     game_prepare();
     io_init();
