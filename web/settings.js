@@ -1,11 +1,11 @@
 // The settings panel: the palette, more time to answer the timed questions, and the player's own keys in
 // keys.conf's form, in a panel under the picture, never over it, that the bar's Settings button (on a
 // phone, the one at the end of a game) and F9 open at its first control and close (Esc in it closes it
-// too, and gives the keyboard back to the game). Each setting is kept in the
-// page's storage, localStorage, as F10's view is, and handed to the game (web_main.cpp and
-// backend_web.cpp): the palette and the keys at once, the more time from the next game, since a game
-// keeps the time it began with and its end says so. A recording watched takes its own keys and time
-// outs: neither the keys nor the time is handed over then. Loaded after page.js, before durnak.js.
+// too, and gives the keyboard back to the game). Each setting is kept in the page's storage,
+// localStorage, as F10's view is, and handed to the game (web_main.cpp and backend_web.cpp): the palette
+// and the keys at once, the more time from the next game, since a game keeps the time it began with and
+// its end says so. A recording watched takes its own keys and time-outs: neither the keys nor the time
+// is handed over then. Loaded after page.js, before durnak.js.
 (function () {
   'use strict';
   var STORE = { palette: 'durnak-palette', moreTime: 'durnak-more-time', keys: 'durnak-keys' };
@@ -159,7 +159,7 @@
 
   function sayTime(changed) {
     var value = moreTime.value;
-    timeSaid.textContent = watching ? ' A recording watched keeps its own time outs.'
+    timeSaid.textContent = watching ? ' A recording watched keeps its own time-outs.'
       : changed ? ' From the next game (Play again, or a reload).'
         : value ? ' This game has it, and its end says so.' : '';
   }
