@@ -179,7 +179,7 @@ for size in "$@"; do
     view_window=$default_window
     start_game full
     [ "$(cat "$work/config/durnak/view.conf")" = "scaling=huge" ] || fail "at $size the malformed file was rewritten"
-    [ "$(cat "$work/game.err")" = "The Durnak ignores $work/config/durnak/view.conf: it should hold one line, scaling=sharp or scaling=whole." ] ||
+    [ "$(cat "$work/game.err")" = "The Durnak ignores $work/config/durnak/view.conf: it should hold lines of scaling=sharp or whole, palette=default, high-contrast or deuteranopia, and more-time=2, 3, 5 or untimed, each once." ] ||
         fail "at $size the malformed file gave: $(cat "$work/game.err")"
     kill -s HUP "$game_pid"
     expect_end 129 SIGHUP

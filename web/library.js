@@ -27,6 +27,9 @@ mergeInto(LibraryManager.library, {
   web_present: function (pixels, width, height, x, y, x1, y1, x2, y2) {
     Module.durnak.view.present(HEAPU8, pixels, width, height, x, y, x1, y1, x2, y2);
   },
+  web_say: function (text, urgent) {
+    Module.durnak.say(UTF8ToString(text), urgent !== 0);
+  },
   // The past games replayed before the game starts (src/app/web_past_games.cpp, web/recordings.js): between
   // two replays the page is told how far they are, and the browser may draw.
   web_past_games_progress: function (done, count) {

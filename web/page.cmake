@@ -29,14 +29,14 @@ target_link_options(durnak-page PRIVATE
   -sASYNCIFY_STACK_SIZE=65536
   # The enlarged picture: up to 4 bytes for each pixel of the device's screen.
   -sALLOW_MEMORY_GROWTH
-  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_web_slot_summary','_web_view_set','_web_recording_check']"
-  "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']"
+  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_web_slot_summary','_web_view_set','_web_recording_check','_web_palette_set','_web_keys_set','_web_more_time_set']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','lengthBytesUTF8','stringToUTF8','UTF8ToString']"
   "SHELL:--js-library ${DURNAK_WEB}/library.js"
   "SHELL:--embed-file ${DURNAK_DATA_FILES_DIR}/FONT.PCX@/data/FONT.PCX"
   "SHELL:--embed-file ${DURNAK_DATA_FILES_DIR}/GRAPHICS.BIN@/data/GRAPHICS.BIN")
 # The page's own files beside the game (and the help's text that the keys panel shows, below).
-set(DURNAK_PAGE_FILES index.html page.js view.js touch.js offline.js storage.js slots.js keys_panel.js recordings.js
-  manifest.webmanifest)
+set(DURNAK_PAGE_FILES index.html page.js view.js touch.js offline.js storage.js slots.js keys_panel.js settings.js
+  recordings.js manifest.webmanifest)
 list(TRANSFORM DURNAK_PAGE_FILES PREPEND ${DURNAK_WEB}/ OUTPUT_VARIABLE page_file_paths)
 set_property(TARGET durnak-page PROPERTY LINK_DEPENDS ${page_file_paths} ${DURNAK_WEB}/library.js
   ${DURNAK_WEB}/service_worker.js ${DURNAK_WEB}/offline.cmake

@@ -10,7 +10,8 @@ var Module = (function () {
   // ---- Keys, as the window delivers them ----
   var keys = [];
   var keyWaiter = null;
-  var NAMED = { Enter: 13, Backspace: 8, Escape: 27, Tab: 9 };
+  // Tab is left to the browser, to move among the page's controls.
+  var NAMED = { Enter: 13, Backspace: 8, Escape: 27 };
   // The cursor keys' codes of their own (src/platform/codes.h): moves at the turn prompt, extended keys
   // elsewhere; and F1, the help key.
   var CURSOR = { ArrowUp: 256, ArrowDown: 257, ArrowLeft: 258, ArrowRight: 259,
@@ -33,10 +34,19 @@ var Module = (function () {
     return code < 256 ? code : null;
   }
 
+  // A panel of the page's own that keeps its keys and its focus (data-page-keys: web/settings.js) until it
+  // gives them back.
+  function inOwnPanel(node) {
+    return Boolean(node && node.closest && node.closest('[data-page-keys]'));
+  }
+
   function onKeyDown(event) {
     if (over) return;
     var target = event.target && event.target.tagName;
-    if (target === 'INPUT' || target === 'SELECT' || target === 'TEXTAREA') return;
+    if (target === 'INPUT' || target === 'SELECT' || target === 'TEXTAREA' || inOwnPanel(event.target)) return;
+    // A button, a link or a panel's summary reached with Tab takes Enter and Space itself.
+    if ((target === 'BUTTON' || target === 'SUMMARY' || target === 'A') && (event.key === 'Enter' || event.key === ' '))
+      return;
     // Browser shortcuts stay the browser's; AltGr's characters are ordinary keys.
     if ((event.ctrlKey || event.altKey || event.metaKey) && !event.getModifierState('AltGraph')) return;
     var code = gameKey(event);
@@ -57,11 +67,11 @@ var Module = (function () {
   window.addEventListener('keydown', onKeyDown);
   // A control of the page, once used, gives the keyboard back to the game.
   document.addEventListener('change', function (event) {
-    if (event.target.tagName === 'SELECT') event.target.blur();
+    if (event.target.tagName === 'SELECT' && !inOwnPanel(event.target)) event.target.blur();
   });
   document.addEventListener('click', function (event) {
     var button = event.target.closest && event.target.closest('button, summary');
-    if (button) button.blur();
+    if (button && !inOwnPanel(button)) button.blur();
   });
 
   function pollKey() {
@@ -86,6 +96,19 @@ var Module = (function () {
     }
     if (ms >= 0) timer = setTimeout(done, Math.max(0, clockTime + ms - performance.now()));
     if (wakeOnKey) keyWaiter = done;
+  }
+
+  // ---- The game in words (src/platform/narration.cpp) for a screen reader: lines in a live region ----
+  // Enough lines to read back a fight; older ones go, so that a long game keeps the page small.
+  var LINES_KEPT = 200;
+  var lines = document.getElementById('lines'), urgentLines = document.getElementById('lines-urgent');
+
+  function say(text, urgent) {
+    var region = urgent ? urgentLines : lines;
+    var line = document.createElement('p');
+    line.textContent = text;
+    region.appendChild(line);
+    while (region.childNodes.length > LINES_KEPT) region.removeChild(region.firstChild);
   }
 
   // ---- The end: the exit text, or what went wrong, with a way to play again ----
@@ -116,7 +139,7 @@ var Module = (function () {
     printErr: function (line) { errors.push(line); },
     onAbort: function (what) { fail('The game could not go on: ' + what); },
     durnak: {
-      wait: wait, pollKey: pollKey, clock: clock, typeKey: typeKey,
+      wait: wait, pollKey: pollKey, clock: clock, typeKey: typeKey, say: say,
       gameOver: gameOver, fail: fail,
       inPlay: function () { return typed && !over; },
     },

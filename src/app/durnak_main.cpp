@@ -12,15 +12,22 @@
 #include "game/help.h"
 #include "game/main.h"
 #include "game/past_games.h"
+#include "game/player_panel_words.h"
 #include "game/slot_list.h"
+#include "io/io.h"
 #include "io/io_alleg.h"
+#include "platform/backend_lines.h"
 #include "platform/backend_term.h"
 #include "platform/data_dir.h"
 #include "platform/exit_status.h"
 #include "platform/hw.h"
+#include "platform/key_bindings.h"
+#include "platform/narration.h"
+#include "platform/palette.h"
 #include "platform/recording_store.h"
 #include "platform/shown_text.h"
 #include "platform/std_output.h"
+#include "platform/view_config.h"
 #if DURNAK_SDL
 #include "platform/backend_sdl.h"
 #endif
@@ -92,6 +99,24 @@ static void read_options(int argc, char **argv, OptionsParsed *parsed) {
     }
 }
 
+// The palette, the more time and the keys: kept in the settings, and for this game on the command line.
+// A replay (a recording watched, the past games read for the list) takes the keys and time-outs it
+// recorded whatever they are; the live games played after it on Y have them.
+static void use_settings(const OptionsParsed &options) {
+    ViewSettings settings;
+    view_config_read(&settings);
+    Palette palette = settings.has_palette ? settings.palette : PALETTE_DEFAULT;
+    if (options.of[OPTION_PALETTE].given && !palette_by_name(options.of[OPTION_PALETTE].value, &palette))
+        usage_error("--palette takes " + palette_names());
+    palette_choose(palette);
+    int more_time = settings.has_more_time ? settings.more_time : 1;
+    if (options.of[OPTION_MORE_TIME].given &&
+        !view_config_more_time(options.of[OPTION_MORE_TIME].value, &more_time))
+        usage_error("--more-time takes 2, 3, 5 or untimed");
+    io_set_answer_time(more_time);
+    key_bindings_use_file();
+}
+
 int main(int argc, char **argv) {
     std_output_reserve();
     OptionsParsed options;
@@ -109,12 +134,15 @@ int main(int argc, char **argv) {
         return std_output_status("durnak", 0);
     }
     bool terminal_only = options.of[OPTION_TERMINAL].given, allegro_window = options.of[OPTION_ALLEGRO].given;
+    bool screen_reader = options.of[OPTION_SCREEN_READER].given;
     bool seed_given = options.of[OPTION_SEED].given;
     uint32_t seed = options.of[OPTION_SEED].number;
     const char *replay_path = options.of[OPTION_REPLAY].value;
     bool list_games = options.of[OPTION_GAMES].given;
     if (replay_path && seed_given) usage_error("a replay takes its seed clock from the recording");
-    if (terminal_only && allegro_window) usage_error("--terminal and --allegro ask for different screens");
+    if (terminal_only + allegro_window + screen_reader > 1)
+        usage_error("--terminal, --allegro and --screen-reader ask for different screens");
+    use_settings(options);
 
     // The build says where the installed data directory is from the executable's own directory.
     data_dir_use(data_dir_find(data_dir_candidates(data_dir_of_executable(), DURNAK_INSTALL_DATA_RELATIVE)));
@@ -136,7 +164,11 @@ int main(int argc, char **argv) {
         durnak_watch_recording(replay_path);
     else
         durnak_record_game(seed_given, seed);
-    if (terminal_only) {
+    if (screen_reader) {
+        // Lines that any terminal shows, over a pipe too: no terminal is needed for them.
+        narration_use_fields(PLAYER_PANEL_FIELDS, PLAYER_PANEL_FIELD_COUNT);
+        hw_select(&LINES_BACKEND);
+    } else if (terminal_only) {
         hw_select(&TERMINAL_BACKEND);
     } else {
         // The SDL2 window where it can open, then the Allegro one; without a graphics display the game

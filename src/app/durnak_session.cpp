@@ -30,7 +30,8 @@ bool summary_asks_again(const GameRecord *record, bool replayed) {
     notes.replayed = replayed;
     notes.slot_dir = current_dir();
     if (!replayed) notes.recording = durnak_recording_note();
-    // notes.more_time: where a game played live with more time to answer says so (a replay cannot know).
+    // A replay cannot know whether its game had more time: its recording does not say.
+    if (!replayed) notes.more_time = summary_more_time(io_answer_time());
     IoOverlayPage page;
     summary_page(summary_facts(record, ending_now(), notes), &page);
     io_overlay_page_show(&page);

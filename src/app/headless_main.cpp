@@ -19,6 +19,7 @@
 #include "platform/backend_headless.h"
 #include "platform/data_dir.h"
 #include "platform/exit_status.h"
+#include "platform/palette.h"
 #include "platform/pixels.h"
 #include "platform/recording.h"
 #include "platform/recording_format.h"
@@ -255,6 +256,12 @@ int main(int argc, char **argv) {
     png_path = options.of[OPTION_PNG].value;
     text_path = options.of[OPTION_TEXT].value;
     ascii_text_path = options.of[OPTION_TEXT_ASCII].value;
+    if (options.of[OPTION_PALETTE].given) {
+        Palette palette = PALETTE_DEFAULT;
+        if (!palette_by_name(options.of[OPTION_PALETTE].value, &palette))
+            usage(("--palette takes " + palette_names()).c_str());
+        palette_choose(palette);
+    }
     unsigned features = HEADLESS_BACKEND.features;
     if (options.of[OPTION_HELP_OF].given && !features_of(options.of[OPTION_HELP_OF].value, &features))
         usage("--help-of takes sdl, allegro, terminal or page");

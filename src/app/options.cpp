@@ -32,6 +32,11 @@ const OptionRow OPTION_ROWS[] = {
     {OPTION_ALLEGRO, OPTIONS_DURNAK, "--allegro", nullptr, OPTION_NO_VALUE, nullptr, false, false, nullptr,
      "play (or watch) in the Allegro window rather than the SDL2 one",
      nullptr, nullptr, SECOND, 'a', false},
+    {OPTION_SCREEN_READER, OPTIONS_DURNAK, "--screen-reader", nullptr, OPTION_NO_VALUE, nullptr, false, false, nullptr,
+     "play in the terminal in plain lines, for a screen reader or a\n"
+     "braille display: each text once as it appears, the status when\n"
+     "it changes, the keys at each wait; no map, no colours",
+     nullptr, nullptr, SECOND, 'a', false},
     {OPTION_SEED, GAME, "--seed", nullptr, OPTION_NUMBER, "N", true, false, " takes one number, 0 to 4294967295",
      "the clock that makes new worlds gives N, N + 1, ...: the same N\n"
      "and keys give the same game anywhere (N: 0 to 4294967295)",
@@ -47,6 +52,9 @@ const OptionRow OPTION_ROWS[] = {
      nullptr, nullptr, RUN_LINES, 0, false},
     {OPTION_PNG, RUNNER, "--png", nullptr, OPTION_TEXT_VALUE, "FILE", false, false, nullptr,
      "the picture at the end, 640x480",
+     nullptr, nullptr, RUN_LINES, 0, false},
+    {OPTION_PALETTE, RUNNER, "--palette", nullptr, OPTION_TEXT_VALUE, "NAME", false, false, nullptr,
+     "the --png picture in the palette NAME: default, high-contrast\nor deuteranopia",
      nullptr, nullptr, RUN_LINES, 0, false},
     {OPTION_TEXT, RUNNER, "--text", nullptr, OPTION_TEXT_VALUE, "FILE", false, false, nullptr,
      "the screen at the end as a UTF-8 terminal shows it",
@@ -68,6 +76,15 @@ const OptionRow OPTION_ROWS[] = {
     {OPTION_REPLAY, RUNNER, "--replay", nullptr, OPTION_TEXT_VALUE, "RECORDING", false, false, nullptr,
      "play a recording instead of a script; no slot is read",
      nullptr, nullptr, REPLAY_LINE, 0, true},
+    {OPTION_PALETTE, OPTIONS_DURNAK, "--palette", nullptr, OPTION_TEXT_VALUE, "NAME", true, false, " takes one palette",
+     "the colours: default, high-contrast (every colour 7:1 or more\n"
+     "against black) or deuteranopia (for red-green colour blindness)",
+     nullptr, nullptr, SECOND, 0, false},
+    {OPTION_MORE_TIME, OPTIONS_DURNAK, "--more-time", nullptr, OPTION_TEXT_VALUE, "N", true, false,
+     " takes one of 2, 3, 5 or untimed",
+     "2, 3 or 5 times as long to answer the timed questions (the\n"
+     "strike, the surprise, the spell), or untimed: no time limit",
+     nullptr, nullptr, SECOND, 0, false},
     {OPTION_SLOTS, OPTIONS_DURNAK, "--slots", nullptr, OPTION_NO_VALUE, nullptr, false, true, nullptr,
      "list the save slots of the current directory and exit",
      nullptr, nullptr, FIRST, 'a', false},

@@ -18,6 +18,7 @@ enum : unsigned {
 enum OptionId {
     OPTION_TERMINAL,
     OPTION_ALLEGRO,
+    OPTION_SCREEN_READER,
     OPTION_SEED, // the runner's --clock
     OPTION_SCREEN,
     OPTION_RECORD,
@@ -27,6 +28,8 @@ enum OptionId {
     OPTION_RECORDING_OUT,
     OPTION_HELP_OF,
     OPTION_REPLAY,
+    OPTION_PALETTE,
+    OPTION_MORE_TIME,
     OPTION_SLOTS,
     OPTION_GAMES,
     OPTION_HELP,

@@ -16,7 +16,7 @@ int monster_surprise(GameRecord *record) {
     if (rng_rand() % 10 <= 5) return SURPRISE_NONE;
 
     player_message("You have surprise... attack or retreat?", 0);
-    int key = io_wait_key(MONSTER_ANSWER_MS, "AR");
+    int key = io_wait_answer(MONSTER_ANSWER_MS, "AR");
     player_message("", 0);
     if (key == 'R') {
         player_message("Knavish Coward !", 200);

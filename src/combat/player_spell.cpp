@@ -14,7 +14,7 @@ static const char MODULE_NAME[] = "monster";
 void player_spell(GameRecord *record) {
     IO_CHECK(record, MODULE_NAME);
     player_message("Which spell seek ye ?", 0);
-    int key = io_wait_key(MONSTER_ANSWER_MS, "123");
+    int key = io_wait_answer(MONSTER_ANSWER_MS, "123");
     if (key == 0) {
         player_message("Too slow ... Too slow", 150);
         return;

@@ -21,7 +21,7 @@ static const StrikeKey STRIKE_KEYS[] = {{'H', 5, 2}, {'B', 7, 1}, {'L', 9, 0.3}}
 void player_turn(GameRecord *record) {
     IO_CHECK(record, MODULE_NAME);
     player_message("**** Strike Quickly ****", 0);
-    int key = io_wait_key(MONSTER_ANSWER_MS, "HBLS");
+    int key = io_wait_answer(MONSTER_ANSWER_MS, "HBLS");
     if (key == 0)
         player_message("Too slow ... Too slow", 150);
     else if (key == 'S')

@@ -78,7 +78,7 @@ static void panel_row_drawn(PanelRow *row, int y) {
 static void player_show_stats_row(int y, const char *left_label, const char *left_value,
                                   const char *right_label, const char *right_value) {
     player_show_label(0, y, left_label);
-    player_show_label(20, y, right_label);
+    player_show_label(PANEL_LABEL_RIGHT, y, right_label);
     io_write(PANEL_VALUE_LEFT, y, COLOUR_YELLOW, left_value);
     io_write(PANEL_VALUE_RIGHT, y, COLOUR_YELLOW, right_value);
 }
@@ -107,23 +107,24 @@ void player_show_status(GameRecord *record) {
 
     if (!panel_row_unchanged(++row, 20, record->treasure, record->combat_str)) {
         player_show_stats_row(
-            20, "Treasure",
+            20, PANEL_LABEL_TREASURE,
             panel_whole_text(&treasure, record->treasure, PANEL_TREASURE_FORMAT, {record->treasure}),
-            "Combat Str",
+            PANEL_LABEL_COMBAT,
             panel_whole_text(&combat, record->combat_str, PANEL_STAT_FORMAT, {record->combat_str}));
         panel_row_drawn(row, 20);
     }
     if (!panel_row_unchanged(++row, 21, record->experience, record->psi_str)) {
         player_show_stats_row(
-            21, "Experience",
+            21, PANEL_LABEL_EXPERIENCE,
             panel_text(&experience, record->experience, PANEL_EXPERIENCE_FORMAT, record->experience),
-            "PSI Str", panel_whole_text(&psi, record->psi_str, PANEL_STAT_FORMAT, {record->psi_str}));
+            PANEL_LABEL_PSI, panel_whole_text(&psi, record->psi_str, PANEL_STAT_FORMAT, {record->psi_str}));
         panel_row_drawn(row, 21);
     }
     if (!panel_row_unchanged(++row, 22, record->turns, record->stamina)) {
         player_show_stats_row(
-            22, "Turns", panel_whole_text(&turns, record->turns, PANEL_TURNS_FORMAT, {record->turns}),
-            "Stamina", panel_whole_text(&stamina, record->stamina, PANEL_STAT_FORMAT, {record->stamina}));
+            22, PANEL_LABEL_TURNS,
+            panel_whole_text(&turns, record->turns, PANEL_TURNS_FORMAT, {record->turns}), PANEL_LABEL_STAMINA,
+            panel_whole_text(&stamina, record->stamina, PANEL_STAT_FORMAT, {record->stamina}));
         panel_row_drawn(row, 22);
     }
 
@@ -134,7 +135,7 @@ void player_show_status(GameRecord *record) {
             io_write(0, PANEL_MONSTER_ROW, COLOUR_CYAN,
                      panel_text(&monster_name, record->monster.name, "%.*s",
                                 static_cast<int>(sizeof record->monster.name), record->monster.name));
-            player_show_label(20, PANEL_MONSTER_ROW, "M Str = ");
+            player_show_label(PANEL_LABEL_RIGHT, PANEL_MONSTER_ROW, PANEL_LABEL_MONSTER);
             int32_t strengths[2] = {record->monster.strength, record->monster.psi};
             io_write(PANEL_VALUE_RIGHT, PANEL_MONSTER_ROW, COLOUR_YELLOW,
                      panel_whole_text(&monster_strengths, strengths, PANEL_MONSTER_FORMAT,

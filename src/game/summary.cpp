@@ -118,6 +118,12 @@ std::vector<std::string> summary_facts(const GameRecord *record, const Ending &e
     return lines;
 }
 
+std::string summary_more_time(int factor) {
+    if (factor == 1) return "";
+    return "Played with more time to answer: " +
+           (factor == 0 ? std::string("untimed.") : std::to_string(factor) + " times as long.");
+}
+
 std::vector<std::string> summary_last_messages(int count) {
     std::vector<std::string> texts;
     int total = message_log_count();

@@ -27,6 +27,10 @@ std::string summary_how_ended(const Ending &ending);
 std::vector<std::string> summary_facts(const GameRecord *record, const Ending &ending,
                                        const SummaryNotes &notes);
 
+// The note of a game played live with more time to answer (io_answer_time's factor: 2, 3, 5, or 0 for
+// untimed); "" for the game's own time.
+std::string summary_more_time(int factor);
+
 // The newest texts of the message log, at most `count`, the newest last.
 std::vector<std::string> summary_last_messages(int count);
 

@@ -73,6 +73,29 @@ TEST(Summary, EachWayAGameEnds) {
     }
 }
 
+TEST(Summary, AGamePlayedWithMoreTimeSaysHowMuch) {
+    GameRecord record = test_record();
+    Ending quit;
+    quit.how = ENDING_QUIT;
+    const struct {
+        int factor;
+        const char *says; // "" for nothing said
+    } cases[] = {{1, ""},
+                 {2, "|Played with more time to answer: 2 times|as long.|"},
+                 {5, "|Played with more time to answer: 5 times|as long.|"},
+                 {0, "|Played with more time to answer:|untimed.|"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.factor);
+        SummaryNotes notes;
+        notes.more_time = summary_more_time(c.factor);
+        std::string all = joined(summary_facts(&record, quit, notes));
+        if (c.says[0] == '\0')
+            EXPECT_EQ(all.find("more time"), std::string::npos) << all;
+        else
+            EXPECT_NE(all.find(c.says), std::string::npos) << all;
+    }
+}
+
 TEST(Summary, TheAmuletItsStonesAndTheHelm) {
     headless_start("");
     GameRecord record = test_record();

@@ -350,15 +350,28 @@ static bool io_clock_reached(int32_t deadline, int32_t *left) {
     return static_cast<int32_t>(now - static_cast<uint32_t>(deadline)) >= 0;
 }
 
-int io_wait_key(int ms, const char *offered) {
-    IO_CHECK(io_in_range(ms, 9999), MODULE_NAME);
+// How much longer the timed questions wait than the game has them: 1, 2, 3, 5, or 0 for no deadline.
+static int answer_time_factor = 1;
+
+void io_set_answer_time(int factor) {
+    IO_CHECK(factor == 0 || factor == 1 || factor == 2 || factor == 3 || factor == 5, MODULE_NAME);
+    answer_time_factor = factor;
+}
+
+int io_answer_time() {
+    return answer_time_factor;
+}
+
+// A timed wait; without a deadline it still is one (the overlays' keys are extended keys there, and it
+// records as a timed wait), it just never runs out.
+static int io_wait_timed(int ms, const char *offered, bool deadline_kept) {
     recording_wait_begins();
     io_discard_keys();
     io_offer_wait(offered, true);
     int32_t deadline = static_cast<int32_t>(static_cast<uint32_t>(io_clock()) + static_cast<uint32_t>(ms));
     for (;;) {
         int32_t left = 0;
-        if (io_clock_reached(deadline, &left)) {
+        if (io_clock_reached(deadline, &left) && deadline_kept) {
             recording_timed_out();
             return 0;
         }
@@ -367,8 +380,21 @@ int io_wait_key(int ms, const char *offered) {
             recording_key_taken(key);
             return key;
         }
-        hw_wait(left, true);
+        hw_wait(deadline_kept ? left : -1, true);
     }
+}
+
+int io_wait_key(int ms, const char *offered) {
+    IO_CHECK(io_in_range(ms, 9999), MODULE_NAME);
+    return io_wait_timed(ms, offered, true);
+}
+
+int io_wait_answer(int ms, const char *offered) {
+    IO_CHECK(io_in_range(ms, 9999), MODULE_NAME);
+    // A replay (a recording watched, the past games read at the start) takes the time-outs it recorded.
+    int factor = replay_active() ? 1 : answer_time_factor;
+    if (factor == 0) return io_wait_timed(ms, offered, false);
+    return io_wait_timed(ms * factor, offered, true);
 }
 
 void io_fatal(int line, const char *module) {

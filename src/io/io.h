@@ -35,6 +35,14 @@ int io_get_key_from(const char *keys);
 // The turn prompt's wait: as io_get_key, but a cursor key gives the digit of the move it stands for.
 int io_get_move_key(const char *offered = nullptr);
 int io_wait_key(int ms, const char *offered = nullptr);
+// A timed question's wait (the strike, the surprise question, the spell menu): io_wait_key, its time
+// lengthened as the player asked (io_set_answer_time). The pauses of the game keep their times.
+int io_wait_answer(int ms, const char *offered);
+// How much longer the timed questions wait: 1 (as the game has them), 2, 3 or 5 times, or 0: no deadline
+// (still timed waits, where F1, F2 and F3 open nothing). A replay takes the keys and time-outs it
+// recorded whatever this is.
+void io_set_answer_time(int factor);
+int io_answer_time();
 [[noreturn]] void io_fatal(int line, const char *module);
 
 // A broken contract (a null pointer, a value out of range, a message no scene answers) ends the program

@@ -217,3 +217,50 @@ TEST(IoKeys, TimedWaitIsCorrectAcrossTheClockWrap) {
         EXPECT_LE(after - start, 20000u) << std::hex << start;
     }
 }
+
+namespace {
+
+int no_key_ever() {
+    return 0;
+}
+
+// How long a timed wait of the kind lasts on the runner's clock, no key ever coming.
+int32_t wait_lasts(int (*wait)(int, const char *)) {
+    static HwBackend idle;
+    headless_start("");
+    idle = HEADLESS_BACKEND;
+    idle.poll_key = no_key_ever;
+    hw_select(&idle);
+    int32_t start = io_clock();
+    EXPECT_EQ(wait(1500, "HBLS"), 0);
+    int32_t lasted = io_clock() - start;
+    hw_select(&HEADLESS_BACKEND);
+    return lasted;
+}
+
+} // namespace
+
+TEST(IoKeys, MoreTimeLengthensTheTimedQuestionsAndNothingElse) {
+    for (int factor : {1, 2, 3, 5}) {
+        SCOPED_TRACE(factor);
+        io_set_answer_time(factor);
+        int32_t question = wait_lasts(io_wait_answer);
+        EXPECT_GE(question, 1500 * factor);
+        EXPECT_LE(question, 1500 * factor + 50);
+        int32_t pause = wait_lasts(io_wait_key);
+        EXPECT_GE(pause, 1500) << "the pauses keep their time";
+        EXPECT_LE(pause, 1550);
+    }
+    io_set_answer_time(1);
+}
+
+TEST(IoKeys, UntimedQuestionsWaitForTheAnswerHoweverLongItTakes) {
+    io_set_answer_time(0);
+    headless_start("TIMEOUT TIMEOUT h");
+    EXPECT_EQ(io_wait_answer(1500, "HBLS"), 'H') << "twenty seconds later";
+    headless_start("TIMEOUT h");
+    EXPECT_EQ(io_wait_key(1500), 0) << "a pause still ends";
+    io_set_answer_time(1);
+    headless_start("TIMEOUT h");
+    EXPECT_EQ(io_wait_answer(1500, "HBLS"), 0);
+}

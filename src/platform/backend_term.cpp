@@ -20,6 +20,7 @@
 
 #include "platform/codes.h"
 #include "platform/data_dir.h"
+#include "platform/palette.h"
 #include "platform/pixels.h"
 #include "platform/term_keys.h"
 #include "platform/term_symbols.h"
@@ -173,11 +174,12 @@ int64_t term_running_us() {
 }
 
 attr_t term_attributes(int colour, bool tile) {
-    if (!colours) return tile ? A_BOLD : A_NORMAL;
-    // Tiles show their colour in the lighter shade, text in the plain one; black stays black.
-    if (!tile || colour == 0) return COLOR_PAIR(1 + colour);
-    if (bright_colours) return COLOR_PAIR(9 + colour);
-    return COLOR_PAIR(1 + colour) | A_BOLD;
+    TerminalColour shown = palette_terminal_colour(palette_chosen(), colour, tile);
+    if (!colours) return shown.bright ? A_BOLD : A_NORMAL;
+    // Black stays black.
+    if (!shown.bright || shown.colour == 0) return COLOR_PAIR(1 + shown.colour);
+    if (bright_colours) return COLOR_PAIR(9 + shown.colour);
+    return COLOR_PAIR(1 + shown.colour) | A_BOLD;
 }
 
 void term_paint(int x, int y) {

@@ -2,7 +2,9 @@
 // the device's own pixels it gives here (web_view_set): the picture is enlarged for it by the shared
 // scaler, as in the windows. The functions declared here come from web/library.js (the slots the page
 // keeps reach the game through src/app/web_slots.cpp). Waits suspend the game (Asyncify) and give the
-// browser its thread back, so an idle prompt costs next to nothing and a timed one keeps real time.
+// browser its thread back, so an idle prompt costs next to nothing and a timed one keeps real time. What
+// the game shows is also said in words (platform/narration) into the page's live regions, for a screen
+// reader.
 #include "platform/backend_web.h"
 
 #include <cstdio>
@@ -12,6 +14,8 @@
 #include <vector>
 
 #include "platform/data_dir.h"
+#include "platform/narration.h"
+#include "platform/palette.h"
 #include "platform/pixels.h"
 #include "platform/scale.h"
 
@@ -24,6 +28,8 @@ int32_t web_clock();
 void web_present(const uint8_t *pixels, int width, int height, int x, int y, int x1, int y1, int x2, int y2);
 // The game has stopped on an error: the page shows what it wrote to standard error.
 void web_failed();
+// A line for the screen reader (UTF-8); urgent: a question with a time limit, said before anything else.
+void web_say(const char *text, int urgent);
 }
 
 // The game's directory of slots.
@@ -62,6 +68,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_view_set(int width, int height, int choi
     return mode == SCALE_SHARP ? 1 : 0;
 }
 
+// Called by the page's settings (web/settings.js) with a palette's name, before the game starts or while
+// it plays: the picture is drawn in it from now on, and shown again in it at once. Returns 0 for a name
+// that is no palette's, which changes nothing.
+extern "C" EMSCRIPTEN_KEEPALIVE int web_palette_set(const char *name) {
+    Palette palette = PALETTE_DEFAULT;
+    if (!palette_by_name(name, &palette)) return 0;
+    palette_choose(palette);
+    pixels_reset_palette();
+    pixels_palette_rgb(web_rgb);
+    web_dirty = {0, 0, PIXELS_W - 1, PIXELS_H - 1};
+    web_show_picture();
+    return 1;
+}
+
 [[noreturn]] static void web_fatal(int line, const char *module) {
     web_show_picture();
     std::fflush(stdout);
@@ -71,6 +91,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_view_set(int width, int height, int choi
     // Nothing may run after a fatal error, and leaving would unwind through the suspended page.
     for (;;)
         web_wait(-1, 0);
+}
+
+static void web_say_line(const NarrationLine *line) {
+    web_say(line->text, line->urgent ? 1 : 0);
 }
 
 // The only back end of the page: it never declines.
@@ -86,12 +110,14 @@ static bool web_init(bool) {
     pixels_palette_rgb(web_rgb);
     if (web_view.width == 0) web_view_set(PIXELS_W, PIXELS_H, 0);
     web_started = true;
+    narration_start(web_say_line);
     // The rows below the cells are never drawn: they are shown once, black as in the runner's picture.
     web_dirty = {0, 0, PIXELS_W - 1, PIXELS_H - 1};
     return true;
 }
 
 static void web_term() {
+    narration_idle();
     web_show_picture();
 }
 
@@ -110,30 +136,44 @@ static void web_touched(PixelRect area) {
 
 static void web_draw_cell(int x, int y, int colour, int glyph) {
     web_touched(pixels_draw_cell(x, y, colour, glyph));
+    uint8_t byte = static_cast<uint8_t>(glyph);
+    narration_cells(x, y, 1, &byte);
 }
 
 static void web_draw_row(int x, int y, int count, const uint8_t *colours, const uint8_t *glyphs) {
     web_touched(pixels_draw_row(x, y, count, colours, glyphs));
+    narration_cells(x, y, count, glyphs);
 }
 
 // The browser paints only while the game is suspended, so the picture goes to the canvas first.
 static void web_wait_for(int32_t ms, bool wake_on_key) {
+    narration_idle();
     web_show_picture();
     web_wait(ms, wake_on_key ? 1 : 0);
+}
+
+static int web_poll_key_said() {
+    narration_poll();
+    return web_poll_key();
+}
+
+static int32_t web_clock_said() {
+    narration_clock_read();
+    return web_clock();
 }
 
 const HwBackend WEB_BACKEND = {
     web_init,
     web_term,
-    web_poll_key,
-    web_clock,
+    web_poll_key_said,
+    web_clock_said,
     web_draw_cell,
     web_fatal,
     hw_wall_clock_seed,
     web_wait_for,
     web_draw_row,
-    nullptr,
-    nullptr,
+    narration_wait,
+    narration_overlay,
     // F10, and the touch keys.
     HW_FEATURES_PAGE,
     nullptr,

@@ -134,8 +134,17 @@ void hw_term() {
     if (hw_chosen) hw_active.term();
 }
 
+// The wait under way, as io last told it, for the key map; its keys are not kept.
+static HwWait hw_wait_at_hand = {nullptr, false, 0, false};
+static int (*hw_key_map)(int key, const HwWait &wait) = nullptr;
+
+void hw_set_key_map(int (*map)(int key, const HwWait &wait)) {
+    hw_key_map = map;
+}
+
 int hw_poll_key() {
-    return hw_active.poll_key();
+    int key = hw_active.poll_key();
+    return hw_key_map && key != 0 ? hw_key_map(key, hw_wait_at_hand) : key;
 }
 int32_t hw_clock() {
     return hw_active.clock();
@@ -162,6 +171,8 @@ void hw_wait(int32_t ms, bool wake_on_key) {
 }
 
 void hw_offer_wait(const HwWait *wait) {
+    hw_wait_at_hand = *wait;
+    hw_wait_at_hand.keys = nullptr;
     if (hw_active.offer_wait) hw_active.offer_wait(wait);
 }
 

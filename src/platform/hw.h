@@ -99,6 +99,9 @@ void hw_draw_row(int x, int y, int count, const uint8_t *colours, const uint8_t 
 uint32_t hw_seed_clock();
 void hw_wait(int32_t ms, bool wake_on_key);
 void hw_offer_wait(const HwWait *wait);
+// A map of every key the back end gives, told the wait under way (the player's key bindings); null:
+// none. Set before the game starts.
+void hw_set_key_map(int (*map)(int key, const HwWait &wait));
 void hw_overlay_shown(int overlay);
 // The features of the back end that started (0 before one has).
 unsigned hw_features();

@@ -7,6 +7,7 @@
 
 #include "platform/codes.h"
 #include "platform/hw.h"
+#include "platform/palette.h"
 #include "platform/pcx.h"
 #include "platform/png.h"
 #include "platform/regular_file.h"
@@ -148,18 +149,9 @@ void pixels_load_data(const char *font_path, const char *tiles_path) {
 }
 
 void pixels_reset_palette() {
-    // The library's default palette: the sixteen classic colours, then black.
-    static const uint8_t defaults[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
-                                            {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
-                                            {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-                                            {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
     std::memset(palette, 0, sizeof palette);
-    std::memcpy(palette, defaults, sizeof defaults);
-    for (int i = 0; i < 8; i++) {
-        palette[i][0] = (i & 1) ? 63 : 0;
-        palette[i][1] = (i & 2) ? 63 : 0;
-        palette[i][2] = (i & 4) ? 63 : 0;
-    }
+    for (int i = 0; i < PALETTE_ENTRIES; i++)
+        palette_colour(palette_chosen(), i, palette[i]);
 }
 
 void pixels_palette_entry(int entry, int *red, int *green, int *blue) {

@@ -17,8 +17,8 @@ struct PixelRect {
 // "io_alleg", after a plain line saying what is wrong.
 void pixels_load_data(const char *font_path, const char *tiles_path);
 
-// Palette entries 0-7 from the colour bits; 8-15 as the library's default palette (the lighter
-// shades of the tiles); the rest, never drawn, black.
+// The palette of the palette chosen (platform/palette.h): entries 0-7 the cells' colours, 8-15 the
+// lighter shades of the tiles; the rest, never drawn, black. Called again after another is chosen.
 void pixels_reset_palette();
 // Red, green and blue of a palette entry, each 0-63.
 void pixels_palette_entry(int entry, int *red, int *green, int *blue);

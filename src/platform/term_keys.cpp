@@ -69,6 +69,9 @@ int term_sequence_key(const char *text) {
         return key != 0 ? key : term_cursor_key(text[1]);
     }
     if (length < 2 || text[0] != '[') return 0;
+    // The Linux console's F1-F5: ESC [ [ A to E.
+    if (length == 3 && text[1] == '[')
+        return text[2] == 'A' ? HW_KEY_F1 : text[2] == 'B' ? HW_KEY_F2 : text[2] == 'C' ? HW_KEY_F3 : 0;
     int final_byte = text[length - 1];
     return final_byte == '~' ? term_numbered_key(std::strtol(text + 1, nullptr, 10))
                              : term_cursor_key(final_byte);

@@ -58,6 +58,12 @@ TEST(TermKeys, SequencesGiveTheKeysTheyStandFor) {
         {"OR", HW_KEY_F3},
         {"[12~", HW_KEY_F2},
         {"[13~", HW_KEY_F3},
+        // The Linux console's F1 to F3 (not the cursor keys their last bytes name elsewhere); F4 and F5.
+        {"[[A", HW_KEY_F1},
+        {"[[B", HW_KEY_F2},
+        {"[[C", HW_KEY_F3},
+        {"[[D", 0},
+        {"[[E", 0},
         // Other function keys, pasting, the mouse, Alt with a letter and overlong numbers are none of them.
         {"OS", 0},
         {"[14~", 0},

@@ -1,5 +1,5 @@
-// The file of the view: one line "scaling=sharp" or "scaling=whole"; blank lines and lines starting
-// with # are allowed around it.
+// The file of the view and the player's other settings: lines "scaling=sharp" or "scaling=whole",
+// "palette=NAME" and "more-time=N", each once; blank lines and lines starting with # are allowed.
 #include "platform/view_config.h"
 
 #include <cerrno>
@@ -11,27 +11,14 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/config_home.h"
+#include "platform/palette.h"
 #include "platform/regular_file.h"
 
 enum { VIEW_CONFIG_MAX = 4096 }; // far more than the file ever holds
 
-static const char VIEW_CONFIG_DIR[] = "durnak";
-static const char VIEW_CONFIG_FILE[] = "view.conf";
-
-// The configuration home: $XDG_CONFIG_HOME when it is an absolute path, as the base directory rules
-// ask, else ~/.config.
-static std::string view_config_home() {
-    const char *xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && xdg[0] == '/') return xdg;
-    const char *home = std::getenv("HOME");
-    if (home && home[0] == '/') return std::string(home) + "/.config";
-    return "";
-}
-
 std::string view_config_path() {
-    std::string home = view_config_home();
-    if (home.empty()) return "";
-    return home + "/" + VIEW_CONFIG_DIR + "/" + VIEW_CONFIG_FILE;
+    return config_home_file("view.conf");
 }
 
 static std::string view_config_trim(const std::string &text) {
@@ -39,9 +26,21 @@ static std::string view_config_trim(const std::string &text) {
     return from == std::string::npos ? "" : text.substr(from, to - from + 1);
 }
 
-// The choice a file's text makes; false when it makes none or says anything else.
-static bool view_config_parse(const std::string &text, ScaleMode *mode) {
-    bool found = false;
+// The number of times as long a "more-time" value asks for (0: untimed); false for any other value.
+bool view_config_more_time(const std::string &value, int *factor) {
+    static const struct {
+        const char *text;
+        int factor;
+    } VALUES[] = {{"2", 2}, {"3", 3}, {"5", 5}, {"untimed", 0}};
+    for (const auto &known : VALUES)
+        if (value == known.text) return *factor = known.factor, true;
+    return false;
+}
+
+// The settings a file's text makes; false when it makes none, or any line says anything else or a
+// setting twice.
+static bool view_config_parse(const std::string &text, ViewSettings *settings) {
+    ViewSettings read;
     size_t at = 0;
     while (at <= text.size()) {
         size_t end = text.find('\n', at);
@@ -50,21 +49,30 @@ static bool view_config_parse(const std::string &text, ScaleMode *mode) {
         at = end + 1;
         if (line.empty() || line[0] == '#') continue;
         size_t equals = line.find('=');
-        if (found || equals == std::string::npos || view_config_trim(line.substr(0, equals)) != "scaling")
+        if (equals == std::string::npos) return false;
+        std::string name = view_config_trim(line.substr(0, equals)),
+                    value = view_config_trim(line.substr(equals + 1));
+        if (name == "scaling" && !read.has_scaling && (value == "sharp" || value == "whole")) {
+            read.has_scaling = true;
+            read.scaling = value == "sharp" ? SCALE_SHARP : SCALE_WHOLE;
+        } else if (name == "palette" && !read.has_palette && palette_by_name(value, &read.palette)) {
+            read.has_palette = true;
+        } else if (name == "more-time" && !read.has_more_time &&
+                   view_config_more_time(value, &read.more_time)) {
+            read.has_more_time = true;
+        } else {
             return false;
-        std::string value = view_config_trim(line.substr(equals + 1));
-        if (value == "sharp")
-            *mode = SCALE_SHARP;
-        else if (value == "whole")
-            *mode = SCALE_WHOLE;
-        else
-            return false;
-        found = true;
+        }
     }
-    return found;
+    if (!read.has_scaling && !read.has_palette && !read.has_more_time) return false;
+    *settings = read;
+    return true;
 }
 
-bool view_config_load(ScaleMode *mode) {
+// The settings kept, into *settings; false when there are none. Faults are said on standard error unless
+// quiet.
+static bool view_config_read_settings(ViewSettings *settings, bool quiet) {
+    *settings = ViewSettings();
     std::string path = view_config_path();
     if (path.empty()) return false;
     std::vector<uint8_t> bytes;
@@ -75,12 +83,29 @@ bool view_config_load(ScaleMode *mode) {
     case FILE_READ_FAILED: fault = "it cannot be read"; break;
     case FILE_READ_LONGER: fault = "it is far too long"; break;
     case FILE_READ_OK:
-        if (view_config_parse(std::string(bytes.begin(), bytes.end()), mode)) return true;
-        fault = "it should hold one line, scaling=sharp or scaling=whole";
+        if (view_config_parse(std::string(bytes.begin(), bytes.end()), settings)) return true;
+        fault = "it should hold lines of scaling=sharp or whole, palette=default, high-contrast or "
+                "deuteranopia, and more-time=2, 3, 5 or untimed, each once";
         break;
     }
-    std::fprintf(stderr, "The Durnak ignores %s: %s.\n", path.c_str(), fault);
+    // Said once, however often the same file is read (at the start and again by the window's view); a file
+    // that has changed since is said again.
+    static std::string said;
+    std::string now = path + '\n' + fault + '\n' + std::string(bytes.begin(), bytes.end());
+    if (!quiet && now != said) std::fprintf(stderr, "The Durnak ignores %s: %s.\n", path.c_str(), fault);
+    if (!quiet) said = now;
     return false;
+}
+
+bool view_config_read(ViewSettings *settings) {
+    return view_config_read_settings(settings, false);
+}
+
+bool view_config_load(ScaleMode *mode) {
+    ViewSettings settings;
+    if (!view_config_read(&settings) || !settings.has_scaling) return false;
+    *mode = settings.scaling;
+    return true;
 }
 
 // Makes the directory and those above it that are missing, private to the user as the base directory
@@ -135,10 +160,18 @@ bool view_config_save(ScaleMode mode) {
         std::fprintf(stderr, "The Durnak cannot keep the view: neither XDG_CONFIG_HOME nor HOME is set.\n");
         return false;
     }
-    const char *text = mode == SCALE_SHARP ? "# The Durnak's view, switched with F10.\nscaling=sharp\n"
-                                           : "# The Durnak's view, switched with F10.\nscaling=whole\n";
+    // The other settings stay as they are; those of a faulty file, already said at its reading, go.
+    ViewSettings settings;
+    view_config_read_settings(&settings, true);
+    std::string text = "# The Durnak's view, switched with F10.\n";
+    text += mode == SCALE_SHARP ? "scaling=sharp\n" : "scaling=whole\n";
+    if (settings.has_palette) text += std::string("palette=") + palette_name(settings.palette) + "\n";
+    if (settings.has_more_time)
+        text += "more-time=" +
+                (settings.more_time == 0 ? std::string("untimed") : std::to_string(settings.more_time)) +
+                "\n";
     if (!view_config_make_dirs(path.substr(0, path.rfind('/')))) return view_config_not_kept(path, errno);
-    int error = view_config_replace(path, text);
+    int error = view_config_replace(path, text.c_str());
     return error == 0 || view_config_not_kept(path, error);
 }
 

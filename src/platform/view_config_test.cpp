@@ -141,6 +141,9 @@ TEST_F(ViewConfig, AMalformedFileIsIgnoredWithOneLineAndLeftAsItIs) {
                            "scaling\n",
                            "scaling=sharp\nscaling=whole\n",
                            "scaling=sharp\nextra\n",
+                           "palette=grey\n",
+                           "scaling=sharp\nmore-time=4\n",
+                           "palette=deuteranopia\npalette=default\n",
                            "\x01\x02\xff"};
     for (const char *text : texts) {
         write(text);
@@ -151,8 +154,10 @@ TEST_F(ViewConfig, AMalformedFileIsIgnoredWithOneLineAndLeftAsItIs) {
         std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(said.substr(0, said.find('\n') + 1),
                   "The Durnak ignores " + view_config_path() +
-                      ": it should hold one line, scaling=sharp or scaling=whole.\n")
+                      ": it should hold lines of scaling=sharp or whole, palette=default, high-contrast or "
+                      "deuteranopia, and more-time=2, 3, 5 or untimed, each once.\n")
             << text;
+        EXPECT_EQ(said.find('\n') + 1, said.size()) << "said once, though read twice: " << text;
         EXPECT_EQ(read(view_config_path()), text);
     }
     write(std::string(5000, '#'));
@@ -179,6 +184,30 @@ TEST_F(ViewConfig, WhatCannotBeReadOrWrittenIsNeverFatal) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(view_config_save(SCALE_WHOLE));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Not a directory"), std::string::npos);
+}
+
+TEST_F(ViewConfig, ThePlayersOtherSettingsAreReadAndF10KeepsThem) {
+    write("# kept by hand\nmore-time = untimed\npalette=high-contrast\n");
+    ViewSettings settings;
+    ASSERT_TRUE(view_config_read(&settings));
+    EXPECT_FALSE(settings.has_scaling);
+    EXPECT_TRUE(settings.has_palette);
+    EXPECT_EQ(settings.palette, PALETTE_HIGH_CONTRAST);
+    EXPECT_TRUE(settings.has_more_time);
+    EXPECT_EQ(settings.more_time, 0);
+    ScaleMode mode = SCALE_WHOLE;
+    EXPECT_FALSE(view_config_load(&mode)) << "no view is chosen there";
+    EXPECT_EQ(view_config_mode(1920, 1080), SCALE_WHOLE);
+
+    ASSERT_TRUE(view_config_save(SCALE_SHARP));
+    ASSERT_TRUE(view_config_read(&settings));
+    EXPECT_EQ(settings.scaling, SCALE_SHARP);
+    EXPECT_EQ(settings.palette, PALETTE_HIGH_CONTRAST) << "F10 kept the palette";
+    EXPECT_EQ(settings.more_time, 0) << "and the more time";
+    write("scaling=whole\nmore-time=3\n");
+    ASSERT_TRUE(view_config_save(SCALE_SHARP));
+    EXPECT_EQ(read(view_config_path()),
+              "# The Durnak's view, switched with F10.\nscaling=sharp\nmore-time=3\n");
 }
 
 } // namespace

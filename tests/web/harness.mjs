@@ -102,8 +102,9 @@ export async function harness(args) {
   // ---- The headless runner: the expected pictures, records and exit texts ----
   let runs = 0;
   // Runs the tokens in a fresh directory holding the data files and the given slot files (a slot given
-  // as null is a directory, where no save can go), each written at the time of saved[name] (ms) if given.
-  h.runHeadless = function (tokens, { slots = {}, clock = SEED, saved = {} } = {}) {
+  // as null is a directory, where no save can go), each written at the time of saved[name] (ms) if given;
+  // args: more of the runner's options (--palette NAME, --recording-out FILE).
+  h.runHeadless = function (tokens, { slots = {}, clock = SEED, saved = {}, args = [] } = {}) {
     const dir = path.join(work, `headless-${runs++}`);
     fs.mkdirSync(dir);
     for (const name of ['FONT.PCX', 'GRAPHICS.BIN']) fs.copyFileSync(path.join(dataDir, name), path.join(dir, name));
@@ -113,8 +114,8 @@ export async function harness(args) {
       if (name in saved) fs.utimesSync(path.join(dir, name), saved[name] / 1000, saved[name] / 1000);
     }
     // The page's help lists what works in the page.
-    const result = spawnSync(headless, ['--help-of', 'page', '--clock', String(clock), '--png', 'shot.png', '--screen', 'screen.txt', '-'],
-                             { cwd: dir, input: tokens, encoding: 'latin1' });
+    const result = spawnSync(headless, ['--help-of', 'page', ...args, '--clock', String(clock), '--png', 'shot.png',
+                                        '--screen', 'screen.txt', '-'], { cwd: dir, input: tokens, encoding: 'latin1' });
     const read = (name) => (fs.existsSync(path.join(dir, name)) ? fs.readFileSync(path.join(dir, name)) : null);
     return { status: result.status, stdout: result.stdout, png: read('shot.png'), screen: read('screen.txt'), read };
   };

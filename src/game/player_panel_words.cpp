@@ -1,0 +1,18 @@
+// The status panel in words: its values found by the panel's own labels and places.
+#include "game/player_panel_words.h"
+
+#include "game/player_panel.h"
+
+const NarrationField PLAYER_PANEL_FIELDS[PLAYER_PANEL_FIELD_COUNT] = {
+    {PANEL_STATS_ROW, 0, PANEL_LABEL_TREASURE, PANEL_VALUE_LEFT, PANEL_VALUE_ROOM, "Treasure"},
+    {PANEL_STATS_ROW, PANEL_LABEL_RIGHT, PANEL_LABEL_COMBAT, PANEL_VALUE_RIGHT, PANEL_VALUE_ROOM,
+     "Combat Str"},
+    {PANEL_STATS_ROW + 1, 0, PANEL_LABEL_EXPERIENCE, PANEL_VALUE_LEFT, PANEL_VALUE_ROOM, "Experience"},
+    {PANEL_STATS_ROW + 1, PANEL_LABEL_RIGHT, PANEL_LABEL_PSI, PANEL_VALUE_RIGHT, PANEL_VALUE_ROOM, "PSI Str"},
+    {PANEL_STATS_ROW + 2, 0, PANEL_LABEL_TURNS, PANEL_VALUE_LEFT, PANEL_VALUE_ROOM, "Turns"},
+    {PANEL_STATS_ROW + 2, PANEL_LABEL_RIGHT, PANEL_LABEL_STAMINA, PANEL_VALUE_RIGHT, PANEL_VALUE_ROOM,
+     "Stamina"},
+    // "12  7": the strength, then the PSI.
+    {PANEL_MONSTER_ROW, PANEL_LABEL_RIGHT, PANEL_LABEL_MONSTER, PANEL_VALUE_RIGHT, PANEL_VALUE_ROOM,
+     "Monster strength and PSI"},
+};
