@@ -11,6 +11,8 @@
 #include "game/tiles.h"
 #include "io/io.h"
 #include "platform/hw.h"
+#include "platform/key_bindings.h"
+#include "platform/key_names.h"
 
 static const char MODULE_NAME[] = "help";
 
@@ -214,6 +216,33 @@ int past_games_pages() {
 
 } // namespace
 
+namespace {
+
+// The player's own keys (keys.conf) under the turn's first page, "KEY GAME-KEY" each, as many as the
+// rows left hold; returns the row after them. Drawn as plain text: a bound key may be any character.
+int bound_keys(Painter *paint, int y) {
+    const std::vector<KeyBinding> &bindings = key_bindings_in_use().bindings;
+    if (bindings.empty() || y + 1 > HELP_LAST_ROW) return y;
+    paint->marked(++y, "Your own keys (keys.conf):");
+    int x = SCREEN_COLS;
+    for (const KeyBinding &binding : bindings) {
+        std::string key = key_name(binding.key), game_key = key_name(binding.game_key);
+        int width = static_cast<int>(key.size() + 1 + game_key.size());
+        if (x + 2 + width > SCREEN_COLS) {
+            if (y + 1 > HELP_LAST_ROW) break;
+            y++;
+            x = -2;
+        }
+        x += 2;
+        paint->text(x, y, HELP_KEY_COLOUR, key);
+        paint->text(x + static_cast<int>(key.size()) + 1, y, HELP_TEXT_COLOUR, game_key);
+        x += width;
+    }
+    return y + 1;
+}
+
+} // namespace
+
 void help_set_past_games(const std::vector<std::string> &lines) {
     past_games = lines;
 }
@@ -258,6 +287,7 @@ int help_page(int topic, int page, IoOverlayPage *out) {
             }
         }
         IO_CHECK(y <= HELP_LAST_ROW + 1, MODULE_NAME);
+        if (topic == HELP_TURN && page % pages == 0) y = bound_keys(&paint, y);
         if (topic == HELP_TITLE && page % pages == 0 && !past_games.empty()) {
             IO_CHECK(y <= HELP_LAST_ROW, MODULE_NAME);
             paint.marked(HELP_LAST_ROW, "<F1> again: your past games, the best");

@@ -11,6 +11,7 @@
 #include "io/io.h"
 #include "platform/backend_headless.h"
 #include "platform/hw.h"
+#include "platform/key_bindings.h"
 #include "tests/headless_support.h"
 
 TEST(HelpPages, EveryTopicHasPagesThatShowOnlyTextBlanksAndTiles) {
@@ -111,4 +112,44 @@ TEST(HelpPages, EachBackEndsPagesListOnlyWhatWorksThere) {
                 << text;
         EXPECT_EQ(help_page_count(HELP_TURN), c.features & HW_FEATURE_PAD ? 5 : 4);
     }
+}
+
+namespace {
+
+std::string page_text(const IoOverlayPage &page) {
+    std::string text;
+    for (int y = 0; y < SCREEN_ROWS; y++) {
+        for (int x = 0; x < SCREEN_COLS; x++)
+            text += static_cast<char>(page.glyph[y][x]);
+        text += '\n';
+    }
+    return text;
+}
+
+} // namespace
+
+TEST(HelpPages, TheMapsHelpShowsThePlayersOwnKeysAsBound) {
+    headless_start("");
+    IoOverlayPage page;
+    help_page(HELP_TURN, 0, &page);
+    const std::string plain = page_text(page);
+    EXPECT_EQ(plain.find("Your own keys"), std::string::npos);
+
+    std::vector<std::string> faults;
+    // The vi set, a look and a key the help's own markup would take for a tile's name.
+    key_bindings_use(key_bindings_parse("h = 4\nj = 2\nk = 8\nl = 6\ny = 7\nu = 9\nb = 1\nn = 3\n"
+                                        ". = 5\nx = F3\n{ = E\n",
+                                        &faults));
+    ASSERT_TRUE(faults.empty());
+    help_page(HELP_TURN, 0, &page);
+    std::string bound = page_text(page);
+    EXPECT_NE(bound.find("Your own keys (keys.conf):"), std::string::npos) << bound;
+    for (const char *pair : {"H 4", "J 2", "K 8", "L 6", "Y 7", "U 9", "B 1", "N 3", ". 5", "X F3", "{ E"})
+        EXPECT_NE(bound.find(pair), std::string::npos) << pair << " in\n" << bound;
+    // The page's own lines stay where they were.
+    EXPECT_EQ(bound.substr(0, plain.find("A castle heals")), plain.substr(0, plain.find("A castle heals")));
+
+    key_bindings_use(KeyBindings{});
+    help_page(HELP_TURN, 0, &page);
+    EXPECT_EQ(page_text(page), plain);
 }

@@ -114,6 +114,10 @@ void key_bindings_use_file() {
     key_bindings_use(bindings);
 }
 
+const KeyBindings &key_bindings_in_use() {
+    return in_use;
+}
+
 void key_bindings_use(const KeyBindings &bindings) {
     in_use = bindings;
     hw_set_key_map(in_use.bindings.empty() ? nullptr : apply_in_use);

@@ -31,6 +31,9 @@ int key_bindings_apply(const KeyBindings &bindings, int key, const HwWait &wait)
 // keys excepted: it takes those it recorded); none: the keys stay themselves.
 void key_bindings_use(const KeyBindings &bindings);
 
+// The bindings in use (none: empty), for the help to show the keys as bound.
+const KeyBindings &key_bindings_in_use();
+
 // Reads $XDG_CONFIG_HOME/durnak/keys.conf, when there is one, and has its bindings apply to every key the
 // back end gives from now on (a replay takes its recorded keys all the same). Each faulty
 // line is named once on standard error.
