@@ -9,10 +9,8 @@
       // A browser that keeps nothing for this page (a private window, say): it still plays online.
     });
   }
-  var before = Module.onRuntimeInitialized;
-  Module.onRuntimeInitialized = function () {
-    if (before) before();
+  Module.durnak.atStart(function () {
     // The game's main runs right after this; its title is on the canvas by the next frames.
     requestAnimationFrame(function () { requestAnimationFrame(register); });
-  };
+  });
 })();

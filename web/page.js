@@ -133,12 +133,27 @@ var Module = (function () {
   window.addEventListener('error', function (event) { fail('The page stopped: ' + event.message); });
   window.addEventListener('unhandledrejection', function (event) { fail('The page stopped: ' + event.reason); });
 
+  // ---- The game's runtime started, before its main runs: each page script's set-up, in the order given ----
+  var startUps = [], runtimeStarted = false, startedResolve = null;
+  var whenStarted = new Promise(function (resolve) { startedResolve = resolve; });
+  function atStart(startUp) {
+    if (runtimeStarted) startUp();
+    else startUps.push(startUp);
+  }
+  function onRuntimeInitialized() {
+    runtimeStarted = true;
+    startUps.forEach(function (startUp) { startUp(); });
+    startedResolve();
+  }
+
   return {
     canvas: document.getElementById('screen'),
     print: function (line) { output.push(line); },
     printErr: function (line) { errors.push(line); },
     onAbort: function (what) { fail('The game could not go on: ' + what); },
+    onRuntimeInitialized: onRuntimeInitialized,
     durnak: {
+      atStart: atStart, whenStarted: whenStarted, started: function () { return runtimeStarted; },
       wait: wait, pollKey: pollKey, clock: clock, typeKey: typeKey, say: say,
       gameOver: gameOver, fail: fail,
       inPlay: function () { return typed && !over; },

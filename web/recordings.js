@@ -311,15 +311,7 @@
   // The replay's own reading of the bytes (src/app/web_recording.cpp), once the game's runtime is there:
   // "" when it would take them, else why not. The game may be suspended in a wait meanwhile: the bytes go
   // to a buffer of their own, freed at once.
-  var gameReady = false;
-  var whenGameReady = new Promise(function (resolve) {
-    var before = Module.onRuntimeInitialized;
-    Module.onRuntimeInitialized = function () {
-      if (before) before();
-      gameReady = true;
-      resolve();
-    };
-  });
+  var whenGameReady = Module.durnak.whenStarted;
   function refusal(bytes) {
     var buffer = Module._malloc(Math.max(1, bytes.length));
     if (!buffer) return 'there is no memory to read it';
@@ -343,7 +335,7 @@
     // Kept under a name of its own, apart from the page's own recordings and the slots; a file the replay
     // would refuse is refused here, neither kept nor loaded.
     var name = 'uploaded ' + file.name.replace(/[^A-Za-z0-9._-]/g, '_');
-    if (!gameReady) tell('Waiting for the game to load before reading ' + file.name + '.');
+    if (!Module.durnak.started()) tell('Waiting for the game to load before reading ' + file.name + '.');
     Promise.all([file.arrayBuffer(), whenGameReady]).then(function (results) {
       var bytes = new Uint8Array(results[0]), why = refusal(bytes);
       if (why) return tell(file.name + ' cannot be watched: ' + why + '.');

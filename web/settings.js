@@ -182,14 +182,12 @@
   });
 
   // Before the game's main: the palette it draws in, and for a game played, its keys and time.
-  var before = Module.onRuntimeInitialized;
-  Module.onRuntimeInitialized = function () {
-    if (before) before();
+  Module.durnak.atStart(function () {
     ready = true;
     watching = (Module.arguments || []).indexOf('--replay') >= 0;
     if (palette.value !== 'default') usePalette();
     if (!watching && moreTime.value) Module._web_more_time_set(FACTORS[moreTime.value]);
     if (keysText.value) applyKeys();
     sayTime(false);
-  };
+  });
 })();

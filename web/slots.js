@@ -23,15 +23,7 @@
   }
 
   // The game's load check (src/app/web_slots.cpp) is there once the game's runtime has started.
-  var gameReady = false;
-  var whenGameReady = new Promise(function (resolve) {
-    var before = Module.onRuntimeInitialized;
-    Module.onRuntimeInitialized = function () {
-      if (before) before();
-      gameReady = true;
-      resolve();
-    };
-  });
+  var whenGameReady = Module.durnak.whenStarted;
 
   // What the load check makes of the bytes: null when it refuses them. The game may be suspended in a
   // wait meanwhile: the bytes go to a buffer of their own, never onto its stack.
@@ -72,8 +64,8 @@
     DurnakStorage.readAll(STORE).then(function (stored) {
       for (var slot = 0; slot < SLOTS; slot++) {
         var value = stored[slotName(slot)];
-        var game = value && gameReady ? summary(value.bytes) : null;
-        var text = !value ? 'empty' : !gameReady ? 'a file' : game ? describe(game, value.saved) : 'no game this page can load';
+        var game = value && Module.durnak.started() ? summary(value.bytes) : null;
+        var text = !value ? 'empty' : !Module.durnak.started() ? 'a file' : game ? describe(game, value.saved) : 'no game this page can load';
         choice.options[slot].textContent = slot + ': ' + text;
       }
     }, function () {});
@@ -179,7 +171,7 @@
     if (!file) return;
     var slot = choice.value;
     if (file.size > UPLOAD_LIMIT) return tell(file.name + ' is too large to be a saved game; slot ' + slot + ' is as it was.');
-    if (!gameReady) tell('Waiting for the game to load before checking ' + file.name + ' for slot ' + slot + '.');
+    if (!Module.durnak.started()) tell('Waiting for the game to load before checking ' + file.name + ' for slot ' + slot + '.');
     Promise.all([file.arrayBuffer(), whenGameReady]).then(function (results) {
       return put(file, slot, new Uint8Array(results[0]));
     }).catch(function (error) {

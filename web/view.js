@@ -100,13 +100,11 @@
   }
 
   // Before the game's main: the view for the room as it is.
-  var before = Module.onRuntimeInitialized;
-  Module.onRuntimeInitialized = function () {
-    if (before) before();
+  Module.durnak.atStart(function () {
     started = true;
     measure(null);
     apply();
-  };
+  });
   Module.durnak.view = {
     present: present, toggle: toggle,
     // The room in device pixels, as the picture was last fitted to it.
