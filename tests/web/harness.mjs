@@ -120,6 +120,21 @@ export async function harness(args) {
     return { status: result.status, stdout: result.stdout, png: read('shot.png'), screen: read('screen.txt'), read };
   };
 
+  // The headless replay of a recording's text in a fresh directory holding the data files: its status,
+  // outputs, picture and record (null where the runner wrote none), and the slots it wrote.
+  let replays = 0;
+  h.replayHeadless = function (text) {
+    const dir = path.join(work, `replay-${replays++}`);
+    fs.mkdirSync(dir);
+    for (const name of ['FONT.PCX', 'GRAPHICS.BIN']) fs.copyFileSync(path.join(dataDir, name), path.join(dir, name));
+    fs.writeFileSync(path.join(dir, 'game.rec'), text, 'latin1');
+    const result = spawnSync(headless, ['--png', 'shot.png', '--record', 'record.bin', '--replay', 'game.rec'],
+                             { cwd: dir, encoding: 'latin1' });
+    const read = (name) => (fs.existsSync(path.join(dir, name)) ? fs.readFileSync(path.join(dir, name)) : null);
+    return { status: result.status, stdout: result.stdout, stderr: result.stderr, png: read('shot.png'),
+             record: read('record.bin'), slots: fs.readdirSync(dir).filter((name) => /^DURNAK/.test(name)) };
+  };
+
   // The picture the runner leaves when the tokens have run out at a prompt.
   h.expectedPicture = function (tokens, options) {
     const run = h.runHeadless(tokens, options);
@@ -229,6 +244,18 @@ export async function harness(args) {
     await chooser.setFiles({ name, mimeType: 'application/octet-stream', buffer: bytes });
     await page.waitForFunction((n) => document.getElementById('note').textContent.toLowerCase().includes(`slot ${n}`),
                              slot);
+  };
+
+  // A recording's text uploaded in the panel of past games and watched in the page loaded for it, from
+  // half a second in to its end at once (Enter).
+  h.watchUploadedRecording = async function (page, name, text) {
+    await page.click('#recordings-toggle');
+    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('#recording-upload')]);
+    await Promise.all([page.waitForURL(/\?replay=/),
+                       chooser.setFiles({ name, mimeType: 'text/plain', buffer: Buffer.from(text, 'latin1') })]);
+    await page.waitForFunction(() => typeof Module !== 'undefined' && Module.FS);
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    await page.keyboard.press('Enter');
   };
 
   // Puts the bytes straight into the page's storage as the slot, saved at that time (ms) or at a time

@@ -5,14 +5,10 @@
 // that wait, and a recording watched under those settings that keeps its own keys and time-outs.
 //
 // Usage: node settings_test.mjs PAGE_DIR DURNAK_HEADLESS DATA_DIR SERVER_JS SOURCE_DIR
-import { spawnSync } from 'node:child_process';
-import fs from 'node:fs';
-import path from 'node:path';
 import { harness, keyName, VIEWPORT } from './harness.mjs';
 
 const h = await harness(process.argv.slice(2));
-const { check, openPage, canvasDifference, endText, browser, work } = h;
-const [, headless, dataDir] = process.argv.slice(2).map((arg) => path.resolve(arg));
+const { check, openPage, canvasDifference, endText, replayHeadless, browser } = h;
 
 // The waits of a recording: 'key NAME' or 'timeout', in order.
 function waitsOf(text) {
@@ -31,19 +27,6 @@ function recordingNow(page) {
       return null;
     }
   });
-}
-
-// The headless replay of a recording's text: its status, exit text, picture and record.
-let replays = 0;
-function replayHeadless(text) {
-  const dir = path.join(work, `replay-${replays++}`);
-  fs.mkdirSync(dir);
-  for (const name of ['FONT.PCX', 'GRAPHICS.BIN']) fs.copyFileSync(path.join(dataDir, name), path.join(dir, name));
-  fs.writeFileSync(path.join(dir, 'game.rec'), text, 'latin1');
-  const result = spawnSync(headless, ['--png', 'shot.png', '--record', 'record.bin', '--replay', 'game.rec'],
-                           { cwd: dir, encoding: 'latin1' });
-  return { status: result.status, stdout: result.stdout, stderr: result.stderr,
-           png: fs.readFileSync(path.join(dir, 'shot.png')), record: fs.readFileSync(path.join(dir, 'record.bin')) };
 }
 
 // Types each key once the recording shows the wait before it taken (again if it came while a message
@@ -220,13 +203,7 @@ await h.group('a recording watched keeps its own keys and time-outs', async () =
   });
   await page.goto(h.address);
   await page.waitForFunction(() => typeof Module !== 'undefined' && Module.FS);
-  await page.click('#recordings-toggle');
-  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('#recording-upload')]);
-  await Promise.all([page.waitForURL(/\?replay=/), chooser.setFiles({ name: 'timed.durnak-rec', mimeType: 'text/plain',
-                                                                  buffer: Buffer.from(text, 'latin1') })]);
-  await page.waitForFunction(() => typeof Module !== 'undefined' && Module.FS);
-  await new Promise((resolve) => setTimeout(resolve, 500));
-  await page.keyboard.press('Enter'); // the rest at once
+  await h.watchUploadedRecording(page, 'timed.durnak-rec', text);
   const expected = replayHeadless(text);
   const differing = await canvasDifference(page, expected.png, 20000);
   check(differing === 0, `the page's replay ends where the headless one does (${differing} pixels differ)`);
