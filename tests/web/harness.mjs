@@ -21,6 +21,12 @@ export function keyName(token) {
   return KEY_NAMES[token] || (token.length === 1 ? token.toLowerCase() : token);
 }
 
+// The waits of a recording's text: 'key NAME' or 'timeout', in order.
+export function waitsOf(text) {
+  return text.split('\n').filter((line) => /^(key \S+|timeout) \d+$/.test(line))
+    .map((line) => line.replace(/ \d+$/, ''));
+}
+
 // The text of a row of the runner's screen grid.
 export function screenRow(screen, row) {
   const cells = screen.toString('latin1').split('\n')[row].split(' ');
@@ -244,6 +250,20 @@ export async function harness(args) {
     await chooser.setFiles({ name, mimeType: 'application/octet-stream', buffer: bytes });
     await page.waitForFunction((n) => document.getElementById('note').textContent.toLowerCase().includes(`slot ${n}`),
                              slot);
+  };
+
+  // The recording the game in the page is writing now, as the page's file system holds it: its name and
+  // text, null while there is none.
+  h.recordingNow = function (page) {
+    return page.evaluate(() => {
+      const dir = '/state/durnak/recordings';
+      try {
+        const name = Module.FS.readdir(dir).find((n) => /\.durnak-rec$/.test(n));
+        return name ? { name, text: Module.FS.readFile(`${dir}/${name}`, { encoding: 'utf8' }) } : null;
+      } catch (error) {
+        return null;
+      }
+    });
   };
 
   // A recording's text uploaded in the panel of past games and watched in the page loaded for it, from

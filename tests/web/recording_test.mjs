@@ -9,31 +9,12 @@
 // Usage: node recording_test.mjs PAGE_DIR DURNAK_HEADLESS DATA_DIR SERVER_JS SOURCE_DIR
 import fs from 'node:fs';
 import path from 'node:path';
-import { harness, keyName, VIEWPORT } from './harness.mjs';
+import { harness, keyName, VIEWPORT, waitsOf } from './harness.mjs';
 
 const h = await harness(process.argv.slice(2));
-const { check, openPage, canvasDifference, endText, replayHeadless, browser, work } = h;
+const { check, openPage, canvasDifference, endText, recordingNow, replayHeadless, browser, work } = h;
 const [, , , , source] = process.argv.slice(2).map((arg) => path.resolve(arg));
 const plan = fs.readFileSync(path.join(source, 'tests/recordings/woods-castle-save-new.rec'), 'latin1');
-
-// The waits of a recording: 'key NAME' or 'timeout', in order.
-function waitsOf(text) {
-  return text.split('\n').filter((line) => /^(key \S+|timeout) \d+$/.test(line))
-    .map((line) => line.replace(/ \d+$/, ''));
-}
-
-// The recording the game is writing now, as the page's file system holds it.
-function recordingNow(page) {
-  return page.evaluate(() => {
-    const dir = '/state/durnak/recordings';
-    try {
-      const name = Module.FS.readdir(dir).find((n) => /\.durnak-rec$/.test(n));
-      return name ? { name, text: Module.FS.readFile(`${dir}/${name}`, { encoding: 'utf8' }) } : null;
-    } catch (error) {
-      return null;
-    }
-  });
-}
 
 function storedSlot(page, name) {
   return page.evaluate((key) => DurnakStorage.read('slots', key).then((value) => (value ? [...value.bytes] : null)),
