@@ -406,6 +406,7 @@ render_screen
 expect_screen_but_aside() {
     retry 80 0.25 grid_matches || fail "$1: the grid differs from the runner's: $(cat "$work/got.txt")"
 }
+# Whether the grid's rows, all but the aside's, are the runner's screen.
 grid_matches() {
     shown_screen | sed 29q >"$work/got.txt" && expected_screen | sed 29q >"$work/want.txt" &&
         cmp -s "$work/want.txt" "$work/got.txt"
