@@ -25,6 +25,18 @@ ends_within() {
     done
 }
 
+# Runs the command after the first two arguments until it succeeds, up to $1 times more, $2 seconds
+# apart; false if it never does (the caller says what it waited for).
+retry() {
+    retry_left=$1 retry_pause=$2
+    shift 2
+    until "$@"; do
+        [ "$retry_left" -gt 0 ] || return 1
+        retry_left=$((retry_left - 1))
+        sleep "$retry_pause"
+    done
+}
+
 # Waits up to 10 s for the command after the first three arguments to succeed while the server $2
 # (process $1, its output in $3) runs; false, with $start_problem saying why, when it ended or is not
 # up by then.

@@ -9,14 +9,12 @@
 set -u
 
 . "$(dirname "$0")/compare_prelude.sh"
+. "$(dirname "$0")/tmux_game.sh"
 
-command -v tmux >/dev/null 2>&1 || skip "tmux is not installed"
-unset TMUX
-[ "$(LC_ALL=C.UTF-8 locale charmap 2>/dev/null)" = UTF-8 ] || skip "there is no C.UTF-8 locale to play in"
+need_tmux_and_utf8
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/durnak-summary.XXXXXX")
 socket="durnak-summary-$$"
-tm() { tmux -L "$socket" -f "$work/tmux.conf" "$@"; }
 cleanup() {
     tmux -L "$socket" kill-server 2>/dev/null
     rm -rf "$work"
@@ -38,14 +36,15 @@ tm new-session -d -s durnak -x 80 -y 30 \
 
 # The pane's text, each cell's two columns taken back to one character.
 shown() { tm capture-pane -p -t durnak | LC_ALL=C.UTF-8 sed 's/\(.\)./\1/g; s/ *$//'; }
+# Waits up to 30 s for the text $1 ($2: what it is), while the game runs.
 expect_text() {
-    tries=0
-    until shown | grep -qF -- "$1"; do
-        tries=$((tries + 1))
-        [ "$tries" -le 120 ] || fail "waiting for '$1' ($2), the terminal shows: $(shown | grep -v '^$')"
-        [ -f "$work/status" ] && fail "the game ended ($2): $(cat "$work/game.err")"
-        sleep 0.25
-    done
+    retry 120 0.25 shown_while_running "$1" "$2" ||
+        fail "waiting for '$1' ($2), the terminal shows: $(shown | grep -v '^$')"
+}
+shown_while_running() {
+    lines_match shown -F -- "$1" && return
+    [ -f "$work/status" ] && fail "the game ended ($2): $(cat "$work/game.err")"
+    return 1
 }
 
 newest() { ls -t "$recordings"/*.durnak-rec 2>/dev/null | head -n 1; }
@@ -117,12 +116,7 @@ cmp -s "$work/game/DURNAK4.DAT" "$work/DURNAK3.DAT" && fail "slot 4 holds the re
 
 echo "N: the run ends with the farewell once, status 0"
 tm send-keys -t durnak N
-tries=0
-until [ -f "$work/status" ]; do
-    tries=$((tries + 1))
-    [ "$tries" -le 100 ] || fail "the game is still running 10 s after N: $(shown | grep -v '^$')"
-    sleep 0.1
-done
+game_left_within 100 || fail "the game is still running 10 s after N: $(shown | grep -v '^$')"
 [ "$(cat "$work/status")" -eq 0 ] || fail "the run ended with status $(cat "$work/status"): $(cat "$work/game.err")"
 tm capture-pane -p -t durnak >"$work/after.txt"
 [ "$(grep -c 'Thank you for playing.' "$work/after.txt")" -eq 1 ] &&
@@ -162,12 +156,7 @@ tm send-keys -t durnak x
 expect_summary replayed 'Fred the Warrior' 'Saved into slot 4.'
 grep -qF 'DURNAK4.DAT' "$work/summary.line" && fail "the replay's summary names a slot file it never wrote"
 tm send-keys -t durnak Escape
-tries=0
-until [ -f "$work/status" ]; do
-    tries=$((tries + 1))
-    [ "$tries" -le 100 ] || fail "the replay is still running 10 s after ESC at its summary"
-    sleep 0.1
-done
+game_left_within 100 || fail "the replay is still running 10 s after ESC at its summary"
 [ "$(cat "$work/status")" -eq 0 ] || fail "the replay ended with status $(cat "$work/status"): $(cat "$work/game.err")"
 [ "$(ls "$recordings" | wc -l)" -eq 3 ] || fail "the replay was recorded"
 [ ! -e "$work/watch/DURNAK4.DAT" ] || fail "the replay wrote a slot"

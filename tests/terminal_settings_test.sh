@@ -12,16 +12,14 @@
 set -u
 
 . "$(dirname "$0")/compare_prelude.sh"
+. "$(dirname "$0")/tmux_game.sh"
 
-command -v tmux >/dev/null 2>&1 || skip "tmux is not installed"
-unset TMUX
-[ "$(LC_ALL=C.UTF-8 locale charmap 2>/dev/null)" = UTF-8 ] || skip "there is no C.UTF-8 locale to play in"
+need_tmux_and_utf8
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/durnak-settings.XXXXXX")
 # Each game a tmux server of its own: one that is ending cannot take the next game with it.
 games=0
 socket="durnak-settings-test-$$-$games"
-tm() { tmux -L "$socket" -f "$work/tmux.conf" "$@"; }
 cleanup() {
     while [ "$games" -ge 0 ]; do
         tmux -L "durnak-settings-test-$$-$games" kill-server 2>/dev/null
@@ -66,26 +64,14 @@ start() {
 
 # Waits up to 10 s for the game to end; its status is then in $status.
 expect_end() {
-    tries=0
-    until [ -f "$work/status" ]; do
-        tries=$((tries + 1))
-        [ "$tries" -le 100 ] || fail "the game did not end after its last key"
-        sleep 0.1
-    done
+    game_left_within 100 || fail "the game did not end after its last key"
     status=$(cat "$work/status")
 }
 
 # The pane's text, a character for each cell (every cell is two columns wide).
 shown() { tm capture-pane -p -t durnak | LC_ALL=C.UTF-8 sed 's/\(.\)./\1/g; s/ *$//'; }
 # Waits up to 20 s for the pane to show text matching the pattern $1.
-expect_text() {
-    tries=0
-    until shown | grep -q "$1"; do
-        tries=$((tries + 1))
-        [ "$tries" -le 80 ] || fail "waiting for '$1', the terminal shows: $(shown)"
-        sleep 0.25
-    done
-}
+expect_text() { retry 80 0.25 lines_match shown "$1" || fail "waiting for '$1', the terminal shows: $(shown)"; }
 
 # The keys and time-outs of a recording, one "key NAME" or "timeout" a line.
 waits_of() { sed -n 's/^\(key [^ ]*\) [0-9]*$/\1/p; s/^timeout [0-9]*$/timeout/p' "$1"; }

@@ -13,17 +13,14 @@
 set -u
 
 . "$(dirname "$0")/compare_prelude.sh"
+. "$(dirname "$0")/tmux_game.sh"
 help_of=terminal
 
-command -v tmux >/dev/null 2>&1 || skip "tmux is not installed"
-# Run inside a tmux session too: this server is a separate one.
-unset TMUX
-[ "$(LC_ALL=C.UTF-8 locale charmap 2>/dev/null)" = UTF-8 ] || skip "there is no C.UTF-8 locale to play in"
+need_tmux_and_utf8
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/durnak-terminal.XXXXXX")
 # A server of our own, with no user configuration and no status line.
 socket="durnak-test-$$"
-tm() { tmux -L "$socket" -f "$work/tmux.conf" "$@"; }
 # A game that outlived its terminal and did not end by itself is ended here.
 cleanup() {
     tmux -L "$socket" kill-server 2>/dev/null
@@ -134,12 +131,7 @@ game_args=
 
 # Waits up to $1 tenths of a second for the game to leave; then its status must be $2.
 expect_status() {
-    tries=0
-    until [ -f "$work/status" ]; do
-        tries=$((tries + 1))
-        [ "$tries" -le "$1" ] || fail "the game is still running $(($1 / 10)) s after '$tokens'"
-        sleep 0.1
-    done
+    game_left_within "$1" || fail "the game is still running $(($1 / 10)) s after '$tokens'"
     status=$(cat "$work/status")
     [ "$status" -eq "$2" ] || fail "the game ended with status $status, not $2: $(cat "$work/game.err")"
 }
@@ -221,12 +213,7 @@ resize() {
 
 # Waits up to 20 s for the pane to show text matching the pattern $1.
 expect_text() {
-    tries=0
-    until shown_screen | grep -q "$1"; do
-        tries=$((tries + 1))
-        [ "$tries" -le 80 ] || fail "waiting for '$1', the terminal shows: $(shown_screen)"
-        sleep 0.25
-    done
+    retry 80 0.25 lines_match shown_screen "$1" || fail "waiting for '$1', the terminal shows: $(shown_screen)"
 }
 
 make_saved_world
@@ -411,24 +398,18 @@ game_args=
 # The aside's row: the 30th, under the grid's rows 2-29.
 aside() { shown_screen | sed -n 30p; }
 expect_aside() {
-    tries=0
-    until aside | grep -q "$1"; do
-        tries=$((tries + 1))
-        [ "$tries" -le 80 ] || fail "waiting for '$1' under the grid, the terminal shows: $(shown_screen)"
-        sleep 0.25
-    done
+    retry 80 0.25 lines_match aside "$1" || fail "waiting for '$1' under the grid, the terminal shows: $(shown_screen)"
 }
 expect_aside '^Replay, speed x1 '
 tokens=
 render_screen
 expect_screen_but_aside() {
-    tries=0
-    until shown_screen | sed 29q >"$work/got.txt" && expected_screen | sed 29q >"$work/want.txt" &&
-        cmp -s "$work/want.txt" "$work/got.txt"; do
-        tries=$((tries + 1))
-        [ "$tries" -le 80 ] || fail "$1: the grid differs from the runner's: $(cat "$work/got.txt")"
-        sleep 0.25
-    done
+    retry 80 0.25 grid_matches || fail "$1: the grid differs from the runner's: $(cat "$work/got.txt")"
+}
+# Whether the grid's rows, all but the aside's, are the runner's screen.
+grid_matches() {
+    shown_screen | sed 29q >"$work/got.txt" && expected_screen | sed 29q >"$work/want.txt" &&
+        cmp -s "$work/want.txt" "$work/got.txt"
 }
 expect_screen_but_aside "the title of a replay"
 # The title's key, 11.7 s into the recording, comes after 2 s: by 8 s the next screen stands.

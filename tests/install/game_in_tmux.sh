@@ -2,9 +2,9 @@
 # tmux_prepare is called once the script has its directory $work; tmux_stop ends the server.
 
 . "$(dirname "$0")/../script_basics.sh"
+. "$(dirname "$0")/../tmux_game.sh"
 
 socket="durnak-install-$$"
-tm() { tmux -L "$socket" -f "$work/tmux.conf" "$@"; }
 tmux_stop() { tmux -L "$socket" kill-server 2>/dev/null; }
 tmux_prepare() {
     # One server for all the games: it stays when a game's session is closed, so that the next one
@@ -55,23 +55,17 @@ game_report() {
 }
 
 wait_for_text() {
-    tries=0
-    until shown_text | grep -qF -- "$1"; do
-        [ -f "$work/status" ] && fail "$2: the game ended early: $(game_report)"
-        tries=$((tries + 1))
-        [ "$tries" -le 80 ] || fail "$2: the pane never showed '$1' within 20 s: $(game_report)"
-        sleep 0.25
-    done
+    retry 80 0.25 shown_while_running "$1" "$2" || fail "$2: the pane never showed '$1' within 20 s: $(game_report)"
     wait_until_waiting "$(pane_game_pid)"
+}
+shown_while_running() {
+    lines_match shown_text -F -- "$1" && return
+    [ -f "$work/status" ] && fail "$2: the game ended early: $(game_report)"
+    return 1
 }
 
 wait_for_end() {
-    tries=0
-    until [ -f "$work/status" ]; do
-        tries=$((tries + 1))
-        [ "$tries" -le 100 ] || fail "$2: the game is still running after 10 s: $(game_report)"
-        sleep 0.1
-    done
+    game_left_within 100 || fail "$2: the game is still running after 10 s: $(game_report)"
     [ "$(cat "$work/status")" -eq "$1" ] || fail "$2: status $(cat "$work/status"), not $1: $(cat "$work/game.err")"
 }
 

@@ -21,6 +21,12 @@ export function keyName(token) {
   return KEY_NAMES[token] || (token.length === 1 ? token.toLowerCase() : token);
 }
 
+// The waits of a recording's text: 'key NAME' or 'timeout', in order.
+export function waitsOf(text) {
+  return text.split('\n').filter((line) => /^(key \S+|timeout) \d+$/.test(line))
+    .map((line) => line.replace(/ \d+$/, ''));
+}
+
 // The text of a row of the runner's screen grid.
 export function screenRow(screen, row) {
   const cells = screen.toString('latin1').split('\n')[row].split(' ');
@@ -118,6 +124,21 @@ export async function harness(args) {
                                         '--screen', 'screen.txt', '-'], { cwd: dir, input: tokens, encoding: 'latin1' });
     const read = (name) => (fs.existsSync(path.join(dir, name)) ? fs.readFileSync(path.join(dir, name)) : null);
     return { status: result.status, stdout: result.stdout, png: read('shot.png'), screen: read('screen.txt'), read };
+  };
+
+  // The headless replay of a recording's text in a fresh directory holding the data files: its status,
+  // outputs, picture and record (null where the runner wrote none), and the slots it wrote.
+  let replays = 0;
+  h.replayHeadless = function (text) {
+    const dir = path.join(work, `replay-${replays++}`);
+    fs.mkdirSync(dir);
+    for (const name of ['FONT.PCX', 'GRAPHICS.BIN']) fs.copyFileSync(path.join(dataDir, name), path.join(dir, name));
+    fs.writeFileSync(path.join(dir, 'game.rec'), text, 'latin1');
+    const result = spawnSync(headless, ['--png', 'shot.png', '--record', 'record.bin', '--replay', 'game.rec'],
+                             { cwd: dir, encoding: 'latin1' });
+    const read = (name) => (fs.existsSync(path.join(dir, name)) ? fs.readFileSync(path.join(dir, name)) : null);
+    return { status: result.status, stdout: result.stdout, stderr: result.stderr, png: read('shot.png'),
+             record: read('record.bin'), slots: fs.readdirSync(dir).filter((name) => /^DURNAK/.test(name)) };
   };
 
   // The picture the runner leaves when the tokens have run out at a prompt.
@@ -229,6 +250,32 @@ export async function harness(args) {
     await chooser.setFiles({ name, mimeType: 'application/octet-stream', buffer: bytes });
     await page.waitForFunction((n) => document.getElementById('note').textContent.toLowerCase().includes(`slot ${n}`),
                              slot);
+  };
+
+  // The recording the game in the page is writing now, as the page's file system holds it: its name and
+  // text, null while there is none.
+  h.recordingNow = function (page) {
+    return page.evaluate(() => {
+      const dir = '/state/durnak/recordings';
+      try {
+        const name = Module.FS.readdir(dir).find((n) => /\.durnak-rec$/.test(n));
+        return name ? { name, text: Module.FS.readFile(`${dir}/${name}`, { encoding: 'utf8' }) } : null;
+      } catch (error) {
+        return null;
+      }
+    });
+  };
+
+  // A recording's text uploaded in the panel of past games and watched in the page loaded for it, from
+  // half a second in to its end at once (Enter).
+  h.watchUploadedRecording = async function (page, name, text) {
+    await page.click('#recordings-toggle');
+    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('#recording-upload')]);
+    await Promise.all([page.waitForURL(/\?replay=/),
+                       chooser.setFiles({ name, mimeType: 'text/plain', buffer: Buffer.from(text, 'latin1') })]);
+    await page.waitForFunction(() => typeof Module !== 'undefined' && Module.FS);
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    await page.keyboard.press('Enter');
   };
 
   // Puts the bytes straight into the page's storage as the slot, saved at that time (ms) or at a time

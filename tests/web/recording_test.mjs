@@ -7,48 +7,14 @@
 // offered.
 //
 // Usage: node recording_test.mjs PAGE_DIR DURNAK_HEADLESS DATA_DIR SERVER_JS SOURCE_DIR
-import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { harness, keyName, VIEWPORT } from './harness.mjs';
+import { harness, keyName, VIEWPORT, waitsOf } from './harness.mjs';
 
 const h = await harness(process.argv.slice(2));
-const { check, openPage, canvasDifference, endText, browser, work } = h;
-const [, headless, dataDir, , source] = process.argv.slice(2).map((arg) => path.resolve(arg));
+const { check, openPage, canvasDifference, endText, recordingNow, replayHeadless, browser, work } = h;
+const [, , , , source] = process.argv.slice(2).map((arg) => path.resolve(arg));
 const plan = fs.readFileSync(path.join(source, 'tests/recordings/woods-castle-save-new.rec'), 'latin1');
-
-// The waits of a recording: 'key NAME' or 'timeout', in order.
-function waitsOf(text) {
-  return text.split('\n').filter((line) => /^(key \S+|timeout) \d+$/.test(line))
-    .map((line) => line.replace(/ \d+$/, ''));
-}
-
-// The headless replay of the recording's text: its status, picture, record and exit text.
-let replays = 0;
-function replayHeadless(text) {
-  const dir = path.join(work, `replay-${replays++}`);
-  fs.mkdirSync(dir);
-  for (const name of ['FONT.PCX', 'GRAPHICS.BIN']) fs.copyFileSync(path.join(dataDir, name), path.join(dir, name));
-  fs.writeFileSync(path.join(dir, 'game.rec'), text, 'latin1');
-  const result = spawnSync(headless, ['--png', 'shot.png', '--record', 'record.bin', '--replay', 'game.rec'],
-                           { cwd: dir, encoding: 'latin1' });
-  const read = (name) => (fs.existsSync(path.join(dir, name)) ? fs.readFileSync(path.join(dir, name)) : null);
-  return { status: result.status, stdout: result.stdout, stderr: result.stderr, png: read('shot.png'),
-           record: read('record.bin'), slots: fs.readdirSync(dir).filter((name) => /^DURNAK/.test(name)) };
-}
-
-// The recording the game is writing now, as the page's file system holds it.
-function recordingNow(page) {
-  return page.evaluate(() => {
-    const dir = '/state/durnak/recordings';
-    try {
-      const name = Module.FS.readdir(dir).find((n) => /\.durnak-rec$/.test(n));
-      return name ? { name, text: Module.FS.readFile(`${dir}/${name}`, { encoding: 'utf8' }) } : null;
-    } catch (error) {
-      return null;
-    }
-  });
-}
 
 function storedSlot(page, name) {
   return page.evaluate((key) => DurnakStorage.read('slots', key).then((value) => (value ? [...value.bytes] : null)),
@@ -129,13 +95,7 @@ await h.group('a recording uploaded and watched', async () => {
   const context = await browser.newContext({ viewport: VIEWPORT });
   const page = await openPage(context, { recordFrames: false });
   await page.waitForFunction(() => typeof Module !== 'undefined' && Module.FS);
-  await page.click('#recordings-toggle');
-  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('#recording-upload')]);
-  await Promise.all([page.waitForURL(/\?replay=/), chooser.setFiles({ name: 'cut.durnak-rec', mimeType: 'text/plain',
-                                                                  buffer: Buffer.from(text, 'latin1') })]);
-  await page.waitForFunction(() => typeof Module !== 'undefined' && Module.FS);
-  await new Promise((resolve) => setTimeout(resolve, 500));
-  await page.keyboard.press('Enter'); // the rest at once
+  await h.watchUploadedRecording(page, 'cut.durnak-rec', text);
   const expected = replayHeadless(text);
   check(expected.status === 3, 'the headless replay of the cut stops at a wait');
   const differing = await canvasDifference(page, expected.png, 20000);

@@ -5,57 +5,21 @@
 // that wait, and a recording watched under those settings that keeps its own keys and time-outs.
 //
 // Usage: node settings_test.mjs PAGE_DIR DURNAK_HEADLESS DATA_DIR SERVER_JS SOURCE_DIR
-import { spawnSync } from 'node:child_process';
-import fs from 'node:fs';
-import path from 'node:path';
-import { harness, keyName, VIEWPORT } from './harness.mjs';
+import { harness, keyName, VIEWPORT, waitsOf } from './harness.mjs';
 
 const h = await harness(process.argv.slice(2));
-const { check, openPage, canvasDifference, endText, browser, work } = h;
-const [, headless, dataDir] = process.argv.slice(2).map((arg) => path.resolve(arg));
-
-// The waits of a recording: 'key NAME' or 'timeout', in order.
-function waitsOf(text) {
-  return text.split('\n').filter((line) => /^(key \S+|timeout) \d+$/.test(line))
-    .map((line) => line.replace(/ \d+$/, ''));
-}
-
-// The recording the game is writing now, as the page's file system holds it.
-function recordingNow(page) {
-  return page.evaluate(() => {
-    const dir = '/state/durnak/recordings';
-    try {
-      const name = Module.FS.readdir(dir).find((n) => /\.durnak-rec$/.test(n));
-      return name ? Module.FS.readFile(`${dir}/${name}`, { encoding: 'utf8' }) : null;
-    } catch (error) {
-      return null;
-    }
-  });
-}
-
-// The headless replay of a recording's text: its status, exit text, picture and record.
-let replays = 0;
-function replayHeadless(text) {
-  const dir = path.join(work, `replay-${replays++}`);
-  fs.mkdirSync(dir);
-  for (const name of ['FONT.PCX', 'GRAPHICS.BIN']) fs.copyFileSync(path.join(dataDir, name), path.join(dir, name));
-  fs.writeFileSync(path.join(dir, 'game.rec'), text, 'latin1');
-  const result = spawnSync(headless, ['--png', 'shot.png', '--record', 'record.bin', '--replay', 'game.rec'],
-                           { cwd: dir, encoding: 'latin1' });
-  return { status: result.status, stdout: result.stdout, stderr: result.stderr,
-           png: fs.readFileSync(path.join(dir, 'shot.png')), record: fs.readFileSync(path.join(dir, 'record.bin')) };
-}
+const { check, openPage, canvasDifference, endText, recordingNow, replayHeadless, browser } = h;
 
 // Types each key once the recording shows the wait before it taken (again if it came while a message
 // showed), and checks the wait took the game's key it stands for.
 async function play(page, typed, game) {
-  const before = waitsOf((await recordingNow(page)) || '').length;
+  const before = waitsOf((await recordingNow(page))?.text || '').length;
   for (let n = before + 1; n <= before + typed.length; n++) {
     const started = Date.now();
     let sent = 0;
     for (;;) {
       const now = await recordingNow(page);
-      if (now && waitsOf(now).length >= n) break;
+      if (now && waitsOf(now.text).length >= n) break;
       if (Date.now() - started > 30000) throw new Error(`the game did not take wait ${n} ('${typed[n - before - 1]}')`);
       if (Date.now() - started >= sent * 800) {
         await page.keyboard.press(keyName(typed[n - before - 1]));
@@ -63,7 +27,7 @@ async function play(page, typed, game) {
       }
       await new Promise((resolve) => setTimeout(resolve, 100));
     }
-    const took = waitsOf(await recordingNow(page))[n - 1], want = game[n - before - 1];
+    const took = waitsOf((await recordingNow(page)).text)[n - 1], want = game[n - before - 1];
     if (took !== `key ${want}`) throw new Error(`'${typed[n - before - 1]}' at wait ${n} gave '${took}', not key ${want}`);
   }
 }
@@ -158,7 +122,7 @@ await h.group('a whole game with the vi keys', async () => {
   // The end panel tells the game's end first, then the exit text.
   check(text.trim().endsWith(viExit.stdout.trim()) && /Saved into slot 3\./.test(text) && !/more time/.test(text),
         `the game ends as the runner ends the game's keys: ${JSON.stringify(text)}`);
-  const recorded = await recordingNow(page);
+  const recorded = (await recordingNow(page)).text;
   const replayed = replayHeadless(recorded);
   check(replayed.status === 0, `its recording replays headless to the end (status ${replayed.status}: ${replayed.stderr.trim()})`);
   const scripted = h.runHeadless(viGame.join(' '), { args: ['--record', 'record.bin'] });
@@ -199,7 +163,7 @@ await h.group('untimed questions', async () => {
   check(await canvasDifference(page, h.expectedPicture(strike).png, 0) === 0, '2.5 s later it still waits');
   await page.keyboard.press('h');
   check(await canvasDifference(page, h.expectedPicture(`${strike} H`).png) === 0, 'and takes the strike');
-  check(waitsOf(await recordingNow(page)).pop() === 'key H', 'which the recording holds');
+  check(waitsOf((await recordingNow(page)).text).pop() === 'key H', 'which the recording holds');
   // To the castle and a save: the end says the game had more time.
   await play(page, 'h h 4 y 3'.split(' '), 'H H 4 Y 3'.split(' '));
   const text = await endText(page);
@@ -220,13 +184,7 @@ await h.group('a recording watched keeps its own keys and time-outs', async () =
   });
   await page.goto(h.address);
   await page.waitForFunction(() => typeof Module !== 'undefined' && Module.FS);
-  await page.click('#recordings-toggle');
-  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('#recording-upload')]);
-  await Promise.all([page.waitForURL(/\?replay=/), chooser.setFiles({ name: 'timed.durnak-rec', mimeType: 'text/plain',
-                                                                  buffer: Buffer.from(text, 'latin1') })]);
-  await page.waitForFunction(() => typeof Module !== 'undefined' && Module.FS);
-  await new Promise((resolve) => setTimeout(resolve, 500));
-  await page.keyboard.press('Enter'); // the rest at once
+  await h.watchUploadedRecording(page, 'timed.durnak-rec', text);
   const expected = replayHeadless(text);
   const differing = await canvasDifference(page, expected.png, 20000);
   check(differing === 0, `the page's replay ends where the headless one does (${differing} pixels differ)`);
