@@ -12,11 +12,11 @@
 #include <unistd.h>
 
 #include "game/main.h"
+#include "game/tiles.h"
 #include "io/io.h"
+#include "platform/backend_headless.h"
 #include "platform/data_dir.h"
 #include "platform/hw.h"
-#include "platform/backend_headless.h"
-#include "game/tiles.h"
 
 namespace {
 
@@ -192,11 +192,17 @@ void mutate_stack(GameRecord *record, Pick *pick) {
     }
 }
 
+// A coordinate one step either way or kept; at the ends of the range it wraps, in unsigned arithmetic, as
+// the extremes the mutator picks call for.
+int32_t nudged(int32_t value, Pick *pick) {
+    return static_cast<int32_t>(static_cast<uint32_t>(value) + static_cast<uint32_t>(pick->below(3)) - 1u);
+}
+
 void mutate_field(GameRecord *record, Pick *pick) {
     SceneEntry *entry = some_entry(record, pick);
     switch (pick->below(9)) {
-    case 0: entry->x = pick->below(3) ? pick->of(COLUMNS) : entry->x + pick->below(3) - 1; break;
-    case 1: entry->y = pick->below(3) ? pick->of(ROWS) : entry->y + pick->below(3) - 1; break;
+    case 0: entry->x = pick->below(3) ? pick->of(COLUMNS) : nudged(entry->x, pick); break;
+    case 1: entry->y = pick->below(3) ? pick->of(ROWS) : nudged(entry->y, pick); break;
     case 2: entry->kind = pick->below(8) - 1; break;
     case 3: mutate_stack(record, pick); break;
     case 4:
