@@ -158,8 +158,8 @@ int main(int argc, char **argv) {
         return 1;
     }
     // The past games for the title's help, replayed before the live game's own state exists.
-    if (!recording_store_dir().empty())
-        help_set_past_games(past_games_narrow_lines(past_games_read(recording_store_dir())));
+    std::string recordings = recording_store_dir();
+    if (!recordings.empty()) help_set_past_games(past_games_narrow_lines(past_games_read(recordings)));
     if (replay_path)
         durnak_watch_recording(replay_path);
     else

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "app/durnak_recording.h"
+#include "app/game_recording.h"
 #include "game/ending.h"
 #include "game/main.h"
 #include "game/slot_file.h"
@@ -49,8 +50,8 @@ int durnak_session(const DurnakSession &session) {
     for (;;) {
         const GameRecord *record = game_play();
         // The recording has its end line: the summary's keys come from the keyboard itself and are not
-        // recorded, a replay's as well.
-        recording_stop();
+        // recorded, a replay's as well. Its file is closed here: the next game records into one of its own.
+        game_recording_end();
         hw_relayer();
         if (!summary_asks_again(record, replayed)) break;
         if (replayed) slot_file_set_ops(&SLOT_FILE_REAL);

@@ -171,12 +171,6 @@ const OptionRow *row_named(unsigned program, const char *argument) {
 
 } // namespace
 
-const OptionRow *options_row(unsigned program, OptionId id) {
-    for (const OptionRow &row : OPTION_ROWS)
-        if (takes(row, program) && row.id == id) return &row;
-    return nullptr;
-}
-
 std::string options_usage(unsigned program) {
     const ProgramUsage &usage = usage_of(program);
     std::string text;

@@ -66,9 +66,6 @@ struct OptionRow {
 extern const OptionRow OPTION_ROWS[];
 extern const int OPTION_ROW_COUNT;
 
-// The row of program for id, or nullptr when the program does not take it.
-const OptionRow *options_row(unsigned program, OptionId id);
-
 // The usage's lines of program ("Usage: durnak [...]\n..."), and the help's list of its options.
 std::string options_usage(unsigned program);
 std::string options_help(unsigned program);

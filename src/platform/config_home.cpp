@@ -3,6 +3,11 @@
 
 #include <cstdlib>
 
+std::string config_home_trim(const std::string &text) {
+    size_t from = text.find_first_not_of(" \t\r"), to = text.find_last_not_of(" \t\r");
+    return from == std::string::npos ? "" : text.substr(from, to - from + 1);
+}
+
 std::string config_home_file(const char *name) {
     const char *xdg = std::getenv("XDG_CONFIG_HOME");
     std::string home;

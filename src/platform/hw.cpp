@@ -120,8 +120,7 @@ void hw_init() {
         hw_backend = hw_fallbacks[next++];
     }
     hw_fallback_count = 0;
-    hw_active = *hw_backend;
-    if (hw_layer) hw_layer(&hw_active);
+    hw_relayer();
 }
 
 void hw_relayer() {

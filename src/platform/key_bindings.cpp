@@ -14,11 +14,6 @@ namespace {
 
 enum { KEYS_CONFIG_MAX = 64 * 1024 }; // far more than a file of bindings holds
 
-std::string trim(const std::string &text) {
-    size_t from = text.find_first_not_of(" \t\r"), to = text.find_last_not_of(" \t\r");
-    return from == std::string::npos ? "" : text.substr(from, to - from + 1);
-}
-
 // A key by its name, a letter either way up as the back ends give it (upper-cased); 0 for none.
 int named_key(const std::string &name) {
     if (name.size() == 1 && std::isalpha(static_cast<unsigned char>(name[0])))
@@ -53,7 +48,7 @@ KeyBindings key_bindings_parse(const std::string &text, std::vector<std::string>
     while (at < text.size()) {
         size_t end = text.find('\n', at);
         if (end == std::string::npos) end = text.size();
-        std::string line = trim(text.substr(at, end - at));
+        std::string line = config_home_trim(text.substr(at, end - at));
         at = end + 1;
         number++;
         if (line.empty() || line[0] == '#') continue;
@@ -65,7 +60,8 @@ KeyBindings key_bindings_parse(const std::string &text, std::vector<std::string>
             fault("it should read KEY = GAME_KEY");
             continue;
         }
-        std::string key_text = trim(line.substr(0, equals)), game_text = trim(line.substr(equals + 1));
+        std::string key_text = config_home_trim(line.substr(0, equals)),
+                    game_text = config_home_trim(line.substr(equals + 1));
         int key = named_key(key_text), game_key = named_key(game_text);
         if (key == 0) {
             fault("no key is called \"" + key_text + "\"");

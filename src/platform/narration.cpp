@@ -213,7 +213,6 @@ void narration_cells(int x, int y, int count, const uint8_t *glyphs) {
     }
     if (std::memcmp(screen[y] + x, glyphs, static_cast<size_t>(count)) == 0) return;
     if (clock_read_since_change) say_changes();
-    if (rows_changed == 0) clock_read_since_change = false;
     std::memcpy(screen[y] + x, glyphs, static_cast<size_t>(count));
     rows_changed |= 1u << y;
 }

@@ -21,11 +21,6 @@ std::string view_config_path() {
     return config_home_file("view.conf");
 }
 
-static std::string view_config_trim(const std::string &text) {
-    size_t from = text.find_first_not_of(" \t\r"), to = text.find_last_not_of(" \t\r");
-    return from == std::string::npos ? "" : text.substr(from, to - from + 1);
-}
-
 // The number of times as long a "more-time" value asks for (0: untimed); false for any other value.
 bool view_config_more_time(const std::string &value, int *factor) {
     static const struct {
@@ -45,13 +40,13 @@ static bool view_config_parse(const std::string &text, ViewSettings *settings) {
     while (at <= text.size()) {
         size_t end = text.find('\n', at);
         if (end == std::string::npos) end = text.size();
-        std::string line = view_config_trim(text.substr(at, end - at));
+        std::string line = config_home_trim(text.substr(at, end - at));
         at = end + 1;
         if (line.empty() || line[0] == '#') continue;
         size_t equals = line.find('=');
         if (equals == std::string::npos) return false;
-        std::string name = view_config_trim(line.substr(0, equals)),
-                    value = view_config_trim(line.substr(equals + 1));
+        std::string name = config_home_trim(line.substr(0, equals)),
+                    value = config_home_trim(line.substr(equals + 1));
         if (name == "scaling" && !read.has_scaling && (value == "sharp" || value == "whole")) {
             read.has_scaling = true;
             read.scaling = value == "sharp" ? SCALE_SHARP : SCALE_WHOLE;
