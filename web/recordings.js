@@ -317,9 +317,7 @@
     if (!buffer) return 'there is no memory to read it';
     try {
       Module.HEAPU8.set(bytes, buffer);
-      var at = Module._web_recording_check(buffer, bytes.length), text = '';
-      for (; Module.HEAPU8[at]; at++) text += String.fromCharCode(Module.HEAPU8[at]);
-      return text;
+      return Module.UTF8ToString(Module._web_recording_check(buffer, bytes.length));
     } finally {
       Module._free(buffer);
     }

@@ -31,8 +31,8 @@
   function summary(bytes) {
     if (!buffer) buffer = Module._malloc(RECORD_SIZE);
     Module.HEAPU8.set(bytes.subarray(0, RECORD_SIZE), buffer);
-    var at = Module._web_slot_summary(buffer, bytes.length), text = '';
-    for (; Module.HEAPU8[at]; at++) text += String.fromCharCode(Module.HEAPU8[at]);
+    // Plain ASCII: the game shows what cannot be printed as '?'.
+    var text = Module.UTF8ToString(Module._web_slot_summary(buffer, bytes.length));
     if (!text) return null;
     var fields = text.split('\t');
     return { name: fields[0], className: fields[1], experience: fields[2], treasure: fields[3], turns: fields[4] };
