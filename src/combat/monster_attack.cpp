@@ -37,13 +37,13 @@ void monster_attack(GameRecord *record, int type) {
         monster_strike(record);
 }
 
-// A monster that cannot pay for its attack is finished, and worth half as much.
 // The monster's name as the encounter announced it.
 static std::string monster_named(const GameRecord *record) {
     const char *name = record->monster.name;
     return std::string(name, strnlen(name, sizeof record->monster.name));
 }
 
+// A monster that cannot pay for its attack is finished, and worth half as much.
 static void monster_last_energy(GameRecord *record) {
     player_message("Using its last energy in the attempt", 400);
     record->reward = (double)((ExtReal)record->reward * (ExtReal)0.5);
@@ -73,7 +73,7 @@ void monster_strike(GameRecord *record) {
         return;
     }
     record->stamina = record_clamp((int64_t)record->stamina - monster_whole(d));
-    ending_note_harm(record, "a blow of the evil " + monster_named(record));
+    if (record->stamina <= 0) ending_note_harm(record, "a blow of the evil " + monster_named(record));
     // A heavy blow wears down the player's Combat Str.
     if (d > 9) record->combat_str = record_clamp((int64_t)record->combat_str - monster_whole(d / 6));
     monster_say_damage("You take %s damage...", d, 180);
@@ -104,7 +104,8 @@ void monster_bolt(GameRecord *record) {
         return;
     }
     record->stamina = record_clamp((int64_t)record->stamina - monster_whole(d));
-    ending_note_harm(record, "a lightning bolt of the evil " + monster_named(record));
+    if (record->stamina <= 0)
+        ending_note_harm(record, "a lightning bolt of the evil " + monster_named(record));
     player_message("It strikes home !", 150);
     monster_say_damage("You take %s damage...", d, 180);
 }

@@ -88,6 +88,14 @@ void move_player(GameRecord *record, int key) {
     player_show_status(record);
 }
 
+// The two lines under the message row at a death or a new life, kept in the message log as shown.
+static void last_words(int colour, const char *first, const char *second) {
+    io_write(0, SCREEN_MESSAGE_ROW, colour, first);
+    io_write(0, SCREEN_MESSAGE_ROW + 1, colour, second);
+    message_log_add(first);
+    message_log_add(second);
+}
+
 void player_death(GameRecord *record) {
     if (record->amulet == 1) {
         record->treasure = 0;
@@ -97,10 +105,7 @@ void player_death(GameRecord *record) {
         record->combat_str = 30;
         record->psi_str = 30;
         record->stamina = 150;
-        io_write(0, SCREEN_MESSAGE_ROW, COLOUR_YELLOW, "Alarian's Amulet protects thy soul");
-        io_write(0, SCREEN_MESSAGE_ROW + 1, COLOUR_YELLOW, "Live Again");
-        message_log_add("Alarian's Amulet protects thy soul");
-        message_log_add("Live Again");
+        last_words(COLOUR_YELLOW, "Alarian's Amulet protects thy soul", "Live Again");
         ending_revived();
         io_wait_key(999);
         record->scene_index = 0;
@@ -108,10 +113,7 @@ void player_death(GameRecord *record) {
         class_message(MSG_SHOW, record, nullptr);
         return;
     }
-    io_write(0, SCREEN_MESSAGE_ROW, COLOUR_RED, "Oh, what a frail shell");
-    io_write(0, SCREEN_MESSAGE_ROW + 1, COLOUR_RED, "is that which we call man");
-    message_log_add("Oh, what a frail shell");
-    message_log_add("is that which we call man");
+    last_words(COLOUR_RED, "Oh, what a frail shell", "is that which we call man");
     io_wait_key(3000);
     record->game_over = 1;
     ending_died(record);
